@@ -11,7 +11,9 @@ AutoreleasePool& AutoreleasePool::current() {
     return pool;
 }
 
-void AutoreleasePool::add(Ref* obj) { objects_.push_back(obj); }
+void AutoreleasePool::add(Ref* obj) {
+    objects_.push_back(obj);
+}
 
 void AutoreleasePool::drain() {
     while (!objects_.empty()) {

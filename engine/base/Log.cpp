@@ -42,8 +42,12 @@ void logf(const char* tag, const char* format, ...) {
 }
 
 namespace logcapture {
-const std::vector<std::string>& lines() { return state().lines; }
-void clear() { state().lines.clear(); }
+const std::vector<std::string>& lines() {
+    return state().lines;
+}
+void clear() {
+    state().lines.clear();
+}
 bool contains(std::string_view needle) {
     for (const std::string& l : state().lines) {
         if (l.find(needle) != std::string::npos) {
@@ -52,7 +56,9 @@ bool contains(std::string_view needle) {
     }
     return false;
 }
-void setEcho(bool echo) { state().echo = echo; }
+void setEcho(bool echo) {
+    state().echo = echo;
+}
 } // namespace logcapture
 
 } // namespace eng

@@ -7,7 +7,9 @@ std::mt19937& engine() {
     return e;
 }
 
-void seed(uint32_t value) { engine().seed(value); }
+void seed(uint32_t value) {
+    engine().seed(value);
+}
 
 int uniformInt(int lo, int hi) {
     if (hi <= lo) {

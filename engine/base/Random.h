@@ -15,6 +15,8 @@ int uniformInt(int lo, int hi);
 // Uniform real in [lo, hi).
 float uniformReal(float lo, float hi);
 // Uniform real in [-1, 1), the usual spread of a particle variance.
-inline float minus1To1() { return uniformReal(-1.f, 1.f); }
+inline float minus1To1() {
+    return uniformReal(-1.f, 1.f);
+}
 
 } // namespace eng::random

@@ -30,7 +30,8 @@ bool Value::asBool() const {
         return std::get<double>(data_) != 0.0;
     case Type::String: {
         std::string s = trim(std::get<std::string>(data_));
-        return s == "true" || s == "True" || s == "TRUE" || s == "yes" || std::atof(s.c_str()) != 0.0;
+        return s == "true" || s == "True" || s == "TRUE" || s == "yes" ||
+               std::atof(s.c_str()) != 0.0;
     }
     default:
         return false;
@@ -52,7 +53,9 @@ long long Value::asInt64() const {
     }
 }
 
-int Value::asInt() const { return static_cast<int>(asInt64()); }
+int Value::asInt() const {
+    return static_cast<int>(asInt64());
+}
 
 double Value::asDouble() const {
     switch (getType()) {

@@ -1,5 +1,5 @@
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +44,8 @@ TEST(Ref, RefPtrSelfAssignmentKeepsTheObject) {
     EXPECT_EQ(Tracked::alive, 0);
 }
 
-TEST(Ref, FailedInitGivesNull) { EXPECT_EQ(eng::createAutoreleased<Failing>(), nullptr); }
+TEST(Ref, FailedInitGivesNull) {
+    EXPECT_EQ(eng::createAutoreleased<Failing>(), nullptr);
+}
 
 } // namespace

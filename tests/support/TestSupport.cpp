@@ -27,8 +27,12 @@ std::string TempDir::write(const std::string& name, const std::string& contents)
     return p.string();
 }
 
-std::string dataPath(const std::string& name) { return std::string(CARROWDEEN_TEST_DATA) + "/" + name; }
+std::string dataPath(const std::string& name) {
+    return std::string(CARROWDEEN_TEST_DATA) + "/" + name;
+}
 
-std::string resourcesPath() { return CARROWDEEN_RESOURCES; }
+std::string resourcesPath() {
+    return CARROWDEEN_RESOURCES;
+}
 
 } // namespace testsupport

@@ -1,0 +1,40 @@
+#pragma once
+// What the scene graph draws through. Nodes turn themselves into textured,
+// coloured triangles in design coordinates; a backend maps design coordinates to
+// its pixels and draws them (or, for the null backend, only counts them).
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+#include <cstdint>
+#include <span>
+
+namespace eng {
+
+class Texture;
+
+struct Vertex {
+    Vec2 position; // design units
+    Color4B color; // multiplied with the texture colour
+    Vec2 uv;       // 0..1 texture coordinates; ignored without a texture
+};
+
+enum class BlendMode {
+    Alpha,    // normal "over" blending of straight alpha
+    Additive, // source added onto what is below (glows, particles)
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Starts a frame: clears to `clear`. `designToPixels` maps design units to the
+    // backend's pixels (set by the director from the design resolution policy).
+    virtual void beginFrame(Color4B clear, const Affine& designToPixels) = 0;
+    // Draws an indexed triangle list; `texture` may be null for flat colour.
+    virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                               std::span<const int> indices, BlendMode blend) = 0;
+    virtual void endFrame() = 0;
+};
+
+} // namespace eng
