@@ -1,6 +1,11 @@
 #include "engine/particles/ParticleConfig.h"
 
 #include "engine/base/Log.h"
+#include "engine/services/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <algorithm>
 
@@ -136,6 +141,68 @@ std::optional<ParticleConfig> parseParticleConfig(const ValueMap& dict, const st
              source.c_str(), c.textureFileName.c_str());
     }
     return c;
+}
+
+} // namespace eng
+
+namespace eng {
+
+namespace {
+
+// The texture name as a path inside the particle file's folder: absolute paths
+// and parent-folder steps are not followed, only the plain file name is kept.
+std::filesystem::path safeRelativeTextureName(const std::string& name) {
+    std::filesystem::path p = std::filesystem::path(name).lexically_normal();
+    if (p.is_absolute() || p.empty() || *p.begin() == "..") {
+        return p.filename();
+    }
+    return p;
+}
+
+} // namespace
+
+std::optional<ParticleConfig> loadParticleConfig(const std::string& file) {
+    FileUtils* fu = FileUtils::getInstance();
+    std::string full = fu->fullPathForFilename(file);
+    if (full.empty()) {
+        return std::nullopt; // FileUtils has logged the missing name
+    }
+    std::string bytes;
+    {
+        std::ifstream in(full, std::ios::binary);
+        if (!in) {
+            logf("particles", "%s: cannot be read", full.c_str());
+            return std::nullopt;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    Value root;
+    std::string error;
+    if (!FileUtils::parsePropertyList(bytes, root, error)) {
+        logf("particles", "%s: malformed property list (%s)", full.c_str(), error.c_str());
+        return std::nullopt;
+    }
+    if (root.getType() != Value::Type::Map) {
+        logf("particles", "%s: not a particle description (the property list is no dictionary)",
+             full.c_str());
+        return std::nullopt;
+    }
+    std::optional<ParticleConfig> config = parseParticleConfig(root.asValueMap(), full);
+    if (!config || config->textureFileName.empty()) {
+        return config;
+    }
+    std::filesystem::path rel = safeRelativeTextureName(config->textureFileName);
+    std::filesystem::path beside = std::filesystem::path(full).parent_path() / rel;
+    std::error_code ec;
+    if (!rel.empty() && std::filesystem::is_regular_file(beside, ec)) {
+        config->texturePath = beside.string();
+    } else if (!rel.empty() && fu->isFileExist(rel.string())) {
+        config->texturePath = fu->fullPathForFilename(rel.string());
+    } else {
+        logf("particles", "%s: texture \"%s\" not found; particles draw as plain squares",
+             full.c_str(), config->textureFileName.c_str());
+    }
+    return config;
 }
 
 } // namespace eng

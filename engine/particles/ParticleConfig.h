@@ -74,6 +74,7 @@ struct ParticleConfig {
 
     BlendMode blend = BlendMode::Alpha;
     std::string textureFileName; // as written in the file (relative to the file)
+    std::string texturePath;     // full path of that texture when the loader found it
 
     // Particles per second: maxParticles / life, or 0 when life is not positive.
     float emissionRate() const;
@@ -83,6 +84,12 @@ struct ParticleConfig {
 // Returns nothing (and logs one line naming `source`) when the dictionary cannot
 // describe an effect: no or a non-positive `maxParticles`, or an empty dictionary.
 std::optional<ParticleConfig> parseParticleConfig(const ValueMap& dict, const std::string& source);
+
+// Loads a particle file (a resource name or a path): reads the property list,
+// parses it as above and finds its texture next to the file (or, failing that,
+// through the search paths). Missing or malformed file: one log line, nothing.
+// A texture that cannot be found is logged and leaves texturePath empty.
+std::optional<ParticleConfig> loadParticleConfig(const std::string& file);
 
 // The blend mode of a (source, destination) blend-function pair as the files write
 // them (GL constants): (770, 1) is additive, anything else draws with alpha.
