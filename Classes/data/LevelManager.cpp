@@ -1,9 +1,9 @@
 #include "data/LevelManager.h"
 
 #include "data/SaveFile.h"
-#include "frame/EngineSeams.h"
-
 #include "engine/base/Log.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,7 +40,7 @@ bool LevelManager::init() {
 // ---------------------------------------------------------------- level table
 
 void LevelManager::loadMaps() {
-    loadMapsFrom(seams::valueMapFromFile("maps.plist"));
+    loadMapsFrom(eng::FileUtils::getInstance()->getValueMapFromFile("maps.plist"));
 }
 
 void LevelManager::loadMapsFrom(const eng::ValueMap& table) {
@@ -311,19 +311,19 @@ void LevelManager::useItem(int slot) {
 // ---------------------------------------------------------------- switches
 
 void LevelManager::setIsMusic(bool on) {
-    seams::storeBool("ismusic", on);
+    eng::UserDefault::getInstance()->setBoolForKey("ismusic", on);
     isMusic = on;
 }
 
 void LevelManager::setIsEffect(bool on) {
-    seams::storeBool("iseffect", on);
+    eng::UserDefault::getInstance()->setBoolForKey("iseffect", on);
     isEffect = on;
 }
 
 // ---------------------------------------------------------------- stored profile
 
 std::string LevelManager::saveFilePath() {
-    return seams::writablePath() + savefile::kFileName;
+    return eng::FileUtils::getInstance()->getWritablePath() + savefile::kFileName;
 }
 
 void LevelManager::loadDataUser() {

@@ -297,7 +297,7 @@ std::string FileUtils::resolve(const std::string& name) const {
     }
     fs::path n(name);
     if (n.is_absolute()) {
-        return isFile(n) ? normalAbsolute(n) : std::string();
+        return isFile(n) ? name : std::string();
     }
     fs::path root = resourceRoot_.empty() ? fs::path(".") : fs::path(resourceRoot_);
     if (searchPaths_.empty()) {
@@ -369,7 +369,9 @@ std::string FileUtils::getWritablePath() const {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         fs::create_directories(dir, ec);
-        if (ec) {
+        // Said once per folder: the store asks for the path on every access.
+        if (ec && dir != writableFailure_) {
+            writableFailure_ = dir;
             logf(kTag, "cannot create writable directory \"%s\": %s", dir.c_str(),
                  ec.message().c_str());
         }

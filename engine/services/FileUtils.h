@@ -39,8 +39,8 @@ public:
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
-    // Absolute, normalised path of `name`: an absolute name as it is when the file
-    // exists, else the first search path holding it; empty (one log line) when none.
+    // Absolute, normalised path of `name` (an absolute name is returned unchanged when
+    // the file exists), else the first search path holding it; empty (one log line) when none.
     std::string fullPathForFilename(const std::string& name) const;
     // Like fullPathForFilename() but quiet: true when the name resolves to a file.
     bool isFileExist(const std::string& name) const;
@@ -82,7 +82,8 @@ private:
 
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
-    std::string writablePath_; // empty: the default
+    std::string writablePath_;            // empty: the default
+    mutable std::string writableFailure_; // last folder that could not be created
 };
 
 } // namespace eng

@@ -1,12 +1,13 @@
 #pragma once
 // A clean engine and game per test, with a temporary writable directory.
 
-#include "frame/EngineSeams.h"
 #include "support/TestSupport.h"
 
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,10 @@ protected:
     void SetUp() override {
         eng::lifecycle::resetAll();
         eng::logcapture::clear();
-        seams::setWritablePath(dir.str());
+        useDataDir();
     }
+    // Points the engine's writable directory at the test's temporary directory.
+    void useDataDir() { eng::FileUtils::getInstance()->setWritablePath(dir.str()); }
     void TearDown() override { eng::lifecycle::resetAll(); }
 
     std::string file(const std::string& name) const { return (dir.path() / name).string(); }

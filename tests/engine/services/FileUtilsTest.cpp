@@ -119,6 +119,15 @@ TEST_F(FileUtilsTest, WritablePathEndsWithSlashAndIsCreatedOnDemand) {
     EXPECT_TRUE(fs::is_directory(w));
 }
 
+TEST_F(FileUtilsTest, UncreatableWritablePathIsReportedOnce) {
+    std::string blocker = writable.write("blocker", "x");
+    fu()->setWritablePath(blocker + "/data");
+    eng::logcapture::clear();
+    EXPECT_EQ(fu()->getWritablePath(), blocker + "/data/");
+    EXPECT_EQ(fu()->getWritablePath(), blocker + "/data/");
+    EXPECT_EQ(eng::logcapture::lines().size(), 1u);
+}
+
 TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgDataHome) {
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";

@@ -113,6 +113,14 @@ TEST_F(UserDefaultTest, OutOfRangeAndForeignValuesAreReadSafely) {
     EXPECT_TRUE(ud()->getBoolForKey("flagAsInt"));
 }
 
+TEST_F(UserDefaultTest, UnwritableDirectoryKeepsValuesForTheSession) {
+    std::string blocker = dir.write("blocker", "x");
+    FileUtils::getInstance()->setWritablePath(blocker + "/data");
+    ud()->setBoolForKey("ismusic", true);
+    EXPECT_TRUE(ud()->getBoolForKey("ismusic"));
+    EXPECT_FALSE(ud()->flush());
+}
+
 TEST_F(UserDefaultTest, FollowsTheWritableDirectory) {
     ud()->setIntegerForKey("replaylevel", 2);
     TempDir other;

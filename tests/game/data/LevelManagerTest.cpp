@@ -144,7 +144,7 @@ TEST_F(LevelManagerTest, PlayLevelOutsideTheTableStaysInside) {
     for (Case c : {Case{10, 10, 9}, Case{10, 57, 9}, Case{100, 100, 99}, Case{150, 1000, 99},
                    Case{10, -3, 0}, Case{0, 140, 99}, Case{0, 5, 5}}) {
         eng::lifecycle::resetAll();
-        seams::setWritablePath(dir.str());
+        useDataDir();
         eng::logcapture::clear();
         lm()->loadMapsFrom(levelTable(c.size));
         lm()->playLevel(c.index);
@@ -474,12 +474,45 @@ TEST_F(LevelManagerTest, SwitchesAreStored) {
     lm()->setIsEffect(true);
     EXPECT_FALSE(lm()->getIsMusic());
     EXPECT_TRUE(lm()->getIsEffect());
-    EXPECT_FALSE(seams::storedBool("ismusic", true));
-    EXPECT_TRUE(seams::storedBool("iseffect", false));
+    EXPECT_FALSE(eng::UserDefault::getInstance()->getBoolForKey("ismusic", true));
+    EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey("iseffect", false));
     lm()->setIsShowPopItem(true);
     EXPECT_TRUE(lm()->getIsShowPopItem());
     lm()->setTempLevel(12);
     EXPECT_EQ(lm()->getTempLevel(), 12);
+}
+
+} // namespace
+
+namespace {
+
+class LevelTableFileTest : public gametest::GameFixture {};
+
+TEST_F(LevelTableFileTest, InitReadsMapsPlistThroughTheSearchPaths) {
+    eng::FileUtils::getInstance()->setSearchPaths({testsupport::dataPath("game/levels")});
+    LevelManager* lm = LevelManager::getInstance();
+    EXPECT_EQ(lm->getMapCount(), 3);
+    lm->playLevel(1);
+    strMapData m = lm->getMapData();
+    EXPECT_EQ(m.mapId, 2);
+    EXPECT_EQ(m.totalStep, 60);
+    EXPECT_EQ(m.mapType, 1);
+    EXPECT_EQ(m.timeType, 0);
+    EXPECT_EQ(m.starScore, 0); // missing key
+    EXPECT_EQ(m.petColor[1], 3);
+    EXPECT_EQ(m.neededColor[1], 20);
+    EXPECT_EQ(m.petColor[2], 0);
+    EXPECT_EQ(m.trapCount, 4);
+    lm->playLevel(3); // "next" after the last level
+    EXPECT_EQ(lm->getCurrMapId(), 2);
+    EXPECT_EQ(lm->getMapData().totalPetColor, 6);
+}
+
+TEST_F(LevelTableFileTest, MissingTableLeavesItEmpty) {
+    eng::FileUtils::getInstance()->setSearchPaths({dir.str()});
+    EXPECT_EQ(LevelManager::getInstance()->getMapCount(), 0);
+    LevelManager::getInstance()->playLevel(0);
+    EXPECT_EQ(LevelManager::getInstance()->getMapData().totalStep, 0);
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(SaveFileTest, RoundTripRestoresEveryField) {
     lm->addCoin(10);
     lm->activeItem(3);
     eng::lifecycle::resetAll();
-    seams::setWritablePath(dir.str());
+    useDataDir();
     strSaveData expected = s;
     expected.currCoin += 10;
     expected.itemState[3] = true;
@@ -119,7 +119,9 @@ TEST_F(SaveFileTest, FailedSaveLeavesThePreviousProfile) {
 }
 
 TEST_F(SaveFileTest, UnwritableDirectoryIsLoggedNotFatal) {
-    seams::setWritablePath((dir.path() / "missing" / "dir").string());
+    // The writable directory lies under a plain file, so nothing can be written there.
+    dir.write("blocker", "x");
+    eng::FileUtils::getInstance()->setWritablePath((dir.path() / "blocker" / "dir").string());
     LevelManager* lm = LevelManager::getInstance();
     EXPECT_EQ(lm->getSaveData(), strSaveData::fresh());
     EXPECT_TRUE(eng::logcapture::contains("cannot write"));
