@@ -59,6 +59,9 @@ SdlMixerAudio::~SdlMixerAudio() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit(); // nobody else uses SDL: free what it keeps between subsystems
+    }
 }
 
 std::string SdlMixerAudio::driverName() const {
@@ -71,7 +74,13 @@ Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& fullPath) {
     if (it != chunks_.end()) {
         return it->second;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    // The file is opened and closed here: the mixer's own file handling leaks the
+    // handle when a file cannot be decoded.
+    SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) {
+        SDL_RWclose(rw);
+    }
     if (!chunk) {
         logf("audio", "cannot decode %s: %s", fullPath.c_str(), Mix_GetError());
         return nullptr;
