@@ -4,6 +4,7 @@
 #include "data/LevelManager.h"
 #include "frame/GameManager.h"
 #include "frame/GameStateDump.h"
+#include "platform/AdmobHelper.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -90,8 +91,11 @@ bool AppDelegate::launch() {
     levels->setIsMusic(store->getBoolForKey("ismusic", false));
     levels->setIsEffect(store->getBoolForKey("iseffect", false));
 
-    // 11. Advertising preload.
-    // TODO(bridge): AdmobHelper loadBannerAd, loadInterstitialAd, loadRewardAd.
+    // 11. Advertising preload, each with its configured ad unit.
+    AdmobHelper* ads = AdmobHelper::getInstance();
+    ads->loadBannerAd(AdmobHelper::bannerAdUnit());
+    ads->loadInterstitialAd(AdmobHelper::interstitialAdUnit());
+    ads->loadRewardAd(AdmobHelper::rewardedAdUnit());
 
     registerGameStateDump();
 

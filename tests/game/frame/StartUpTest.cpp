@@ -7,6 +7,8 @@
 #include "frame/StartHook.h"
 #include "frame/VisibleRect.h"
 #include "game/GameFixture.h"
+#include "game/platform/RecordingHost.h"
+#include "platform/PlatformConfig.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -149,6 +151,21 @@ TEST_F(StartUpTest, MissingAssetsDoNotStopTheLaunch) {
     boot();
     EXPECT_EQ(LevelManager::getInstance()->getMapCount(), 0);
     EXPECT_NE(eng::Director::getInstance()->getRunningScene(), nullptr);
+}
+
+TEST_F(StartUpTest, LaunchPreloadsTheThreeAdsInOrder) {
+    testsupport::RecordingHost host;
+    boot();
+    std::vector<std::string> ads;
+    for (const auto& c : host.calls) {
+        if (c.method.rfind("Load", 0) == 0) {
+            ads.push_back(c.method + " " + c.args[0].get<std::string>());
+        }
+    }
+    const auto& config = platform::PlatformConfig::get();
+    EXPECT_EQ(ads, (std::vector<std::string>{"LoadBannerAd " + config.bannerAdUnit,
+                                             "LoadInterstitialAd " + config.interstitialAdUnit,
+                                             "LoadRewardAd " + config.rewardedAdUnit}));
 }
 
 TEST_F(StartUpTest, BackgroundStopsOnlyTheFrameLoop) {
