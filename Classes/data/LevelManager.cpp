@@ -1,0 +1,358 @@
+#include "data/LevelManager.h"
+
+#include "data/SaveFile.h"
+#include "engine/base/Log.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kTag = "data";
+
+int saturate(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+int intAt(const eng::ValueMap& map, const char* key) {
+    return eng::valueAt(map, key).asInt();
+}
+
+} // namespace
+
+bool LevelManager::init() {
+    currMapId = 0;
+    tempLevel = 0;
+    isMusic = true;
+    isEffect = true;
+    isNewLevelUnlocked = false;
+    isLevelAdvanced = false;
+    std::fill(std::begin(itemSelecteds), std::end(itemSelecteds), false);
+    loadMaps();
+    resetCurrentData();
+    loadDataUser();
+    return true;
+}
+
+// ---------------------------------------------------------------- level table
+
+void LevelManager::loadMaps() {
+    loadMapsFrom(eng::FileUtils::getInstance()->getValueMapFromFile("maps.plist"));
+}
+
+void LevelManager::loadMapsFrom(const eng::ValueMap& table) {
+    std::fill(std::begin(maps), std::end(maps), strMapData{});
+    mapCount = 0;
+    int size = intAt(table, "size");
+    if (size <= 0) {
+        return;
+    }
+    if (size > kMaxLevels) {
+        eng::logf(kTag, "maps.plist: size %d, using the first %d levels", size, kMaxLevels);
+        size = kMaxLevels;
+    }
+    for (int n = 1; n <= size; ++n) {
+        char key[16];
+        std::snprintf(key, sizeof key, "map%d", n);
+        const eng::ValueMap& level = eng::valueAt(table, key).asValueMap();
+        strMapData& m = maps[n - 1];
+        m.mapId = n;
+        m.totalStep = intAt(level, "totalstep");
+        m.mapType = intAt(level, "maptype");
+        m.timeType = intAt(level, "timetype");
+        m.totalPetColor = intAt(level, "totalpetcolor");
+        m.totalPet = intAt(level, "totalpet");
+        m.starScore = intAt(level, "starscore");
+        m.neededScore = intAt(level, "neededscore");
+        m.totalNeededPetColor = intAt(level, "totalneededpetcolor");
+        for (int i = 0; i < kGoalSlots; ++i) {
+            char colorKey[16];
+            char neededKey[16];
+            std::snprintf(colorKey, sizeof colorKey, "petcolor%d", i);
+            std::snprintf(neededKey, sizeof neededKey, "neededcolor%d", i);
+            m.petColor[i] = intAt(level, colorKey);
+            m.neededColor[i] = intAt(level, neededKey);
+        }
+        m.trapType = intAt(level, "traptype");
+        m.trapCount = intAt(level, "trapcount");
+        // Accepted as they stand; the readers of these values keep them in range.
+        if (m.totalPetColor < 1) {
+            eng::logf(kTag, "level %d: totalpetcolor %d, dealing 1 color", n, m.totalPetColor);
+        }
+        if (m.timeType == 0 && m.totalStep < 10) {
+            eng::logf(kTag, "level %d: timed with totalstep %d (below 10)", n, m.totalStep);
+        }
+        if (m.totalNeededPetColor > kGoalSlots || m.totalNeededPetColor < 0) {
+            eng::logf(kTag, "level %d: totalneededpetcolor %d, using %d goal slots", n,
+                      m.totalNeededPetColor, goalSlotsInUse(m));
+        }
+    }
+    mapCount = size;
+}
+
+void LevelManager::playLevel(int index) {
+    int level = index;
+    if (level < 0) {
+        level = 0;
+    } else if (mapCount > 0 && level >= mapCount) {
+        level = mapCount - 1;
+    } else if (level >= kMaxLevels) {
+        level = kMaxLevels - 1;
+    }
+    if (level != index) {
+        eng::logf(kTag, "playLevel(%d): no such level, playing level index %d", index, level);
+    }
+    currMapId = level;
+    std::fill(std::begin(itemSelecteds), std::end(itemSelecteds), false);
+    saveData.lastPlay = level;
+    if (saveData.playableId < level) {
+        saveData.playableId = level;
+        isNewLevelUnlocked = true;
+    }
+    currMapData = maps[level];
+    resetCurrentData();
+    saveDataUser();
+}
+
+void LevelManager::resetCurrentData() {
+    currentData = strCurrentData{};
+    currentData.step = currMapData.totalStep;
+    currentData.playTime = currMapData.totalStep;
+}
+
+// ---------------------------------------------------------------- counters
+
+void LevelManager::countUpPet(int color) {
+    for (int i = 0; i < kGoalSlots; ++i) {
+        if (currMapData.petColor[i] == color) {
+            currentData.petCount[i] += 1;
+        }
+    }
+}
+
+void LevelManager::countUpScore(int points) {
+    currentData.score = saturate(static_cast<long long>(currentData.score) + points);
+}
+
+void LevelManager::countUpStep() {
+    currentData.step = saturate(static_cast<long long>(currentData.step) - 1);
+}
+
+void LevelManager::addStep(int n) {
+    currentData.step = saturate(static_cast<long long>(currentData.step) + n);
+}
+
+void LevelManager::countUpTime() {
+    long long left = static_cast<long long>(currentData.playTime) - currMapData.totalStep / 10;
+    currentData.playTime = left < 0 ? 0 : saturate(left);
+}
+
+void LevelManager::setPlayTime(int seconds) {
+    currentData.playTime = seconds < 0 ? 0 : seconds;
+}
+
+void LevelManager::addPlayTime(int seconds) {
+    currentData.playTime = saturate(static_cast<long long>(currentData.playTime) + seconds);
+}
+
+void LevelManager::countUpPower() {
+    if (currentData.isPowerFull) {
+        return;
+    }
+    int before = currentData.power;
+    currentData.power = saturate(static_cast<long long>(before) + 1);
+    if (before >= kPowerFullCount) {
+        currentData.isPowerFull = true;
+    }
+}
+
+int LevelManager::getPowerPercent() const {
+    float percent =
+        static_cast<float>(currentData.power) / static_cast<float>(kPowerFullCount) * 100.0f;
+    percent = std::clamp(percent, 0.0f, 100.0f);
+    return static_cast<int>(percent);
+}
+
+void LevelManager::resetPower() {
+    currentData.isPowerFull = false;
+    currentData.power = 0;
+}
+
+bool LevelManager::IsGameWin() const {
+    if (currMapData.mapType == 0) {
+        return currentData.score >= currMapData.neededScore;
+    }
+    int slots = goalSlotsInUse(currMapData);
+    if (slots < 1) {
+        return true;
+    }
+    for (int i = 0; i < slots; ++i) {
+        if (currentData.petCount[i] < currMapData.neededColor[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LevelManager::IsGameOver() const {
+    if (currMapData.timeType == 1) {
+        return currentData.step <= 0;
+    }
+    if (currMapData.timeType == 0) {
+        return currentData.playTime <= 0;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- progress
+
+int LevelManager::starsFor(int index) const {
+    if (index < 7) {
+        return 3;
+    }
+    long long stars =
+        (static_cast<long long>(currentData.score) - currMapData.neededScore) / 1000 + 1;
+    return static_cast<int>(std::clamp<long long>(stars, 0, 3));
+}
+
+int LevelManager::getCurrStar() const {
+    return starsFor(currMapId);
+}
+
+void LevelManager::saveScore(bool save, bool noStars) {
+    if (!levelIndexValid(currMapId)) {
+        eng::logf(kTag, "saveScore: level index %d out of range, nothing recorded", currMapId);
+        return;
+    }
+    if (currentData.score > saveData.highScore[currMapId]) {
+        saveData.highScore[currMapId] = currentData.score;
+    }
+    int stars = noStars ? 0 : starsFor(currMapId);
+    if (stars > saveData.star[currMapId]) {
+        saveData.star[currMapId] = stars;
+    }
+    saveData.lastPlay = currMapId;
+    if (currMapId > saveData.playableId) {
+        saveData.playableId = currMapId;
+    }
+    if (save) {
+        saveDataUser();
+    }
+}
+
+int LevelManager::getHighScore() const {
+    if (!levelIndexValid(currMapId)) {
+        eng::logf(kTag, "getHighScore: level index %d out of range", currMapId);
+        return 0;
+    }
+    return saveData.highScore[currMapId];
+}
+
+int LevelManager::getStar(int index) const {
+    if (!levelIndexValid(index)) {
+        eng::logf(kTag, "getStar(%d): level index out of range", index);
+        return 0;
+    }
+    return saveData.star[index];
+}
+
+int LevelManager::getTotalStar() const {
+    int last = std::min(saveData.playableId, kMaxLevels);
+    int total = 0;
+    for (int i = 0; i < last; ++i) {
+        total += saveData.star[i];
+    }
+    return total;
+}
+
+void LevelManager::countUpCoin() {
+    saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + 1);
+}
+
+void LevelManager::addCoin(int amount) {
+    eng::logf(kTag, "before add %d ", saveData.currCoin);
+    saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + amount);
+    saveDataUser();
+    eng::logf(kTag, "after add %d ", saveData.currCoin);
+}
+
+void LevelManager::activeItem(int slot) {
+    if (slot < 0 || slot >= kBoosterCount) {
+        eng::logf(kTag, "activeItem(%d): no such booster", slot);
+        return;
+    }
+    saveData.itemState[slot] = true;
+    saveDataUser();
+}
+
+// ---------------------------------------------------------------- boosters
+
+void LevelManager::setItemSelecteds(const bool* chosen) {
+    for (int i = 0; i < kBoosterCount; ++i) {
+        itemSelecteds[i] = chosen != nullptr && chosen[i];
+    }
+    for (int i = 0; i < kPlayfieldBoosters; ++i) {
+        currItems[i] = itemSelecteds[i] ? 2 : 0;
+    }
+}
+
+void LevelManager::useItem(int slot) {
+    if (static_cast<unsigned>(slot) >= static_cast<unsigned>(kPlayfieldBoosters)) {
+        return;
+    }
+    if (currItems[slot] >= 1) {
+        currItems[slot] -= 1;
+    }
+}
+
+// ---------------------------------------------------------------- switches
+
+void LevelManager::setIsMusic(bool on) {
+    eng::UserDefault::getInstance()->setBoolForKey("ismusic", on);
+    isMusic = on;
+}
+
+void LevelManager::setIsEffect(bool on) {
+    eng::UserDefault::getInstance()->setBoolForKey("iseffect", on);
+    isEffect = on;
+}
+
+// ---------------------------------------------------------------- stored profile
+
+std::string LevelManager::saveFilePath() {
+    return eng::FileUtils::getInstance()->getWritablePath() + savefile::kFileName;
+}
+
+void LevelManager::loadDataUser() {
+    const std::string path = saveFilePath();
+    savefile::Loaded loaded = savefile::load(path);
+    saveData = loaded.decoded.record;
+    switch (loaded.status) {
+    case savefile::LoadStatus::Missing:
+        saveData = strSaveData::fresh();
+        saveDataUser();
+        break;
+    case savefile::LoadStatus::Ok:
+        break;
+    case savefile::LoadStatus::Repaired: {
+        for (const std::string& problem : loaded.decoded.problems) {
+            eng::logf(kTag, "%s: %s", path.c_str(), problem.c_str());
+        }
+        const std::string bad = path + savefile::kBadSuffix;
+        if (std::rename(path.c_str(), bad.c_str()) == 0) {
+            eng::logf(kTag, "damaged profile kept as %s; going on with what it held", bad.c_str());
+        } else {
+            eng::logf(kTag, "damaged profile could not be kept as %s", bad.c_str());
+        }
+        saveDataUser();
+        break;
+    }
+    }
+}
+
+void LevelManager::saveDataUser() {
+    savefile::save(saveFilePath(), saveData);
+}

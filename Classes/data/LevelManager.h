@@ -1,0 +1,106 @@
+#pragma once
+// The single keeper of game data: the level table, the level in play with its
+// counters, the win, loss and star rules, and the player's progress record.
+
+#include "data/GameData.h"
+#include "frame/Singleton.h"
+
+#include "engine/base/Value.h"
+
+#include <string>
+
+class LevelManager : public Singleton<LevelManager> {
+public:
+    // Loads the level table and the progress record.
+    bool init() override;
+
+    // ---- level table and level in play ----
+    void loadMaps();
+    // Fills the table from an already-read "maps.plist" dictionary.
+    void loadMapsFrom(const eng::ValueMap& table);
+    // Levels in the table (0..100).
+    int getMapCount() const { return mapCount; }
+    // Starts level `index`. An index past the table (the "next" after the last level)
+    // starts the last level; a negative one starts the first.
+    void playLevel(int index);
+    strMapData getMapData() const { return currMapData; }
+    strCurrentData getCurrentData() const { return currentData; }
+    void resetCurrentData();
+    int getCurrMapId() const { return currMapId; }
+    int getTempLevel() const { return tempLevel; }
+    void setTempLevel(int index) { tempLevel = index; }
+    bool getMapLevelPlayable(int index) const { return saveData.playableId >= index; }
+
+    // ---- counters ----
+    // Adds 1 to every goal slot whose color is `color`.
+    void countUpPet(int color);
+    void countUpScore(int points);
+    void countUpStep();
+    void addStep(int n);
+    // A move on a timed level costs a tenth of the level's seconds.
+    void countUpTime();
+    void setPlayTime(int seconds);
+    void addPlayTime(int seconds);
+    void countUpPower();
+    int getPowerPercent() const;
+    void resetPower();
+    bool IsGameWin() const;
+    bool IsGameOver() const;
+
+    // ---- progress ----
+    int getCurrStar() const;
+    void saveScore(bool save, bool noStars);
+    int getHighScore() const;
+    int getStar(int index) const;
+    int getTotalStar() const;
+    strSaveData getSaveData() const { return saveData; }
+    void countUpCoin();
+    void addCoin(int amount);
+    void activeItem(int slot);
+
+    // ---- pre-level boosters ----
+    bool* getItemSelecteds() { return itemSelecteds; }
+    void setItemSelecteds(const bool* chosen);
+    int* getCurrItems() { return currItems; }
+    void useItem(int slot);
+
+    // ---- switches ----
+    void setIsMusic(bool on);
+    void setIsEffect(bool on);
+    bool getIsMusic() const { return isMusic; }
+    bool getIsEffect() const { return isEffect; }
+    bool getIsShowPopItem() const { return isShowPopItem; }
+    void setIsShowPopItem(bool show) { isShowPopItem = show; }
+
+    // ---- the stored profile ----
+    void loadDataUser();
+    void saveDataUser();
+    // Full path of "userdata.dat" in the writable directory.
+    static std::string saveFilePath();
+
+    // Set by the screens when the player has just moved on to the next level.
+    bool isLevelAdvanced = false;
+    // Set by playLevel when it raised the playable level.
+    bool isNewLevelUnlocked = false;
+
+private:
+    friend class Singleton<LevelManager>;
+    LevelManager() = default;
+
+    // Stars the counters would earn on the level at `index`.
+    int starsFor(int index) const;
+    static bool levelIndexValid(int index) { return index >= 0 && index < kMaxLevels; }
+
+    strMapData maps[kMaxLevels] = {};
+    strMapData currMapData = {};
+    strCurrentData currentData = {};
+    strSaveData saveData = {};
+    int currMapId = 0;
+    int tempLevel = 0;
+    bool itemSelecteds[kBoosterCount] = {};
+    int currItems[kPlayfieldBoosters] = {};
+    bool isMusic = true;
+    bool isEffect = true;
+    bool isShowPopItem = false;
+    int mapCount = 0;
+};

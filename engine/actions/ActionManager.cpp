@@ -1,0 +1,153 @@
+#include "engine/actions/ActionManager.h"
+
+#include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+namespace eng {
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
+
+ActionManager::Element* ActionManager::elementFor(const Node* target) const {
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target) {
+    if (!action || !target) {
+        return;
+    }
+    Element* el = elementFor(target);
+    if (!el) {
+        elements_.push_back(std::make_unique<Element>());
+        el = elements_.back().get();
+        el->target = target;
+        byTarget_[target] = el;
+    }
+    el->actions.emplace_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) {
+        return;
+    }
+    Element* el = elementFor(action->getTarget());
+    if (!el) {
+        return;
+    }
+    for (auto& slot : el->actions) {
+        if (slot.get() == action) {
+            RefPtr<Action> keep = slot; // released when this returns, after stop()
+            slot.reset();
+            keep->stop();
+            break;
+        }
+    }
+    if (!updating_) {
+        compact();
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (Action* a = getActionByTag(tag, target)) {
+        removeAction(a);
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* el = elementFor(target);
+    if (!el) {
+        return;
+    }
+    byTarget_.erase(target);
+    el->target = nullptr;
+    std::vector<RefPtr<Action>> actions;
+    actions.swap(el->actions);
+    for (auto& a : actions) {
+        if (a) {
+            a->stop();
+        }
+    }
+    if (!updating_) {
+        compact();
+    }
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<Node*> targets;
+    for (auto& el : elements_) {
+        if (el->target) {
+            targets.push_back(el->target);
+        }
+    }
+    for (Node* t : targets) {
+        removeAllActionsFromTarget(t);
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (Element* el = elementFor(target)) {
+        for (const auto& a : el->actions) {
+            if (a && a->getTag() == tag) {
+                return a.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Element* el = elementFor(target);
+    if (!el) {
+        return 0;
+    }
+    return static_cast<std::size_t>(
+        std::count_if(el->actions.begin(), el->actions.end(), [](const auto& a) { return !!a; }));
+}
+
+void ActionManager::compact() {
+    for (auto& el : elements_) {
+        std::erase_if(el->actions, [](const RefPtr<Action>& a) { return !a; });
+        if (el->target && el->actions.empty()) {
+            byTarget_.erase(el->target);
+            el->target = nullptr;
+        }
+    }
+    std::erase_if(elements_, [](const std::unique_ptr<Element>& el) { return !el->target; });
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    const std::size_t count = elements_.size(); // targets added this frame start next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        Element* el = elements_[i].get();
+        if (!el->target || el->target->isPaused()) {
+            continue;
+        }
+        RefPtr<Node> keepTarget(el->target);
+        const std::size_t actionCount = el->actions.size();
+        for (std::size_t j = 0; j < actionCount && el->target; ++j) {
+            RefPtr<Action> action = el->actions[j];
+            if (!action) {
+                continue;
+            }
+            action->step(dt);
+            // Still registered (a callback may have stopped it) and finished.
+            if (el->target && j < el->actions.size() && el->actions[j] == action &&
+                action->isDone()) {
+                el->actions[j].reset();
+                action->stop();
+            }
+        }
+    }
+    updating_ = false;
+    compact();
+}
+
+} // namespace eng

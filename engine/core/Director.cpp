@@ -1,0 +1,223 @@
+#include "engine/core/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Lifecycle.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+Director* gDirector = nullptr;
+} // namespace
+
+Director* Director::getInstance() {
+    if (!gDirector) {
+        gDirector = new Director();
+        lifecycle::onReset([] {
+            Director* d = gDirector;
+            if (!d) {
+                return;
+            }
+            // Leave the stage while the director still exists (node destructors talk
+            // to it), then let the pool free what the stage left behind.
+            d->end();
+            AutoreleasePool::current().drain();
+            gDirector = nullptr;
+            delete d;
+        });
+    }
+    return gDirector;
+}
+
+Director* Director::peekInstance() {
+    return gDirector;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
+      touches_(std::make_unique<TouchDispatcher>()) {}
+
+Director::~Director() {
+    // Nodes still alive elsewhere must not reach back into a half-destroyed director.
+    if (gDirector == this) {
+        gDirector = nullptr;
+    }
+    active_.clear();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        return;
+    }
+    if (running_) {
+        replaceScene(scene);
+        return;
+    }
+    next_.reset();
+    running_ = scene;
+    running_->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        return;
+    }
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    next_ = scene;
+}
+
+void Director::switchScene() {
+    if (!next_) {
+        return;
+    }
+    RefPtr<Scene> old = running_;
+    running_ = std::move(next_);
+    next_.reset();
+    if (old && old != running_) {
+        if (old->isRunning()) {
+            old->onExit();
+        }
+        old->cleanup();
+    }
+    old.reset();
+    if (running_ && !running_->isRunning()) {
+        running_->onEnter();
+    }
+}
+
+void Director::end() {
+    next_.reset();
+    RefPtr<Scene> old = std::move(running_);
+    running_.reset();
+    if (old) {
+        if (old->isRunning()) {
+            old->onExit();
+        }
+        old->cleanup();
+    }
+    queued_.clear();
+    active_.clear();
+}
+
+// ---------------------------------------------------------------- view
+
+void Director::setFrameSize(Size pixels) {
+    if (pixels.width <= 0.f || pixels.height <= 0.f) {
+        logf("director", "ignored frame size %gx%g", pixels.width, pixels.height);
+        return;
+    }
+    frameSize_ = pixels;
+    updateView();
+}
+
+void Director::setDesignResolution(Size design, ResolutionPolicy) {
+    if (design.width <= 0.f || design.height <= 0.f) {
+        logf("director", "ignored design resolution %gx%g", design.width, design.height);
+        return;
+    }
+    design_ = design;
+    updateView();
+}
+
+void Director::updateView() {
+    // Fixed width: the design width spans the frame; the height follows the frame.
+    viewScale_ = frameSize_.width / design_.width;
+    visibleSize_ = {design_.width, frameSize_.height / viewScale_};
+}
+
+Vec2 Director::pixelsToDesign(Vec2 pixels) const {
+    return {pixels.x / viewScale_, (frameSize_.height - pixels.y) / viewScale_};
+}
+
+Vec2 Director::designToPixels(Vec2 design) const {
+    return {design.x * viewScale_, frameSize_.height - design.y * viewScale_};
+}
+
+Affine Director::designToPixelsTransform() const {
+    Affine t;
+    t.a = viewScale_;
+    t.d = -viewScale_;
+    t.ty = frameSize_.height;
+    return t;
+}
+
+// ---------------------------------------------------------------- frame
+
+void Director::mainLoop(double dt) {
+    if (!animating_) {
+        return;
+    }
+    const float step = static_cast<float>(dt);
+    switchScene();
+    scheduler_->update(step);
+    actions_->update(step);
+    if (running_) {
+        if (PhysicsStepper* stepper = running_->getPhysicsStepper()) {
+            stepper->step(step);
+        }
+    }
+    deliverTouches();
+    if (renderer_) {
+        renderer_->beginFrame(Color4B{0, 0, 0, 255}, designToPixelsTransform());
+        if (running_) {
+            running_->visit(*renderer_, Affine::identity());
+        }
+        renderer_->endFrame();
+    }
+    ++totalFrames_;
+    AutoreleasePool::current().drain();
+}
+
+// ---------------------------------------------------------------- input
+
+void Director::queueTouch(TouchPhase phase, int id, Vec2 pixels) {
+    queueDesignTouch(phase, id, pixelsToDesign(pixels));
+}
+
+void Director::queueDesignTouch(TouchPhase phase, int id, Vec2 design) {
+    queued_.push_back({phase, id, design});
+}
+
+void Director::deliverTouches() {
+    std::vector<QueuedTouch> events;
+    events.swap(queued_); // touches queued by handlers wait for the next frame
+    for (const QueuedTouch& e : events) {
+        auto it = std::find_if(active_.begin(), active_.end(),
+                               [&](const RefPtr<Touch>& t) { return t->getId() == e.id; });
+        RefPtr<Touch> touch;
+        if (e.phase == TouchPhase::Began) {
+            if (it != active_.end()) {
+                // A finger that never lifted: end the old touch first.
+                RefPtr<Touch> old = *it;
+                active_.erase(it);
+                touches_->dispatch(TouchPhase::Cancelled, old.get());
+            }
+            touch = Touch::create(e.id, e.design);
+            active_.push_back(touch);
+        } else {
+            if (it == active_.end()) {
+                continue; // moved/ended without a began: nobody can have claimed it
+            }
+            touch = *it;
+            touch->moveTo(e.design);
+            if (e.phase != TouchPhase::Moved) {
+                active_.erase(it);
+            }
+        }
+        touches_->dispatch(e.phase, touch.get());
+    }
+}
+
+} // namespace eng

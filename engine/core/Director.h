@@ -1,0 +1,137 @@
+#pragma once
+// The director owns the running scene and runs the frame.
+//
+// One frame, mainLoop(dt), does in this order:
+//   1. scene switch: a scene passed to replaceScene becomes the running scene (the
+//      old one leaves the stage, is cleaned up and released);
+//   2. scheduler: per-frame updates, then timed callbacks;
+//   3. actions;
+//   4. physics: the running scene's stepper, stepped by dt;
+//   5. input: touches queued since the last frame, in the order they were queued;
+//   6. render: the running scene through the renderer (when one is set);
+//   7. the autorelease pool is drained.
+// The clock is the caller's: hosts pass the frame's delta (headless: exactly 1/60 s).
+//
+// View: the design resolution is shown with the fixed-width policy: the whole design
+// width fits the frame's width, and the visible height follows the frame's aspect
+// ratio (visible size = design width × frame height ÷ scale). The visible origin is
+// (0, 0) and the window size (getWinSize) equals the visible size.
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/input/Touch.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class ActionManager;
+class Renderer;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+enum class ResolutionPolicy { FixedWidth };
+
+class Director {
+public:
+    // The director, created on first use (its reset is registered with the lifecycle).
+    static Director* getInstance();
+    // The director if it exists, else nullptr (never creates one).
+    static Director* peekInstance();
+
+    // ---- scenes ----
+    // Starts the first scene at once. With a scene already running it acts as replaceScene.
+    void runWithScene(Scene* scene);
+    // Makes `scene` the running scene at the start of the next frame. A later call
+    // before that frame wins.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return running_.get(); }
+    // The scene waiting for the next frame boundary, or nullptr.
+    Scene* getNextScene() const { return next_.get(); }
+    // Leaves the running scene (cleaned up and released) and drops a pending one.
+    void end();
+
+    // ---- view ----
+    void setFrameSize(Size pixels);
+    Size getFrameSize() const { return frameSize_; }
+    void setDesignResolution(Size design, ResolutionPolicy policy = ResolutionPolicy::FixedWidth);
+    Size getDesignResolution() const { return design_; }
+    Vec2 getVisibleOrigin() const { return {0.f, 0.f}; }
+    Size getVisibleSize() const { return visibleSize_; }
+    Size getWinSize() const { return visibleSize_; }
+    // Frame pixels per design unit.
+    float getViewScale() const { return viewScale_; }
+    // Design coordinates (y up) ↔ frame pixels (y down).
+    Vec2 pixelsToDesign(Vec2 pixels) const;
+    Vec2 designToPixels(Vec2 design) const;
+    Affine designToPixelsTransform() const;
+
+    void setContentScaleFactor(float factor) { contentScale_ = factor > 0.f ? factor : 1.f; }
+    float getContentScaleFactor() const { return contentScale_; }
+    void setAnimationInterval(double seconds) {
+        animationInterval_ = seconds > 0.0 ? seconds : 1.0 / 60.0;
+    }
+    double getAnimationInterval() const { return animationInterval_; }
+    void setDisplayStats(bool show) { displayStats_ = show; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    // ---- frame ----
+    void mainLoop(double dt);
+    // While stopped, mainLoop does nothing (the app is in the background).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    uint64_t getTotalFrames() const { return totalFrames_; }
+    // Not owned; nullptr draws nothing.
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    // ---- input ----
+    TouchDispatcher* getTouchDispatcher() const { return touches_.get(); }
+    // Queues a touch at window pixels (origin top-left, y down), delivered in the
+    // next frame's input step.
+    void queueTouch(TouchPhase phase, int id, Vec2 pixels);
+    // Same, at design coordinates (scripted input).
+    void queueDesignTouch(TouchPhase phase, int id, Vec2 design);
+
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actions_.get(); }
+
+    ~Director();
+
+private:
+    Director();
+    void updateView();
+    void switchScene();
+    void deliverTouches();
+
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<TouchDispatcher> touches_;
+    Renderer* renderer_ = nullptr;
+
+    Size frameSize_{768.f, 1024.f};
+    Size design_{768.f, 1024.f};
+    Size visibleSize_{768.f, 1024.f};
+    float viewScale_ = 1.f;
+    float contentScale_ = 1.f;
+    double animationInterval_ = 1.0 / 60.0;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    uint64_t totalFrames_ = 0;
+
+    struct QueuedTouch {
+        TouchPhase phase;
+        int id;
+        Vec2 design;
+    };
+    std::vector<QueuedTouch> queued_;
+    std::vector<RefPtr<Touch>> active_;
+};
+
+} // namespace eng

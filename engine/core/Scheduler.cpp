@@ -1,0 +1,224 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace eng {
+
+namespace {
+// Frames step in float seconds; a tiny slack keeps 30 steps of 1/60 s equal to 0.5 s.
+constexpr double kTimeEpsilon = 1e-5;
+} // namespace
+
+struct Scheduler::Entry {
+    const void* target = nullptr;
+    std::string key;
+    Callback callback;
+    double interval = 0.0;
+    double delay = 0.0;
+    unsigned repeat = 0; // runs left after the next one; UINT_MAX = forever
+    double elapsed = 0.0;
+    bool delayDone = false;
+    bool removed = false;
+};
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+Scheduler::Entry* Scheduler::find(const void* target, const std::string& key, bool update) const {
+    auto match = [&](const std::unique_ptr<Entry>& e) {
+        return !e->removed && e->target == target && (update || e->key == key);
+    };
+    const auto& list = update ? updates_ : timers_;
+    for (const auto& e : list) {
+        if (match(e)) {
+            return e.get();
+        }
+    }
+    for (const auto& e : pending_) {
+        bool isUpdate = e->key.empty() && e->interval < 0.0;
+        if (isUpdate == update && match(e)) {
+            return e.get();
+        }
+    }
+    return nullptr;
+}
+
+void Scheduler::scheduleUpdate(const void* target, Callback callback) {
+    unscheduleUpdate(target);
+    auto e = std::make_unique<Entry>();
+    e->target = target;
+    e->callback = std::move(callback);
+    e->interval = -1.0; // marks an update entry while pending
+    if (updating_) {
+        pending_.push_back(std::move(e));
+    } else {
+        updates_.push_back(std::move(e));
+    }
+}
+
+void Scheduler::unscheduleUpdate(const void* target) {
+    if (Entry* e = find(target, {}, true)) {
+        e->removed = true;
+        needsCompact_ = true;
+        if (!updating_) {
+            compact();
+        }
+    }
+}
+
+bool Scheduler::isUpdateScheduled(const void* target) const {
+    return find(target, {}, true) != nullptr;
+}
+
+void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
+                         float delay, const std::string& key) {
+    unschedule(key, target);
+    auto e = std::make_unique<Entry>();
+    e->target = target;
+    e->key = key.empty() ? std::string("_") : key;
+    e->callback = std::move(callback);
+    e->interval = std::max(0.0, static_cast<double>(interval));
+    e->delay = std::max(0.0, static_cast<double>(delay));
+    e->repeat = repeat;
+    e->delayDone = e->delay <= 0.0;
+    if (updating_) {
+        pending_.push_back(std::move(e));
+    } else {
+        timers_.push_back(std::move(e));
+    }
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) {
+    if (Entry* e = find(target, key.empty() ? std::string("_") : key, false)) {
+        e->removed = true;
+        needsCompact_ = true;
+        if (!updating_) {
+            compact();
+        }
+    }
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    return find(target, key.empty() ? std::string("_") : key, false) != nullptr;
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    auto mark = [&](auto& list) {
+        for (auto& e : list) {
+            if (e->target == target && !e->removed) {
+                e->removed = true;
+                needsCompact_ = true;
+            }
+        }
+    };
+    mark(updates_);
+    mark(timers_);
+    mark(pending_);
+    paused_.erase(target);
+    if (!updating_) {
+        compact();
+    }
+}
+
+void Scheduler::unscheduleAll() {
+    auto mark = [&](auto& list) {
+        for (auto& e : list) {
+            e->removed = true;
+        }
+    };
+    mark(updates_);
+    mark(timers_);
+    mark(pending_);
+    paused_.clear();
+    needsCompact_ = true;
+    if (!updating_) {
+        compact();
+    }
+}
+
+void Scheduler::pauseTarget(const void* target) {
+    paused_.insert(target);
+}
+
+void Scheduler::resumeTarget(const void* target) {
+    paused_.erase(target);
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    return paused_.count(target) != 0;
+}
+
+void Scheduler::compact() {
+    auto dead = [](const std::unique_ptr<Entry>& e) { return e->removed; };
+    std::erase_if(updates_, dead);
+    std::erase_if(timers_, dead);
+    std::erase_if(pending_, dead);
+    if (!updating_) {
+        for (auto& e : pending_) {
+            (e->interval < 0.0 && e->key.empty() ? updates_ : timers_).push_back(std::move(e));
+        }
+        pending_.clear();
+    }
+    needsCompact_ = false;
+}
+
+void Scheduler::update(float dt) {
+    updating_ = true;
+    const double step = dt;
+
+    // Index loops: the lists do not change size while updating_ is set.
+    for (std::size_t i = 0; i < updates_.size(); ++i) {
+        Entry& e = *updates_[i];
+        if (e.removed || paused_.count(e.target)) {
+            continue;
+        }
+        // Entries are only marked while updating, never freed, so the callback
+        // outlives its own call even when it unschedules itself.
+        e.callback(dt);
+    }
+
+    for (std::size_t i = 0; i < timers_.size(); ++i) {
+        Entry* e = timers_[i].get();
+        if (e->removed || paused_.count(e->target)) {
+            continue;
+        }
+        e->elapsed += step;
+        const double due = e->delayDone ? e->interval : e->delay;
+        if (e->elapsed + kTimeEpsilon < due) {
+            continue;
+        }
+        e->delayDone = true;
+        // Fire once this frame; carry the overshoot so intervals do not drift, but
+        // never queue a burst of catch-up calls after a long frame.
+        const float passed = static_cast<float>(e->elapsed);
+        e->elapsed = std::max(0.0, e->elapsed - due);
+        if (e->interval <= 0.0 || e->elapsed >= e->interval) {
+            e->elapsed = 0.0;
+        }
+        bool last = e->repeat == 0;
+        if (!last && e->repeat != UINT_MAX) {
+            --e->repeat;
+        }
+        if (last) {
+            e->removed = true; // before the call, so it may schedule the same key again
+            needsCompact_ = true;
+        }
+        e->callback(passed);
+    }
+
+    updating_ = false;
+    compact();
+}
+
+std::size_t Scheduler::entryCount() const {
+    std::size_t n = 0;
+    for (const auto* list : {&updates_, &timers_, &pending_}) {
+        for (const auto& e : *list) {
+            n += e->removed ? 0 : 1;
+        }
+    }
+    return n;
+}
+
+} // namespace eng

@@ -1,0 +1,285 @@
+#include "engine/physics/PhysicsBody.h"
+
+#include "engine/physics/PhysicsWorld.h"
+
+#include <chipmunk/chipmunk.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace eng {
+
+namespace {
+
+uint64_t nextSerial = 1;
+
+constexpr double kRadPerDeg = std::numbers::pi / 180.0;
+
+// Velocity integration without gravity, for bodies that float.
+void velocityWithoutGravity(cpBody* body, cpVect /*gravity*/, cpFloat damping, cpFloat dt) {
+    cpBodyUpdateVelocity(body, cpvzero, damping, dt);
+}
+
+bool spaceUnlocked(cpBody* body) {
+    cpSpace* space = cpBodyGetSpace(body);
+    return space != nullptr && !cpSpaceIsLocked(space);
+}
+
+} // namespace
+
+PhysicsBody* PhysicsBody::create() {
+    return createAutoreleased<PhysicsBody>();
+}
+
+PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material, Vec2 offset) {
+    PhysicsBody* body = create();
+    body->addCircle(radius, material, offset);
+    return body;
+}
+
+PhysicsBody* PhysicsBody::createEdgeSegment(Vec2 a, Vec2 b, const PhysicsMaterial& material,
+                                            float borderWidth) {
+    PhysicsBody* body = create();
+    body->setDynamic(false);
+    body->addSegment(a, b, material, borderWidth);
+    return body;
+}
+
+PhysicsBody* PhysicsBody::createEdgeChain(const std::vector<Vec2>& points,
+                                          const PhysicsMaterial& material, float borderWidth) {
+    PhysicsBody* body = create();
+    body->setDynamic(false);
+    if (points.size() < 2) {
+        return body;
+    }
+    const bool closed = points.size() > 2 && points.front() == points.back();
+    const size_t n = points.size() - 1; // segments
+    for (size_t i = 0; i < n; ++i) {
+        PhysicsShape* s = body->addSegment(points[i], points[i + 1], material, borderWidth);
+        // Neighbouring end points let a rolling circle pass a joint without catching on it.
+        Vec2 prev = i > 0 ? points[i - 1] : (closed ? points[n - 1] : points[i]);
+        Vec2 next = i + 2 <= n ? points[i + 2] : (closed ? points[1] : points[i + 1]);
+        cpSegmentShapeSetNeighbors(s->cpHandle(), cpv(prev.x, prev.y), cpv(next.x, next.y));
+    }
+    return body;
+}
+
+PhysicsBody* PhysicsBody::createEdgeBox(Size size, const PhysicsMaterial& material,
+                                        float borderWidth, Vec2 offset) {
+    float hw = size.width * 0.5f, hh = size.height * 0.5f;
+    return createEdgeChain({offset + Vec2{-hw, -hh}, offset + Vec2{hw, -hh}, offset + Vec2{hw, hh},
+                            offset + Vec2{-hw, hh}, offset + Vec2{-hw, -hh}},
+                           material, borderWidth);
+}
+
+bool PhysicsBody::init() {
+    serial_ = nextSerial++;
+    body_ = cpBodyNew(1.0, 1.0);
+    cpBodySetUserData(body_, this);
+    updateMass();
+    return true;
+}
+
+PhysicsBody::~PhysicsBody() {
+    // A world retains the bodies in it, so only a world that is going away leaves a
+    // body here still attached; it detaches them first.
+    shapes_.clear();
+    if (body_) {
+        cpBodyFree(body_);
+    }
+}
+
+PhysicsShape* PhysicsBody::addCircle(float radius, const PhysicsMaterial& material, Vec2 offset) {
+    auto shape = std::unique_ptr<PhysicsShape>(new PhysicsShape(
+        this, PhysicsShape::Type::Circle, offset, offset, std::max(radius, 0.f), material));
+    PhysicsShape* raw = shape.get();
+    addShape(std::move(shape));
+    return raw;
+}
+
+PhysicsShape* PhysicsBody::addSegment(Vec2 a, Vec2 b, const PhysicsMaterial& material,
+                                      float borderWidth) {
+    auto shape = std::unique_ptr<PhysicsShape>(new PhysicsShape(
+        this, PhysicsShape::Type::Segment, a, b, std::max(borderWidth, 0.f), material));
+    PhysicsShape* raw = shape.get();
+    addShape(std::move(shape));
+    return raw;
+}
+
+void PhysicsBody::addShape(std::unique_ptr<PhysicsShape> shape) {
+    cpShape* cs = shape->cpHandle();
+    shapes_.push_back(std::move(shape));
+    updateMass();
+    if (world_) {
+        cpSpaceAddShape(world_->cpHandle(), cs);
+    }
+}
+
+void PhysicsBody::updateMass() {
+    mass_ = 0.f;
+    moment_ = 0.0;
+    bool infinite = false;
+    double m = 0.0, mx = 0.0, my = 0.0, momentAtOrigin = 0.0;
+    for (const auto& s : shapes_) {
+        float sm = s->getMass();
+        if (std::isinf(sm)) {
+            infinite = true;
+            continue;
+        }
+        Vec2 c = s->getCentroid();
+        m += sm;
+        mx += sm * c.x;
+        my += sm * c.y;
+        momentAtOrigin += s->getMoment();
+    }
+    centroid_ = m > 0.0 ? Vec2{static_cast<float>(mx / m), static_cast<float>(my / m)} : Vec2{};
+    if (infinite) {
+        mass_ = PHYSICS_INFINITY;
+        moment_ = PHYSICS_INFINITY;
+    } else {
+        mass_ = static_cast<float>(m);
+        double cogSq = double(centroid_.x) * centroid_.x + double(centroid_.y) * centroid_.y;
+        moment_ = std::max(momentAtOrigin - m * cogSq, 0.0);
+    }
+    applyType();
+}
+
+void PhysicsBody::applyType() {
+    cpBodyType type = CP_BODY_TYPE_DYNAMIC;
+    if (!dynamic_) {
+        type = CP_BODY_TYPE_STATIC;
+    } else if (std::isinf(mass_)) {
+        type = CP_BODY_TYPE_KINEMATIC;
+    }
+    cpSpace* space = cpBodyGetSpace(body_);
+    if (space && cpSpaceIsLocked(space)) {
+        return; // never called from inside a step
+    }
+    cpBodySetType(body_, type);
+    if (type == CP_BODY_TYPE_DYNAMIC) {
+        // The simulation needs a positive mass and moment; a body without weight
+        // (no shapes, or zero density) moves as if it weighed one unit.
+        double m = mass_ > 0.f ? mass_ : 1.0;
+        double i = moment_ > 0.0 ? moment_ : 1.0;
+        cpBodySetMass(body_, m);
+        cpBodySetMoment(body_, i);
+        cpBodySetCenterOfGravity(body_, cpv(centroid_.x, centroid_.y));
+    }
+    cpBodySetVelocityUpdateFunc(body_,
+                                gravityEnabled_ ? cpBodyUpdateVelocity : velocityWithoutGravity);
+}
+
+void PhysicsBody::setDynamic(bool dynamic) {
+    if (dynamic_ == dynamic) {
+        return;
+    }
+    dynamic_ = dynamic;
+    applyType();
+}
+
+void PhysicsBody::setGravityEnable(bool enable) {
+    gravityEnabled_ = enable;
+    cpBodySetVelocityUpdateFunc(body_, enable ? cpBodyUpdateVelocity : velocityWithoutGravity);
+}
+
+void PhysicsBody::applyForce(Vec2 force) {
+    if (cpBodyGetType(body_) != CP_BODY_TYPE_DYNAMIC) {
+        return;
+    }
+    // The force acts at the centre of gravity, so it adds no torque.
+    cpBodySetForce(body_, cpvadd(cpBodyGetForce(body_), cpv(force.x, force.y)));
+}
+
+void PhysicsBody::resetForces() {
+    if (cpBodyGetType(body_) != CP_BODY_TYPE_DYNAMIC) {
+        return;
+    }
+    cpVect f = cpBodyGetForce(body_);
+    if (f.x != 0.0 || f.y != 0.0 || cpBodyGetTorque(body_) != 0.0) {
+        cpBodySetForce(body_, cpvzero);
+        cpBodySetTorque(body_, 0.0);
+    }
+}
+
+Vec2 PhysicsBody::getForce() const {
+    cpVect f = cpBodyGetForce(body_);
+    return {static_cast<float>(f.x), static_cast<float>(f.y)};
+}
+
+void PhysicsBody::setVelocity(Vec2 velocity) {
+    if (cpBodyGetType(body_) == CP_BODY_TYPE_STATIC) {
+        return;
+    }
+    cpBodySetVelocity(body_, cpv(velocity.x, velocity.y));
+}
+
+Vec2 PhysicsBody::getVelocity() const {
+    cpVect v = cpBodyGetVelocity(body_);
+    return {static_cast<float>(v.x), static_cast<float>(v.y)};
+}
+
+void PhysicsBody::setAngularVelocity(float degreesPerSecond) {
+    if (cpBodyGetType(body_) == CP_BODY_TYPE_STATIC) {
+        return;
+    }
+    cpBodySetAngularVelocity(body_, -degreesPerSecond * kRadPerDeg);
+}
+
+float PhysicsBody::getAngularVelocity() const {
+    return static_cast<float>(-cpBodyGetAngularVelocity(body_) / kRadPerDeg);
+}
+
+void PhysicsBody::setPosition(Vec2 position) {
+    cpVect p = cpBodyGetPosition(body_);
+    if (p.x == position.x && p.y == position.y) {
+        return; // unchanged: do not wake a resting body
+    }
+    cpBodySetPosition(body_, cpv(position.x, position.y));
+    if (spaceUnlocked(body_)) {
+        // Keep point queries exact before the next step, and wake what rests on a
+        // static body that was moved.
+        cpSpaceReindexShapesForBody(cpBodyGetSpace(body_), body_);
+        if (cpBodyGetType(body_) == CP_BODY_TYPE_STATIC) {
+            cpBodyActivateStatic(body_, nullptr);
+        }
+    }
+}
+
+Vec2 PhysicsBody::getPosition() const {
+    cpVect p = cpBodyGetPosition(body_);
+    return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
+void PhysicsBody::setRotation(float degrees) {
+    double angle = -degrees * kRadPerDeg;
+    if (cpBodyGetAngle(body_) == angle) {
+        return;
+    }
+    cpBodySetAngle(body_, angle);
+    if (spaceUnlocked(body_)) {
+        cpSpaceReindexShapesForBody(cpBodyGetSpace(body_), body_);
+        if (cpBodyGetType(body_) == CP_BODY_TYPE_STATIC) {
+            cpBodyActivateStatic(body_, nullptr);
+        }
+    }
+}
+
+float PhysicsBody::getRotation() const {
+    return static_cast<float>(-cpBodyGetAngle(body_) / kRadPerDeg);
+}
+
+bool PhysicsBody::isResting() const {
+    return cpBodyGetType(body_) == CP_BODY_TYPE_DYNAMIC && cpBodyIsSleeping(body_);
+}
+
+void PhysicsBody::afterStep() {
+    // Node binding comes with the scene graph.
+}
+
+void PhysicsBody::removeFromWorld() {
+    if (world_) {
+        world_->removeBody(this);
+    }
+}
+
+} // namespace eng

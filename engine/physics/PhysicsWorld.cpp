@@ -1,0 +1,155 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/base/RefPtr.h"
+
+#include <chipmunk/chipmunk.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+bool bySerial(const PhysicsBody* a, const PhysicsBody* b) {
+    return a->getSerial() < b->getSerial();
+}
+
+void collectShape(cpShape* shape, cpVect /*point*/, cpFloat /*distance*/, cpVect /*gradient*/,
+                  void* data) {
+    auto* out = static_cast<std::vector<PhysicsShape*>*>(data);
+    if (auto* s = static_cast<PhysicsShape*>(cpShapeGetUserData(shape))) {
+        out->push_back(s);
+    }
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    space_ = cpSpaceNew();
+    cpSpaceSetIterations(space_, kIterations);
+    cpSpaceSetCollisionSlop(space_, kCollisionSlop);
+    cpSpaceSetSleepTimeThreshold(space_, kRestTime);
+    cpSpaceSetIdleSpeedThreshold(space_, kRestSpeed);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    removeAllBodies();
+    cpSpaceFree(space_);
+}
+
+void PhysicsWorld::setGravity(Vec2 gravity) {
+    cpSpaceSetGravity(space_, cpv(gravity.x, gravity.y));
+    // Resting bodies must feel a new pull.
+    for (PhysicsBody* b : bodies_) {
+        cpBodyActivate(b->cpHandle());
+    }
+}
+
+Vec2 PhysicsWorld::getGravity() const {
+    cpVect g = cpSpaceGetGravity(space_);
+    return {static_cast<float>(g.x), static_cast<float>(g.y)};
+}
+
+void PhysicsWorld::step(float dt) {
+    if (!(dt > 0.f) || !std::isfinite(dt)) {
+        return;
+    }
+    accumulator_ += dt;
+    // A frame of exactly 1/60 s must run one step despite float rounding.
+    constexpr float kTolerance = kStep * 1e-3f;
+    int ran = 0;
+    while (accumulator_ + kTolerance >= kStep) {
+        accumulator_ = std::max(accumulator_ - kStep, 0.f);
+        stepOnce();
+        if (++ran == kMaxStepsPerCall) {
+            accumulator_ = 0.f;
+            break;
+        }
+    }
+}
+
+void PhysicsWorld::stepOnce() {
+    cpSpaceStep(space_, kStep);
+    ++steps_;
+    // Syncing a node may run game code; work on a retained snapshot.
+    std::vector<RefPtr<PhysicsBody>> snapshot(bodies_.begin(), bodies_.end());
+    for (const auto& b : snapshot) {
+        b->resetForces();
+    }
+    for (const auto& b : snapshot) {
+        if (b->getWorld() == this) {
+            b->afterStep();
+        }
+    }
+}
+
+void PhysicsWorld::addBody(PhysicsBody* body) {
+    if (!body || body->world_ == this) {
+        return;
+    }
+    body->retain();
+    if (body->world_) {
+        body->world_->removeBody(body);
+    }
+    body->world_ = this;
+    auto it = std::lower_bound(bodies_.begin(), bodies_.end(), body, bySerial);
+    bodies_.insert(it, body);
+    cpBody* cb = body->cpHandle();
+    cpSpaceAddBody(space_, cb);
+    for (const auto& s : body->getShapes()) {
+        cpSpaceAddShape(space_, s->cpHandle());
+    }
+}
+
+void PhysicsWorld::removeBody(PhysicsBody* body) {
+    if (!body || body->world_ != this) {
+        return;
+    }
+    auto it = std::lower_bound(bodies_.begin(), bodies_.end(), body, bySerial);
+    if (it != bodies_.end() && *it == body) {
+        bodies_.erase(it);
+    }
+    cpBody* cb = body->cpHandle();
+    // Wake what touches the body, so a pile settles anew when a piece goes away.
+    if (cpBodyGetType(cb) == CP_BODY_TYPE_STATIC) {
+        cpBodyActivateStatic(cb, nullptr);
+    } else {
+        cpBodyActivate(cb);
+    }
+    for (const auto& s : body->getShapes()) {
+        cpSpaceRemoveShape(space_, s->cpHandle());
+    }
+    cpSpaceRemoveBody(space_, cb);
+    body->world_ = nullptr;
+    body->release();
+}
+
+void PhysicsWorld::removeAllBodies() {
+    while (!bodies_.empty()) {
+        removeBody(bodies_.back());
+    }
+}
+
+std::vector<PhysicsShape*> PhysicsWorld::queryPoint(Vec2 point) const {
+    std::vector<PhysicsShape*> hits;
+    cpSpacePointQuery(space_, cpv(point.x, point.y), 0.0, CP_SHAPE_FILTER_ALL, collectShape, &hits);
+    auto key = [](PhysicsShape* s) {
+        const auto& shapes = s->getBody()->getShapes();
+        size_t index = 0;
+        while (index < shapes.size() && shapes[index].get() != s) {
+            ++index;
+        }
+        return std::pair<uint64_t, size_t>{s->getBody()->getSerial(), index};
+    };
+    std::sort(hits.begin(), hits.end(),
+              [&](PhysicsShape* a, PhysicsShape* b) { return key(a) < key(b); });
+    return hits;
+}
+
+PhysicsShape* PhysicsWorld::getShapeAt(Vec2 point) const {
+    auto hits = queryPoint(point);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+} // namespace eng

@@ -1,0 +1,89 @@
+#pragma once
+// The file-system view of the game: packaged assets found through ordered search
+// paths, and a writable directory for saved data.
+//
+// Resolution: a relative search path is taken relative to the resource root (the
+// packaged asset folder the host sets; the working directory until then); an
+// absolute search path is used as it is. With no search paths set, the resource
+// root itself is searched. fullPathForFilename() returns an absolute, normalised
+// path, or an empty string (and one log line) when the name is nowhere.
+//
+// Writing: every write is atomic (temporary file in the same directory, fsync,
+// rename over the old file), so a kill never leaves a half-written file. A relative
+// path given to a write is taken inside the writable directory.
+//
+// Property lists (XML or binary) read through libplist into Value: dict → ValueMap,
+// array → ValueVector, integer → int64, real → double, string, bool; a date becomes
+// its ISO 8601 UTC text ("2024-05-01T12:00:00Z"), data its raw bytes as a string.
+// A missing or malformed file gives an empty result and exactly one log line.
+
+#include "engine/base/Value.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    // The process-wide instance, created on first use (lifecycle::resetAll() destroys it).
+    static FileUtils* getInstance();
+
+    // Search paths -----------------------------------------------------------------
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return resourceRoot_; }
+    // Replaces the whole list; the order is the search order.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // Appends one path (or puts it first with front = true).
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Absolute, normalised path of `name` (an absolute name is returned unchanged when
+    // the file exists), else the first search path holding it; empty (one log line) when none.
+    std::string fullPathForFilename(const std::string& name) const;
+    // Like fullPathForFilename() but quiet: true when the name resolves to a file.
+    bool isFileExist(const std::string& name) const;
+
+    // Whole-file reads of a name resolved as above; empty (one log line) on failure.
+    std::string getStringFromFile(const std::string& name) const;
+    std::vector<unsigned char> getDataFromFile(const std::string& name) const;
+
+    // Writable directory -----------------------------------------------------------
+    // Always ends with '/'; created when first asked for. Default:
+    // $XDG_DATA_HOME/carrowdeen/, else ~/.local/share/carrowdeen/.
+    std::string getWritablePath() const;
+    // An empty `dir` restores the default. A relative one is made absolute now.
+    void setWritablePath(const std::string& dir);
+
+    // Atomic writes; false (one log line) on failure, leaving any old file intact.
+    bool writeStringToFile(const std::string& contents, const std::string& path) const;
+    bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& path) const;
+    bool removeFile(const std::string& path) const;
+
+    // Property lists ---------------------------------------------------------------
+    ValueMap getValueMapFromFile(const std::string& name) const;
+    ValueVector getValueVectorFromFile(const std::string& name) const;
+    // Writes `map` as an XML property list (atomically, like the writes above).
+    bool writeValueMapToFile(const ValueMap& map, const std::string& path) const;
+
+    // Parses property-list bytes (XML or binary) into `out`. Quiet: on failure returns
+    // false with a short reason in `error`. For callers that handle bad data themselves.
+    static bool parsePropertyList(std::string_view bytes, Value& out, std::string& error);
+
+private:
+    FileUtils() = default;
+    // Quiet resolution shared by the public look-ups.
+    std::string resolve(const std::string& name) const;
+    std::string resolveForWrite(const std::string& path) const;
+    bool readWhole(const std::string& fullPath, std::string& out) const;
+    // False (already logged) when the file is missing or malformed.
+    bool readPropertyList(const std::string& name, Value& out) const;
+
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;            // empty: the default
+    mutable std::string writableFailure_; // last folder that could not be created
+};
+
+} // namespace eng

@@ -1,0 +1,49 @@
+#pragma once
+// The persistent key-value store: booleans and integers by key.
+//
+// Stored as an XML property list, "UserDefault.xml", in the writable directory
+// (FileUtils::getWritablePath()): a dictionary whose values are <true/>, <false/>
+// or <integer>. Every set rewrites the whole file atomically (temporary file,
+// fsync, rename), so a value survives the process being killed right after.
+//
+// The store follows the writable directory: when the host changes it, the next
+// access loads the store found there. A missing store starts empty; an unreadable
+// or malformed one is kept aside as "UserDefault.xml.bad" and the store starts
+// empty. Either case logs one line.
+
+#include "engine/base/Value.h"
+
+#include <string>
+
+namespace eng {
+
+class UserDefault {
+public:
+    static constexpr const char* kFileName = "UserDefault.xml";
+
+    // The process-wide store, created on first use (lifecycle::resetAll() destroys it).
+    static UserDefault* getInstance();
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    void setBoolForKey(const std::string& key, bool value);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    void setIntegerForKey(const std::string& key, int value);
+
+    // Writes the store again; every set already does. False when the write failed.
+    bool flush();
+
+    // Full path of the store file in the current writable directory.
+    std::string getFilePath() const;
+
+private:
+    UserDefault() = default;
+    void ensureLoaded();
+    void load(const std::string& path);
+    bool save();
+    const Value* find(const std::string& key);
+
+    std::string loadedFrom_;
+    ValueMap values_;
+};
+
+} // namespace eng

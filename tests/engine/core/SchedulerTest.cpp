@@ -1,0 +1,161 @@
+#include "engine/core/Scheduler.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Lifecycle.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace eng;
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lifecycle::resetAll();
+        d = Director::getInstance();
+        scene = Scene::create();
+        d->runWithScene(scene);
+    }
+    void TearDown() override { lifecycle::resetAll(); }
+    // Runs frames 1..n and returns the frames on which `fired` grew.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            d->mainLoop(1.0 / 60);
+        }
+    }
+    Director* d = nullptr;
+    Scene* scene = nullptr;
+};
+
+struct TimerCase {
+    float interval;
+    unsigned repeat;
+    float delay;
+    std::vector<int> expectedFrames; // within 120 frames
+};
+
+class TimerTable : public SchedulerTest, public ::testing::WithParamInterface<TimerCase> {};
+
+TEST_P(TimerTable, FiresOnTheExpectedFrames) {
+    const TimerCase& c = GetParam();
+    std::vector<int> fired;
+    scene->schedule([&](float) { fired.push_back(static_cast<int>(d->getTotalFrames()) + 1); },
+                    c.interval, c.repeat, c.delay, "t");
+    frames(120);
+    EXPECT_EQ(fired, c.expectedFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TimerTable,
+    ::testing::Values(TimerCase{0.5f, kRepeatForever, 0.f, {30, 60, 90, 120}},
+                      TimerCase{0.5f, 1, 0.f, {30, 60}},  // repeat 1 = runs twice
+                      TimerCase{0.f, 0, 1.f, {60}},       // once after a delay
+                      TimerCase{0.f, 2, 0.f, {1, 2, 3}},  // every frame, three times
+                      TimerCase{1.f, 1, 0.25f, {15, 75}}, // delay, then the interval
+                      TimerCase{0.25f, kRepeatForever, 1.5f, {90, 105, 120}}));
+
+TEST_F(SchedulerTest, UpdateRunsEveryFrameWithTheFrameDelta) {
+    struct Ticker : Node {
+        float total = 0.f;
+        int count = 0;
+        void update(float dt) override {
+            total += dt;
+            ++count;
+        }
+    };
+    Ticker* t = createAutoreleased<Ticker>();
+    scene->addChild(t);
+    t->scheduleUpdate();
+    frames(60);
+    EXPECT_EQ(t->count, 60);
+    EXPECT_NEAR(t->total, 1.f, 1e-4);
+    t->unscheduleUpdate();
+    frames(5);
+    EXPECT_EQ(t->count, 60);
+}
+
+TEST_F(SchedulerTest, PausedTargetsNeitherRunNorCountTime) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    std::vector<int> fired;
+    n->schedule([&](float) { fired.push_back(static_cast<int>(d->getTotalFrames()) + 1); }, 0.5f,
+                "t");
+    frames(10);
+    n->pause();
+    frames(100);
+    EXPECT_TRUE(fired.empty());
+    n->resume();
+    frames(20);
+    EXPECT_EQ(fired, std::vector<int>{130});
+}
+
+TEST_F(SchedulerTest, NodesOutsideTheRunningSceneDoNotTick) {
+    RefPtr<Node> loose = Node::create();
+    int calls = 0;
+    loose->schedule([&](float) { ++calls; }, 0.f, "t");
+    frames(3);
+    EXPECT_EQ(calls, 0);
+    scene->addChild(loose.get());
+    frames(3);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(SchedulerTest, NodeRemovedFromItsOwnCallbackStaysAliveUntilItReturns) {
+    struct Dying : Node {
+        bool* destroyed = nullptr;
+        ~Dying() override { *destroyed = true; }
+    };
+    bool destroyed = false;
+    Dying* n = createAutoreleased<Dying>();
+    n->destroyed = &destroyed;
+    scene->addChild(n);
+    AutoreleasePool::current().drain(); // only the scene holds it now
+    int calls = 0;
+    n->schedule(
+        [&, n](float) {
+            ++calls;
+            n->removeFromParent();
+            EXPECT_FALSE(destroyed);
+            n->setTag(42); // still safe to touch
+        },
+        0.f, "die");
+    frames(3);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SchedulerTest, CallbacksMayScheduleAndUnscheduleDuringAFrame) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    std::vector<std::string> log;
+    n->schedule(
+        [&](float) {
+            log.push_back("a");
+            n->unschedule("b");
+            n->schedule([&](float) { log.push_back("c"); }, 0.f, "c");
+        },
+        0.f, 0, 0.f, "a");
+    n->schedule([&](float) { log.push_back("b"); }, 0.f, "b");
+    frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(SchedulerTest, ReschedulingAKeyReplacesIt) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int first = 0, second = 0;
+    n->schedule([&](float) { ++first; }, 0.f, "k");
+    n->schedule([&](float) { ++second; }, 0.f, "k");
+    frames(2);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 2);
+    EXPECT_TRUE(n->isScheduled("k"));
+    n->cleanup();
+    EXPECT_FALSE(n->isScheduled("k"));
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#include "engine/base/Lifecycle.h"
+#include "engine/base/Log.h"
+#include "engine/particles/ParticleConfig.h"
+#include "engine/services/FileUtils.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class ParticleLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::lifecycle::resetAll();
+        eng::logcapture::clear();
+    }
+    void TearDown() override { eng::lifecycle::resetAll(); }
+};
+
+TEST_F(ParticleLoaderTest, LoadsADesignerFileAndFindsItsTexture) {
+    auto c = eng::loadParticleConfig(testsupport::dataPath("particles/sparks.plist"));
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->maxParticles, 40);
+    EXPECT_FLOAT_EQ(c->duration, 0.5f);
+    EXPECT_EQ(c->mode, eng::EmitterMode::Gravity);
+    EXPECT_EQ(c->gravity, (eng::Vec2{0.f, -300.f}));
+    EXPECT_FLOAT_EQ(c->speed, 400.f);
+    EXPECT_FLOAT_EQ(c->startSize, 48.f);
+    EXPECT_EQ(c->endSize, eng::kParticleSizeSameAsStart);
+    EXPECT_FLOAT_EQ(c->endSpin, 180.f);
+    EXPECT_FLOAT_EQ(c->startColor.g, 0.9f);
+    EXPECT_EQ(c->blend, eng::BlendMode::Additive);
+    EXPECT_EQ(c->textureFileName, "spark.png");
+    EXPECT_EQ(std::filesystem::path(c->texturePath),
+              std::filesystem::path(testsupport::dataPath("particles/spark.png")));
+}
+
+TEST_F(ParticleLoaderTest, ResolvesThroughTheSearchPaths) {
+    eng::FileUtils::getInstance()->setSearchPaths({testsupport::dataPath("particles")});
+    auto c = eng::loadParticleConfig("sparks.plist");
+    ASSERT_TRUE(c.has_value());
+    EXPECT_FALSE(c->texturePath.empty());
+}
+
+TEST_F(ParticleLoaderTest, BadFilesGiveNothingAndOneLine) {
+    const char* files[] = {"particles/not_a_dict.plist", "particles/truncated.plist",
+                           "particles/missing.plist"};
+    for (const char* f : files) {
+        eng::logcapture::clear();
+        EXPECT_FALSE(eng::loadParticleConfig(testsupport::dataPath(f)).has_value()) << f;
+        EXPECT_EQ(eng::logcapture::lines().size(), 1u) << f;
+    }
+}
+
+TEST_F(ParticleLoaderTest, TextureNamesDoNotLeaveTheFilesFolder) {
+    testsupport::TempDir dir;
+    dir.write("secret.png", "not really a picture");
+    std::string plist = dir.write("fx/escape.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>maxParticles</key><integer>5</integer>
+<key>textureFileName</key><string>../secret.png</string>
+</dict></plist>)");
+    auto c = eng::loadParticleConfig(plist);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_TRUE(c->texturePath.empty());
+    EXPECT_TRUE(eng::logcapture::contains("not found"));
+}
+
+} // namespace

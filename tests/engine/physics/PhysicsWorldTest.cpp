@@ -1,0 +1,278 @@
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Lifecycle.h"
+#include "engine/base/RefPtr.h"
+#include "engine/physics/PhysicsBody.h"
+#include "tests/engine/physics/PileFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using eng::PhysicsBody;
+using eng::PhysicsMaterial;
+using eng::PhysicsShape;
+using eng::PhysicsWorld;
+using eng::RefPtr;
+using eng::Vec2;
+
+class PhysicsWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::lifecycle::resetAll(); }
+    void TearDown() override {
+        world.removeAllBodies();
+        eng::AutoreleasePool::current().drain();
+        eng::lifecycle::resetAll();
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            world.step(PhysicsWorld::kStep);
+        }
+    }
+    // Builds the container and drops `count` circles; returns them.
+    std::vector<PhysicsBody*> dropPile(int count) {
+        world.setGravity(pile::kGravity);
+        world.addBody(pile::createFloor());
+        world.addBody(pile::createBox());
+        pile::DropPoints drops;
+        std::vector<PhysicsBody*> circles;
+        for (int i = 0; i < count; ++i) {
+            auto* c = PhysicsBody::createCircle(pile::radiusOf(i), pile::kPetMaterial);
+            c->setPosition(drops.point());
+            world.addBody(c);
+            circles.push_back(c);
+        }
+        return circles;
+    }
+    PhysicsWorld world;
+};
+
+TEST_F(PhysicsWorldTest, SixtyCirclesSettleInsideTheFunnelWithinTenSeconds) {
+    auto circles = dropPile(60);
+    steps(600);
+    ASSERT_EQ(world.getAllBodies().size(), 62u);
+    float fastest = 0.f;
+    for (size_t i = 0; i < circles.size(); ++i) {
+        PhysicsBody* c = circles[i];
+        Vec2 p = c->getPosition();
+        float r = pile::radiusOf(static_cast<int>(i));
+        SCOPED_TRACE(testing::Message() << "circle " << i << " at " << p.x << "," << p.y);
+        EXPECT_GE(p.x, r - 3.f);
+        EXPECT_LE(p.x, pile::kWidth - r + 3.f);
+        // Above the funnel floor (allowing the small overlap the solver tolerates) and
+        // below the top of the box.
+        EXPECT_GE(p.y, pile::floorHeightAt(p.x) + r - 6.f);
+        EXPECT_LE(p.y, 1.5f * pile::kHeight - r);
+        fastest = std::max(fastest, c->getVelocity().length());
+    }
+    EXPECT_LT(fastest, 5.f);
+}
+
+TEST_F(PhysicsWorldTest, SettledPileReactsWhenAPieceIsTakenAway) {
+    auto circles = dropPile(60);
+    steps(600);
+    // The piece at the bottom of the funnel, which the pile leans on.
+    const Vec2 bottom{pile::kWidth / 2.f, pile::kFloorY};
+    PhysicsBody* lowest = circles.front();
+    for (PhysicsBody* c : circles) {
+        EXPECT_TRUE(c->isResting());
+        if (c->getPosition().distance(bottom) < lowest->getPosition().distance(bottom)) {
+            lowest = c;
+        }
+    }
+    std::vector<Vec2> before;
+    for (PhysicsBody* c : circles) {
+        before.push_back(c->getPosition());
+    }
+    world.removeBody(lowest);
+    for (PhysicsBody* c : circles) {
+        EXPECT_FALSE(c->isResting());
+    }
+    steps(30);
+    int moved = 0;
+    for (size_t i = 0; i < circles.size(); ++i) {
+        if (circles[i] != lowest && circles[i]->getPosition().distance(before[i]) > 5.f) {
+            ++moved;
+        }
+    }
+    EXPECT_GE(moved, 20);
+}
+
+TEST_F(PhysicsWorldTest, MassIsDensityTimesArea) {
+    struct Case {
+        float radius;
+        float density;
+    };
+    for (Case c : {Case{90.f, 50.f}, Case{140.f, 50.f}, Case{10.f, 0.1f}}) {
+        RefPtr<PhysicsBody> b = PhysicsBody::createCircle(c.radius, {c.density, 0.f, 0.5f});
+        double expected = c.density * std::numbers::pi * c.radius * c.radius;
+        EXPECT_NEAR(b->getMass(), expected, expected * 1e-5);
+        EXPECT_GT(b->getMoment(), 0.f);
+    }
+    RefPtr<PhysicsBody> wall =
+        PhysicsBody::createEdgeSegment({0, 0}, {100, 0}, {eng::PHYSICS_INFINITY, 0.f, 0.5f}, 2.f);
+    EXPECT_TRUE(std::isinf(wall->getMass()));
+    RefPtr<PhysicsBody> empty = PhysicsBody::create();
+    EXPECT_EQ(empty->getMass(), 0.f);
+}
+
+TEST_F(PhysicsWorldTest, DefaultMaterialValues) {
+    EXPECT_FLOAT_EQ(eng::PHYSICSBODY_MATERIAL_DEFAULT.density, 0.1f);
+    EXPECT_FLOAT_EQ(eng::PHYSICSBODY_MATERIAL_DEFAULT.restitution, 0.5f);
+    EXPECT_FLOAT_EQ(eng::PHYSICSBODY_MATERIAL_DEFAULT.friction, 0.5f);
+    EXPECT_TRUE(std::isinf(eng::PHYSICS_INFINITY));
+}
+
+TEST_F(PhysicsWorldTest, AFrameOfOneSixtiethRunsOneStep) {
+    struct Case {
+        float dt;
+        uint64_t steps;
+    };
+    for (Case c : {Case{1.f / 60.f, 1}, Case{0.f, 0}, Case{-1.f, 0}, Case{NAN, 0},
+                   Case{1.f / 30.f, 2}, Case{10.f, PhysicsWorld::kMaxStepsPerCall}}) {
+        PhysicsWorld w;
+        w.step(c.dt);
+        EXPECT_EQ(w.getStepCount(), c.steps) << c.dt;
+    }
+    PhysicsWorld w;
+    for (int i = 0; i < 600; ++i) {
+        w.step(1.f / 60.f);
+    }
+    EXPECT_EQ(w.getStepCount(), 600u);
+}
+
+TEST_F(PhysicsWorldTest, ForceLastsOneStep) {
+    // Like the shuffle: a force of m * 240000 upwards gives 4000 units/s in one step.
+    world.setGravity({0.f, 0.f});
+    PhysicsBody* b = PhysicsBody::createCircle(90.f, pile::kPetMaterial);
+    world.addBody(b);
+    b->applyForce({0.f, b->getMass() * 100.f * 2400.f});
+    EXPECT_GT(b->getForce().y, 0.f);
+    steps(1);
+    EXPECT_NEAR(b->getVelocity().y, 4000.f, 1.f);
+    EXPECT_EQ(b->getForce(), Vec2(0.f, 0.f));
+    steps(5);
+    EXPECT_NEAR(b->getVelocity().y, 4000.f, 1.f);
+}
+
+TEST_F(PhysicsWorldTest, GravityCanBeSwitchedOffPerBody) {
+    world.setGravity(pile::kGravity);
+    EXPECT_EQ(world.getGravity(), pile::kGravity);
+    PhysicsBody* falling = PhysicsBody::createCircle(10.f);
+    PhysicsBody* floating = PhysicsBody::createCircle(10.f);
+    floating->setGravityEnable(false);
+    EXPECT_FALSE(floating->isGravityEnabled());
+    falling->setPosition({0.f, 1000.f});
+    floating->setPosition({500.f, 1000.f});
+    world.addBody(falling);
+    world.addBody(floating);
+    steps(30);
+    EXPECT_LT(falling->getPosition().y, 900.f);
+    EXPECT_FLOAT_EQ(floating->getPosition().y, 1000.f);
+    // A floating body still moves by its own velocity.
+    floating->setVelocity({60.f, 0.f});
+    steps(60);
+    EXPECT_NEAR(floating->getPosition().x, 560.f, 1.f);
+    EXPECT_FLOAT_EQ(floating->getPosition().y, 1000.f);
+}
+
+TEST_F(PhysicsWorldTest, StaticBodiesHoldStillAndCanBecomeDynamic) {
+    world.setGravity(pile::kGravity);
+    PhysicsBody* b = PhysicsBody::createCircle(20.f, pile::kPetMaterial);
+    b->setDynamic(false);
+    EXPECT_FALSE(b->isDynamic());
+    b->setPosition({100.f, 1000.f});
+    world.addBody(b);
+    steps(30);
+    EXPECT_EQ(b->getPosition(), Vec2(100.f, 1000.f));
+    b->setDynamic(true);
+    EXPECT_TRUE(b->isDynamic());
+    EXPECT_NEAR(b->getMass(), 50.f * std::numbers::pi * 400.f, 1.f);
+    steps(30);
+    EXPECT_LT(b->getPosition().y, 900.f);
+    // Back to static: it stops where it is.
+    b->setDynamic(false);
+    Vec2 at = b->getPosition();
+    steps(30);
+    EXPECT_EQ(b->getPosition(), at);
+}
+
+TEST_F(PhysicsWorldTest, PointQueryReportsShapesInBodyCreationOrder) {
+    PhysicsBody* first = PhysicsBody::createCircle(50.f);
+    PhysicsBody* second = PhysicsBody::createCircle(50.f);
+    PhysicsBody* wall = PhysicsBody::createEdgeSegment({-200.f, 0.f}, {200.f, 0.f}, {}, 2.f);
+    first->setPosition({0.f, 10.f});
+    second->setPosition({20.f, 0.f});
+    // Added in reverse: the order comes from creation, not from adding.
+    world.addBody(wall);
+    world.addBody(second);
+    world.addBody(first);
+    ASSERT_EQ(world.getAllBodies().size(), 3u);
+    EXPECT_EQ(world.getAllBodies()[0], first);
+    EXPECT_EQ(world.getAllBodies()[2], wall);
+
+    auto hits = world.queryPoint({10.f, 1.f});
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0]->getBody(), first);
+    EXPECT_EQ(hits[1]->getBody(), second);
+    EXPECT_EQ(hits[2]->getBody(), wall);
+    EXPECT_EQ(world.getShapeAt({10.f, 1.f})->getBody(), first);
+
+    // Border width: inside 2 units of the segment only.
+    auto onWall = world.queryPoint({-150.f, 1.5f});
+    ASSERT_EQ(onWall.size(), 1u);
+    EXPECT_EQ(onWall[0]->getType(), PhysicsShape::Type::Segment);
+    EXPECT_TRUE(world.queryPoint({-150.f, 3.f}).empty());
+    EXPECT_EQ(world.getShapeAt({1000.f, 1000.f}), nullptr);
+
+    // A body moved by code is found at its new place before any step.
+    second->setPosition({500.f, 500.f});
+    auto moved = world.queryPoint({500.f, 500.f});
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0]->getBody(), second);
+}
+
+TEST_F(PhysicsWorldTest, RemovedBodyLeavesTheWorldAndQueries) {
+    PhysicsBody* b = PhysicsBody::createCircle(50.f);
+    world.addBody(b);
+    world.addBody(b); // twice is once
+    EXPECT_EQ(world.getAllBodies().size(), 1u);
+    EXPECT_EQ(b->getWorld(), &world);
+    RefPtr<PhysicsBody> keep = b;
+    b->removeFromWorld();
+    EXPECT_EQ(b->getWorld(), nullptr);
+    EXPECT_TRUE(world.getAllBodies().empty());
+    EXPECT_TRUE(world.queryPoint({0.f, 0.f}).empty());
+    // Another world can take it.
+    PhysicsWorld other;
+    other.addBody(b);
+    world.addBody(b);
+    EXPECT_TRUE(other.getAllBodies().empty());
+    EXPECT_EQ(b->getWorld(), &world);
+}
+
+TEST_F(PhysicsWorldTest, WorldGoingAwayDetachesItsBodies) {
+    RefPtr<PhysicsBody> b = PhysicsBody::createCircle(5.f);
+    {
+        PhysicsWorld w;
+        w.addBody(b.get());
+        EXPECT_EQ(b->getReferenceCount(), 3u); // pool, RefPtr, world
+    }
+    EXPECT_EQ(b->getWorld(), nullptr);
+    b->applyForce({1.f, 0.f});
+    b->setPosition({3.f, 4.f});
+    EXPECT_EQ(b->getPosition(), Vec2(3.f, 4.f));
+}
+
+TEST_F(PhysicsWorldTest, RotationIsClockwiseDegrees) {
+    RefPtr<PhysicsBody> b = PhysicsBody::createCircle(5.f);
+    b->setRotation(90.f);
+    EXPECT_FLOAT_EQ(b->getRotation(), 90.f);
+    b->setAngularVelocity(45.f);
+    EXPECT_FLOAT_EQ(b->getAngularVelocity(), 45.f);
+}
+
+} // namespace

@@ -1,0 +1,472 @@
+"""The six round animals, the bomb and the colour changer.
+
+Each animal is drawn in layers so the armatures can animate them: "body" (the
+silhouette with ears, patches and snout), and faces "face" (eyes open),
+"blink", "happy" (the lifted look of a linked pet) and "sad". All layers of one
+animal share one canvas size and centre, so bones sit at (0, 0).
+"""
+
+import math
+
+import cairo
+
+from common import (Canvas, OUTLINE, darker, drop_shadow, ellipse, fill_stroke, lighter, linear, radial, rgb,
+                    shine, star_path)
+
+PET_COLORS = {
+    "pig": (255, 160, 185),
+    "panda": (250, 250, 250),
+    "dog": (196, 132, 78),
+    "squirrel": (250, 146, 42),
+    "penguin": (58, 92, 170),
+    "frog": (112, 204, 72),
+}
+PET_ORDER = ["pig", "panda", "dog", "squirrel", "penguin", "frog"]
+
+
+def _body_circle(ctx, cx, cy, rb, base, lw, squash=1.0):
+    ellipse(ctx, cx, cy, rb, rb * squash)
+    fill_stroke(ctx, None, OUTLINE, lw, radial(cx, cy, rb * 1.05, lighter(base, 0.45), darker(base, 0.82)))
+
+
+def _eye_open(ctx, x, y, s, white=False):
+    if white:
+        ellipse(ctx, x, y, s * 1.25, s * 1.35)
+        fill_stroke(ctx, (255, 255, 255), OUTLINE, s * 0.22)
+    ellipse(ctx, x, y + s * 0.1, s * 0.78, s * 0.95)
+    ctx.set_source_rgba(*rgb((40, 28, 24)))
+    ctx.fill()
+    ellipse(ctx, x - s * 0.28, y - s * 0.3, s * 0.3, s * 0.3)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.fill()
+    ellipse(ctx, x + s * 0.25, y + s * 0.35, s * 0.14, s * 0.14)
+    ctx.set_source_rgba(1, 1, 1, 0.9)
+    ctx.fill()
+
+
+def _eye_closed(ctx, x, y, s, up=False, color=(40, 28, 24)):
+    """up=False: a sleepy line curving down (blink); up=True: a happy ^ arc."""
+    ctx.new_path()
+    if up:
+        ctx.arc(x, y + s * 0.45, s * 0.8, math.pi * 1.15, math.pi * 1.85)
+    else:
+        ctx.arc_negative(x, y - s * 0.35, s * 0.8, math.pi * 0.85, math.pi * 0.15)
+    ctx.set_source_rgba(*rgb(color))
+    ctx.set_line_width(s * 0.42)
+    ctx.stroke()
+
+
+def _mouth(ctx, x, y, s, kind, lw):
+    ctx.new_path()
+    if kind == "smile":
+        ctx.arc(x - s * 0.45, y, s * 0.45, 0.15 * math.pi, 0.9 * math.pi)
+        ctx.new_sub_path()
+        ctx.arc(x + s * 0.45, y, s * 0.45, 0.1 * math.pi, 0.85 * math.pi)
+        ctx.set_source_rgba(*rgb(OUTLINE))
+        ctx.set_line_width(lw)
+        ctx.stroke()
+    elif kind == "open":
+        ctx.move_to(x - s, y)
+        ctx.curve_to(x - s * 0.8, y + s * 1.5, x + s * 0.8, y + s * 1.5, x + s, y)
+        ctx.close_path()
+        fill_stroke(ctx, (150, 40, 50), OUTLINE, lw)
+        ctx.save()
+        ctx.move_to(x - s, y)
+        ctx.curve_to(x - s * 0.8, y + s * 1.5, x + s * 0.8, y + s * 1.5, x + s, y)
+        ctx.close_path()
+        ctx.clip()
+        ellipse(ctx, x, y + s * 1.05, s * 0.6, s * 0.45)
+        ctx.set_source_rgba(*rgb((245, 110, 120)))
+        ctx.fill()
+        ctx.restore()
+    elif kind == "sad":
+        ctx.arc_negative(x, y + s * 0.9, s * 0.7, -0.2 * math.pi, -0.8 * math.pi)
+        ctx.set_source_rgba(*rgb(OUTLINE))
+        ctx.set_line_width(lw)
+        ctx.stroke()
+
+
+def _cheeks(ctx, cx, cy, dx, s, color=(255, 110, 130), alpha=0.55):
+    for sx in (-1, 1):
+        ellipse(ctx, cx + sx * dx, cy, s * 1.1, s * 0.7)
+        ctx.set_source_rgba(*rgb(color, alpha))
+        ctx.fill()
+
+
+class PetGeom:
+    def __init__(self, size):
+        self.size = size
+        self.c = size / 2.0
+        self.R = size / 2.0 - 2
+        self.rb = self.R * 0.84
+        self.cx = self.c
+        self.cy = self.c + self.R * 0.1
+        self.lw = max(2.0, self.R * 0.06)
+
+
+# ------------------------------------------------------------------ bodies
+
+def draw_body(ctx, kind, g):
+    cx, cy, rb, R, lw = g.cx, g.cy, g.rb, g.R, g.lw
+    base = PET_COLORS[kind]
+    drop_shadow(ctx, cx, cy + rb * 0.92, rb * 0.7, rb * 0.12, 0.22)
+    if kind == "pig":
+        for sx in (-1, 1):
+            ctx.new_path()
+            ctx.move_to(cx + sx * rb * 0.25, cy - rb * 0.78)
+            ctx.curve_to(cx + sx * rb * 0.45, cy - R * 1.06, cx + sx * rb * 0.85, cy - R * 1.04, cx + sx * rb * 0.88,
+                         cy - R * 1.02)
+            ctx.curve_to(cx + sx * rb * 0.95, cy - rb * 0.8, cx + sx * rb * 0.85, cy - rb * 0.5, cx + sx * rb * 0.78,
+                         cy - rb * 0.45)
+            ctx.close_path()
+            fill_stroke(ctx, darker(base, 0.92), OUTLINE, lw)
+        _body_circle(ctx, cx, cy, rb, base, lw)
+        for sx in (-1, 1):
+            ctx.new_path()
+            ctx.move_to(cx + sx * rb * 0.38, cy - rb * 0.78)
+            ctx.curve_to(cx + sx * rb * 0.5, cy - R * 0.95, cx + sx * rb * 0.75, cy - R * 0.94, cx + sx * rb * 0.8,
+                         cy - R * 0.92)
+            ctx.curve_to(cx + sx * rb * 0.8, cy - rb * 0.8, cx + sx * rb * 0.75, cy - rb * 0.65, cx + sx * rb * 0.7,
+                         cy - rb * 0.62)
+            ctx.close_path()
+            ctx.set_source_rgba(*rgb((240, 110, 140)))
+            ctx.fill()
+        shine(ctx, cx - rb * 0.35, cy - rb * 0.45, rb * 0.35, rb * 0.2)
+        # snout
+        ellipse(ctx, cx, cy + rb * 0.3, rb * 0.36, rb * 0.26)
+        fill_stroke(ctx, None, OUTLINE, lw * 0.8, radial(cx, cy + rb * 0.3, rb * 0.4, (255, 200, 215), (240, 130, 160)))
+        for sx in (-1, 1):
+            ellipse(ctx, cx + sx * rb * 0.13, cy + rb * 0.31, rb * 0.06, rb * 0.1)
+            ctx.set_source_rgba(*rgb((150, 60, 80)))
+            ctx.fill()
+    elif kind == "panda":
+        for sx in (-1, 1):
+            ellipse(ctx, cx + sx * rb * 0.68, cy - rb * 0.72, rb * 0.3, rb * 0.3)
+            fill_stroke(ctx, None, OUTLINE, lw, radial(cx + sx * rb * 0.68, cy - rb * 0.72, rb * 0.32, (90, 90, 100),
+                                                     (25, 25, 30)))
+        ellipse(ctx, cx, cy, rb, rb)
+        fill_stroke(ctx, None, OUTLINE, lw, radial(cx, cy, rb * 1.05, (255, 255, 255), (205, 212, 225)))
+        for sx in (-1, 1):
+            ellipse(ctx, cx + sx * rb * 0.36, cy - rb * 0.08, rb * 0.25, rb * 0.33, angle=sx * 0.6)
+            ctx.set_source_rgba(*rgb((35, 35, 42)))
+            ctx.fill()
+        shine(ctx, cx - rb * 0.35, cy - rb * 0.5, rb * 0.3, rb * 0.17, 0.7)
+        ellipse(ctx, cx, cy + rb * 0.26, rb * 0.13, rb * 0.09)
+        ctx.set_source_rgba(*rgb((35, 35, 42)))
+        ctx.fill()
+    elif kind == "dog":
+        _body_circle(ctx, cx, cy, rb, base, lw)
+        # patch over the right eye
+        ellipse(ctx, cx + rb * 0.36, cy - rb * 0.12, rb * 0.3, rb * 0.28, angle=0.4)
+        ctx.set_source_rgba(*rgb((130, 80, 45)))
+        ctx.fill()
+        shine(ctx, cx - rb * 0.35, cy - rb * 0.5, rb * 0.32, rb * 0.18)
+        # muzzle
+        ellipse(ctx, cx, cy + rb * 0.32, rb * 0.42, rb * 0.3)
+        fill_stroke(ctx, (252, 228, 196), None, 0)
+        ellipse(ctx, cx, cy + rb * 0.18, rb * 0.15, rb * 0.11)
+        fill_stroke(ctx, None, OUTLINE, lw * 0.5, radial(cx, cy + rb * 0.18, rb * 0.16, (110, 90, 90), (30, 20, 20)))
+        # floppy ears on top of the head's sides
+        for sx in (-1, 1):
+            ctx.new_path()
+            ctx.move_to(cx + sx * rb * 0.35, cy - rb * 0.88)
+            ctx.curve_to(cx + sx * rb * 1.05, cy - rb * 1.1, cx + sx * R * 1.08, cy - rb * 0.2, cx + sx * rb * 1.0,
+                         cy + rb * 0.2)
+            ctx.curve_to(cx + sx * rb * 0.9, cy + rb * 0.35, cx + sx * rb * 0.7, cy + rb * 0.1, cx + sx * rb * 0.72,
+                         cy - rb * 0.3)
+            ctx.curve_to(cx + sx * rb * 0.7, cy - rb * 0.55, cx + sx * rb * 0.55, cy - rb * 0.7, cx + sx * rb * 0.35,
+                         cy - rb * 0.88)
+            ctx.close_path()
+            fill_stroke(ctx, None, OUTLINE, lw, radial(cx + sx * rb * 0.85, cy - rb * 0.4, rb * 0.6, (150, 95, 55),
+                                                     (95, 58, 32)))
+    elif kind == "squirrel":
+        # fluffy tail curling up behind the right side
+        ctx.new_path()
+        ctx.move_to(cx + rb * 0.6, cy + rb * 0.7)
+        ctx.curve_to(cx + R * 1.15, cy + rb * 0.6, cx + R * 1.12, cy - rb * 0.2, cx + R * 0.98, cy - rb * 0.75)
+        ctx.curve_to(cx + R * 0.9, cy - R * 0.98, cx + rb * 0.5, cy - R * 1.02, cx + rb * 0.55, cy - rb * 0.8)
+        ctx.curve_to(cx + rb * 0.85, cy - rb * 0.75, cx + rb * 0.9, cy - rb * 0.2, cx + rb * 0.6, cy + rb * 0.7)
+        ctx.close_path()
+        fill_stroke(ctx, None, OUTLINE, lw, radial(cx + R * 0.9, cy - rb * 0.3, rb * 0.8, (255, 200, 120),
+                                                 (215, 105, 25)))
+        for sx in (-1, 1):
+            ctx.new_path()
+            ctx.move_to(cx + sx * rb * 0.2, cy - rb * 0.82)
+            ctx.line_to(cx + sx * rb * 0.48, cy - R * 1.06)
+            ctx.line_to(cx + sx * rb * 0.75, cy - rb * 0.62)
+            ctx.close_path()
+            fill_stroke(ctx, darker(base, 0.9), OUTLINE, lw)
+        _body_circle(ctx, cx - rb * 0.04, cy, rb * 0.96, base, lw)
+        for sx in (-1, 1):
+            ctx.new_path()
+            ctx.move_to(cx + sx * rb * 0.3, cy - rb * 0.8)
+            ctx.line_to(cx + sx * rb * 0.48, cy - R * 0.96)
+            ctx.line_to(cx + sx * rb * 0.63, cy - rb * 0.72)
+            ctx.close_path()
+            ctx.set_source_rgba(*rgb((255, 205, 160)))
+            ctx.fill()
+        # cream cheeks and belly
+        ellipse(ctx, cx - rb * 0.04, cy + rb * 0.4, rb * 0.55, rb * 0.42)
+        ctx.set_source_rgba(*rgb((255, 232, 190)))
+        ctx.fill()
+        shine(ctx, cx - rb * 0.38, cy - rb * 0.5, rb * 0.3, rb * 0.17)
+        ellipse(ctx, cx - rb * 0.04, cy + rb * 0.14, rb * 0.1, rb * 0.08)
+        ctx.set_source_rgba(*rgb((110, 50, 30)))
+        ctx.fill()
+    elif kind == "penguin":
+        for sx in (-1, 1):
+            ellipse(ctx, cx + sx * rb * 0.92, cy + rb * 0.25, rb * 0.2, rb * 0.42, angle=-sx * 0.5)
+            fill_stroke(ctx, (35, 55, 110), OUTLINE, lw)
+        ellipse(ctx, cx, cy, rb * 0.95, rb)
+        fill_stroke(ctx, None, OUTLINE, lw, radial(cx, cy, rb * 1.05, (95, 135, 215), (30, 50, 110)))
+        # white heart-shaped face mask
+        ctx.new_path()
+        ctx.move_to(cx, cy - rb * 0.35)
+        ctx.curve_to(cx - rb * 0.25, cy - rb * 0.75, cx - rb * 0.85, cy - rb * 0.45, cx - rb * 0.75, cy + rb * 0.15)
+        ctx.curve_to(cx - rb * 0.65, cy + rb * 0.75, cx + rb * 0.65, cy + rb * 0.75, cx + rb * 0.75, cy + rb * 0.15)
+        ctx.curve_to(cx + rb * 0.85, cy - rb * 0.45, cx + rb * 0.25, cy - rb * 0.75, cx, cy - rb * 0.35)
+        ctx.close_path()
+        fill_stroke(ctx, None, None, 0, radial(cx, cy + rb * 0.1, rb * 0.9, (255, 255, 255), (215, 225, 240)))
+        shine(ctx, cx - rb * 0.4, cy - rb * 0.6, rb * 0.28, rb * 0.14, 0.45)
+        # beak
+        ctx.new_path()
+        ctx.move_to(cx - rb * 0.17, cy + rb * 0.14)
+        ctx.curve_to(cx - rb * 0.1, cy + rb * 0.02, cx + rb * 0.1, cy + rb * 0.02, cx + rb * 0.17, cy + rb * 0.14)
+        ctx.curve_to(cx + rb * 0.1, cy + rb * 0.33, cx - rb * 0.1, cy + rb * 0.33, cx - rb * 0.17, cy + rb * 0.14)
+        ctx.close_path()
+        fill_stroke(ctx, (255, 165, 40), OUTLINE, lw * 0.7)
+        for sx in (-1, 1):
+            ellipse(ctx, cx + sx * rb * 0.3, cy + rb * 0.92, rb * 0.2, rb * 0.09)
+            fill_stroke(ctx, (255, 165, 40), OUTLINE, lw * 0.7)
+    elif kind == "frog":
+        for sx in (-1, 1):
+            ellipse(ctx, cx + sx * rb * 0.45, cy - rb * 0.72, rb * 0.38, rb * 0.36)
+            fill_stroke(ctx, None, OUTLINE, lw, radial(cx + sx * rb * 0.45, cy - rb * 0.72, rb * 0.4, (160, 230, 110),
+                                                     (80, 170, 50)))
+        ellipse(ctx, cx, cy + rb * 0.05, rb * 1.02, rb * 0.92)
+        fill_stroke(ctx, None, OUTLINE, lw, radial(cx, cy, rb * 1.05, lighter(base, 0.4), darker(base, 0.8)))
+        for sx in (-1, 1):
+            ellipse(ctx, cx + sx * rb * 0.45, cy - rb * 0.72, rb * 0.34, rb * 0.32)
+            ctx.set_source_rgba(*rgb(lighter(base, 0.25)))
+            ctx.fill()
+        ellipse(ctx, cx, cy + rb * 0.5, rb * 0.6, rb * 0.32)
+        ctx.set_source_rgba(*rgb((205, 240, 150)))
+        ctx.fill()
+        shine(ctx, cx - rb * 0.45, cy - rb * 0.2, rb * 0.25, rb * 0.13, 0.5)
+        # spots
+        for (dx, dy, s) in ((0.55, 0.1, 0.08), (0.68, -0.12, 0.05), (-0.62, 0.25, 0.06)):
+            ellipse(ctx, cx + rb * dx, cy + rb * dy, rb * s, rb * s)
+            ctx.set_source_rgba(*rgb((70, 150, 40)))
+            ctx.fill()
+
+
+# ------------------------------------------------------------------ faces
+
+def _face_layout(kind, g):
+    cx, cy, rb = g.cx, g.cy, g.rb
+    if kind == "pig":
+        return dict(eyes=[(cx - rb * 0.33, cy - rb * 0.15), (cx + rb * 0.33, cy - rb * 0.15)], es=rb * 0.13,
+                    mouth=(cx, cy + rb * 0.6), ms=rb * 0.14, cheeks=(cy + rb * 0.22, rb * 0.62), white=False)
+    if kind == "panda":
+        return dict(eyes=[(cx - rb * 0.34, cy - rb * 0.1), (cx + rb * 0.34, cy - rb * 0.1)], es=rb * 0.12,
+                    mouth=(cx, cy + rb * 0.42), ms=rb * 0.12, cheeks=(cy + rb * 0.3, rb * 0.62), white=True,
+                    lidcolor=(245, 245, 245))
+    if kind == "dog":
+        return dict(eyes=[(cx - rb * 0.32, cy - rb * 0.12), (cx + rb * 0.34, cy - rb * 0.12)], es=rb * 0.13,
+                    mouth=(cx, cy + rb * 0.36), ms=rb * 0.14, cheeks=(cy + rb * 0.25, rb * 0.62), white=False)
+    if kind == "squirrel":
+        return dict(eyes=[(cx - rb * 0.36, cy - rb * 0.16), (cx + rb * 0.28, cy - rb * 0.16)], es=rb * 0.14,
+                    mouth=(cx - rb * 0.04, cy + rb * 0.3), ms=rb * 0.13, cheeks=(cy + rb * 0.18, rb * 0.6),
+                    white=False, teeth=True)
+    if kind == "penguin":
+        return dict(eyes=[(cx - rb * 0.3, cy - rb * 0.12), (cx + rb * 0.3, cy - rb * 0.12)], es=rb * 0.12,
+                    mouth=None, ms=rb * 0.1, cheeks=(cy + rb * 0.2, rb * 0.55), white=False)
+    if kind == "frog":
+        return dict(eyes=[(cx - rb * 0.45, cy - rb * 0.74), (cx + rb * 0.45, cy - rb * 0.74)], es=rb * 0.17,
+                    mouth=(cx, cy + rb * 0.22), ms=rb * 0.34, cheeks=(cy + rb * 0.12, rb * 0.7), white=True,
+                    lidcolor=(150, 225, 100))
+    raise KeyError(kind)
+
+
+def draw_face(ctx, kind, g, mood):
+    L = _face_layout(kind, g)
+    es, lw = L["es"], g.lw
+    for (x, y) in L["eyes"]:
+        if mood == "face":
+            _eye_open(ctx, x, y, es, white=L["white"])
+        else:
+            if L["white"]:
+                ellipse(ctx, x, y, es * 1.25, es * 1.35)
+                fill_stroke(ctx, L.get("lidcolor", (255, 255, 255)), OUTLINE, es * 0.22)
+            if mood == "blink":
+                _eye_closed(ctx, x, y, es, up=False)
+            elif mood == "happy":
+                _eye_closed(ctx, x, y, es, up=True)
+            elif mood == "sad":
+                _eye_closed(ctx, x, y + es * 0.2, es, up=False)
+    cy_cheek, dx = L["cheeks"]
+    _cheeks(ctx, g.cx, cy_cheek, dx, g.rb * 0.13)
+    if mood == "sad":
+        # a tear under the left eye
+        x, y = L["eyes"][0]
+        ctx.new_path()
+        ctx.move_to(x - es * 0.2, y + es * 0.8)
+        ctx.curve_to(x - es * 0.9, y + es * 1.9, x + es * 0.5, y + es * 2.2, x - es * 0.2, y + es * 0.8)
+        fill_stroke(ctx, (120, 200, 255), (40, 110, 190), lw * 0.5)
+    if L["mouth"] is not None:
+        mx, my = L["mouth"]
+        if mood == "happy":
+            _mouth(ctx, mx, my - L["ms"] * 0.2, L["ms"] * 1.1, "open", lw * 0.8)
+        elif mood == "sad":
+            _mouth(ctx, mx, my, L["ms"], "sad", lw * 0.8)
+        else:
+            _mouth(ctx, mx, my, L["ms"], "smile", lw * 0.8)
+        if L.get("teeth") and mood != "happy":
+            ctx.rectangle(mx - L["ms"] * 0.35, my + L["ms"] * 0.35, L["ms"] * 0.7, L["ms"] * 0.55)
+            fill_stroke(ctx, (255, 255, 255), OUTLINE, lw * 0.45)
+    elif kind == "penguin" and mood == "happy":
+        # open beak
+        cx, cy, rb = g.cx, g.cy, g.rb
+        ctx.new_path()
+        ctx.move_to(cx - rb * 0.15, cy + rb * 0.26)
+        ctx.curve_to(cx - rb * 0.1, cy + rb * 0.45, cx + rb * 0.1, cy + rb * 0.45, cx + rb * 0.15, cy + rb * 0.26)
+        ctx.close_path()
+        fill_stroke(ctx, (230, 120, 30), OUTLINE, lw * 0.6)
+
+
+def glow(size, color):
+    """Soft coloured halo behind a pet that may be linked next."""
+    c = Canvas(size, size)
+    ctx = c.ctx
+    r = size / 2.0
+    g = cairo.RadialGradient(r, r, r * 0.55, r, r, r)
+    col = lighter(color, 0.55)
+    g.add_color_stop_rgba(0, *rgb(col, 0.95))
+    g.add_color_stop_rgba(0.5, *rgb(col, 0.55))
+    g.add_color_stop_rgba(1, *rgb(col, 0.0))
+    ctx.set_source(g)
+    ctx.arc(r, r, r, 0, 2 * math.pi)
+    ctx.fill()
+    return c.image()
+
+
+def layer(kind, size, part):
+    g = PetGeom(size)
+    c = Canvas(size, size)
+    if part == "body":
+        draw_body(c.ctx, kind, g)
+    else:
+        draw_face(c.ctx, kind, g, part)
+    return c.image()
+
+
+def full_pet(kind, size, mood="face"):
+    g = PetGeom(size)
+    c = Canvas(size, size)
+    draw_body(c.ctx, kind, g)
+    draw_face(c.ctx, kind, g, mood)
+    return c.image()
+
+
+# ------------------------------------------------------------------ specials
+
+def bomb_body(size):
+    c = Canvas(size, size)
+    ctx = c.ctx
+    r = size / 2.0
+    cx, cy, rb = r, r + r * 0.12, r * 0.76
+    lw = max(2.0, r * 0.06)
+    drop_shadow(ctx, cx, cy + rb * 0.92, rb * 0.7, rb * 0.12, 0.22)
+    # fuse cap
+    ctx.save()
+    ctx.translate(cx + rb * 0.5, cy - rb * 0.78)
+    ctx.rotate(0.7)
+    ctx.rectangle(-rb * 0.22, -rb * 0.2, rb * 0.44, rb * 0.36)
+    fill_stroke(ctx, (120, 120, 135), OUTLINE, lw)
+    ctx.restore()
+    # fuse rope
+    ctx.new_path()
+    ctx.move_to(cx + rb * 0.62, cy - rb * 0.92)
+    ctx.curve_to(cx + rb * 0.8, cy - rb * 1.2, cx + rb * 0.95, cy - rb * 1.05, cx + rb * 0.98, cy - rb * 1.22)
+    ctx.set_source_rgba(*rgb(OUTLINE))
+    ctx.set_line_width(lw * 2.2)
+    ctx.stroke_preserve()
+    ctx.set_source_rgba(*rgb((220, 180, 120)))
+    ctx.set_line_width(lw * 1.1)
+    ctx.stroke()
+    ellipse(ctx, cx, cy, rb, rb)
+    fill_stroke(ctx, None, OUTLINE, lw, radial(cx, cy, rb * 1.05, (110, 110, 140), (22, 22, 36)))
+    shine(ctx, cx - rb * 0.38, cy - rb * 0.42, rb * 0.34, rb * 0.2, 0.7)
+    # a friendly face
+    for sx in (-1, 1):
+        ellipse(ctx, cx + sx * rb * 0.3, cy + rb * 0.02, rb * 0.1, rb * 0.14)
+        ctx.set_source_rgba(1, 1, 1, 1)
+        ctx.fill()
+    ctx.new_path()
+    ctx.arc(cx, cy + rb * 0.22, rb * 0.22, 0.15 * math.pi, 0.85 * math.pi)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.set_line_width(lw * 0.9)
+    ctx.stroke()
+    return c.image(), (cx + rb * 0.98 - r, cy - rb * 1.22 - r)
+
+
+def spark(size):
+    c = Canvas(size, size)
+    ctx = c.ctx
+    r = size / 2.0
+    g = cairo.RadialGradient(r, r, 0, r, r, r)
+    g.add_color_stop_rgba(0, 1, 1, 0.85, 1)
+    g.add_color_stop_rgba(0.4, 1, 0.75, 0.2, 0.8)
+    g.add_color_stop_rgba(1, 1, 0.4, 0, 0)
+    ctx.set_source(g)
+    ctx.arc(r, r, r, 0, 2 * math.pi)
+    ctx.fill()
+    star_path(ctx, r, r, r * 0.95, r * 0.3, 4, rot=0)
+    ctx.set_source_rgba(1, 1, 0.9, 0.95)
+    ctx.fill()
+    return c.image()
+
+
+def color_ball(size):
+    c = Canvas(size, size)
+    ctx = c.ctx
+    r = size / 2.0
+    cx, cy, rb = r, r, r * 0.8
+    lw = max(2.0, r * 0.06)
+    ellipse(ctx, cx, cy, rb, rb)
+    ctx.save()
+    ctx.clip()
+    cols = [(255, 90, 90), (255, 170, 50), (255, 230, 70), (110, 210, 80), (70, 170, 255), (170, 110, 240)]
+    n = len(cols)
+    for i, col in enumerate(cols):
+        a0 = i * 2 * math.pi / n
+        a1 = (i + 1) * 2 * math.pi / n
+        ctx.move_to(cx, cy)
+        ctx.arc(cx, cy, rb * 1.1, a0, a1)
+        ctx.close_path()
+        ctx.set_source_rgba(*rgb(col))
+        ctx.fill()
+    g = cairo.RadialGradient(cx, cy, rb * 0.1, cx, cy, rb)
+    g.add_color_stop_rgba(0, 1, 1, 1, 0.85)
+    g.add_color_stop_rgba(0.45, 1, 1, 1, 0.0)
+    g.add_color_stop_rgba(1, 0, 0, 0, 0.25)
+    ctx.set_source(g)
+    ctx.paint()
+    ctx.restore()
+    ellipse(ctx, cx, cy, rb, rb)
+    ctx.set_source_rgba(*rgb(OUTLINE))
+    ctx.set_line_width(lw)
+    ctx.stroke()
+    return c.image()
+
+
+def color_overlay(size):
+    """The glossy star face of the colour changer (does not rotate)."""
+    c = Canvas(size, size)
+    ctx = c.ctx
+    r = size / 2.0
+    rb = r * 0.8
+    shine(ctx, r - rb * 0.35, r - rb * 0.45, rb * 0.35, rb * 0.2, 0.8)
+    star_path(ctx, r, r, rb * 0.42, rb * 0.2, 5, round_=0.3)
+    fill_stroke(ctx, (255, 255, 255), OUTLINE, max(2.0, r * 0.05))
+    return c.image()
