@@ -50,9 +50,12 @@ std::string TextureCache::resolvePath(const std::string& name) {
         return {};
     }
 #ifdef ENG_HAVE_FILEUTILS
-    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
-    if (isFile(full)) {
-        return full;
+    FileUtils* fu = FileUtils::getInstance();
+    if (fu->isFileExist(name)) {
+        std::string full = fu->fullPathForFilename(name);
+        if (isFile(full)) {
+            return full;
+        }
     }
 #endif
     if (isFile(name)) {
