@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsBody.h"
 
+#include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Node.h"
 
 #include <chipmunk/chipmunk.h>
 
@@ -272,8 +274,75 @@ bool PhysicsBody::isResting() const {
     return cpBodyGetType(body_) == CP_BODY_TYPE_DYNAMIC && cpBodyIsSleeping(body_);
 }
 
+namespace {
+
+// Scene-space placement of a node: its position through its parents' transforms,
+// and its rotation plus the turn of its parents (clockwise degrees).
+Vec2 scenePosition(const Node& node) {
+    const Node* parent = node.getParent();
+    return parent ? parent->convertToWorldSpace(node.getPosition()) : node.getPosition();
+}
+
+float parentTurn(const Node& node) {
+    const Node* parent = node.getParent();
+    if (!parent) {
+        return 0.f;
+    }
+    Affine t = parent->nodeToWorldTransform();
+    return static_cast<float>(std::atan2(-t.b, t.a) / kRadPerDeg);
+}
+
+PhysicsWorld* worldOfScene(Node& node) {
+    Node* root = &node;
+    while (root->getParent()) {
+        root = root->getParent();
+    }
+    auto* scene = dynamic_cast<PhysicsScene*>(root);
+    return scene ? scene->getPhysicsWorld() : nullptr;
+}
+
+} // namespace
+
+void PhysicsBody::enteredScene(Node& node) {
+    node_ = &node;
+    nodeTransformChanged(node);
+    if (PhysicsWorld* world = worldOfScene(node)) {
+        world->addBody(this);
+    }
+}
+
+void PhysicsBody::exitedScene(Node& node) {
+    if (node_ == &node) {
+        node_ = nullptr;
+    }
+    removeFromWorld();
+}
+
+void PhysicsBody::nodeTransformChanged(Node& node) {
+    if (syncingNode_) {
+        return;
+    }
+    setPosition(scenePosition(node));
+    setRotation(node.getRotation() + parentTurn(node));
+}
+
 void PhysicsBody::afterStep() {
-    // Node binding comes with the scene graph.
+    // Resting bodies are synced too: a body can fall asleep in the step that last
+    // moved it.
+    if (!node_ || cpBodyGetType(body_) == CP_BODY_TYPE_STATIC) {
+        return;
+    }
+    const Node* parent = node_->getParent();
+    Vec2 p = getPosition();
+    Vec2 local = parent ? parent->convertToNodeSpace(p) : p;
+    float rotation = getRotation() - parentTurn(*node_);
+    if (local == node_->getPosition() && rotation == node_->getRotation()) {
+        return;
+    }
+    syncingNode_ = true;
+    node_->setPosition(local);
+    node_->setRotation(rotation);
+    syncingNode_ = false;
 }
 
 void PhysicsBody::removeFromWorld() {

@@ -15,9 +15,9 @@
 // moment are the sum over its shapes. Static bodies never move by simulation.
 
 #include "engine/base/Geometry.h"
-#include "engine/base/Ref.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsShape.h"
+#include "engine/scene/NodeBody.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +30,7 @@ namespace eng {
 class Node;
 class PhysicsWorld;
 
-class PhysicsBody : public Ref {
+class PhysicsBody : public NodeBody {
 public:
     // An empty dynamic body; add shapes with addCircle / addSegment.
     static PhysicsBody* create();
@@ -98,6 +98,7 @@ public:
     // or pushed, or when a body it rests on goes away).
     bool isResting() const;
 
+    // The node the body is bound to while that node is in a running scene, else null.
     Node* getNode() const { return node_; }
     PhysicsWorld* getWorld() const { return world_; }
     void removeFromWorld();
@@ -106,6 +107,11 @@ public:
     uint64_t getSerial() const { return serial_; }
 
     cpBody* cpHandle() const { return body_; }
+
+    // NodeBody: join / leave the scene's world, follow code that moves the node.
+    void enteredScene(Node& node) override;
+    void exitedScene(Node& node) override;
+    void nodeTransformChanged(Node& node) override;
 
     PhysicsBody() = default; // use the create functions
 
@@ -128,6 +134,7 @@ private:
     uint64_t serial_ = 0;
     bool dynamic_ = true;
     bool gravityEnabled_ = true;
+    bool syncingNode_ = false; // the node is being moved to the body
     float mass_ = 0.f;
     double moment_ = 0.0;
     Vec2 centroid_;

@@ -14,6 +14,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
+#include "engine/scene/PhysicsStepper.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,14 +23,7 @@ struct cpSpace;
 
 namespace eng {
 
-// The scene-graph seam; replaced by the core's stepper interface.
-class PhysicsStepperBase {
-public:
-    virtual ~PhysicsStepperBase() = default;
-    virtual void step(float dt) = 0;
-};
-
-class PhysicsWorld : public PhysicsStepperBase {
+class PhysicsWorld : public PhysicsStepper {
 public:
     static constexpr float kStep = 1.f / 60.f;
     static constexpr int kMaxStepsPerCall = 4;

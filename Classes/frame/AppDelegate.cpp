@@ -1,0 +1,114 @@
+#include "frame/AppDelegate.h"
+
+#include "Lib/AnimatePacker.h"
+#include "data/LevelManager.h"
+#include "frame/GameManager.h"
+#include "frame/GameStateDump.h"
+#include "platform/AdmobHelper.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kTag = "app";
+
+// Every bucket uses the same half-size art for now.
+const ResolutionBucket kLarge{{768.0f, 1024.0f}, "hd"};
+const ResolutionBucket kMedium{{768.0f, 1024.0f}, "hd"};
+const ResolutionBucket kSmall{{768.0f, 1024.0f}, "hd"};
+
+const char* const kAtlases[] = {"main_ui_4.plist", "main_ui_3.plist", "main_ui_2.plist",
+                                "main_ui_1.plist", "main_ui_0.plist", "regist_ui.plist"};
+
+const char* const kArmatures[] = {"DogAnim.ExportJson",  "PandaAnim.ExportJson",
+                                  "PigAnim.ExportJson",  "SquirrelAnim.ExportJson",
+                                  "FrogAnim.ExportJson", "PenguinAnim.ExportJson",
+                                  "BombAnim.ExportJson", "ColorAnim.ExportJson",
+                                  "LineAnim.ExportJson", "FocusAnim.ExportJson"};
+
+} // namespace
+
+ContextAttributes AppDelegate::contextAttributes() const {
+    return ContextAttributes{};
+}
+
+ResolutionBucket AppDelegate::bucketForFrameHeight(float frameHeight) {
+    if (frameHeight > 768.0f) {
+        return kLarge;
+    }
+    if (frameHeight > 320.0f) {
+        return kMedium;
+    }
+    return kSmall;
+}
+
+float AppDelegate::contentScaleFor(const ResolutionBucket& bucket) {
+    return std::min(bucket.resourceSize.width / kDesignWidth,
+                    bucket.resourceSize.height / kDesignHeight);
+}
+
+bool AppDelegate::launch() {
+    eng::Director* director = eng::Director::getInstance();
+    // 1. The view is the director's frame, which the host has sized (a default size
+    //    when it has not).
+    // 2-4. No frame statistics, 60 frames a second, the design resolution.
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+    director->setDesignResolution({kDesignWidth, kDesignHeight}, eng::ResolutionPolicy::FixedWidth);
+
+    // 5-6. Art by frame height, then the animation files.
+    ResolutionBucket bucket = bucketForFrameHeight(director->getFrameSize().height);
+    std::vector<std::string> searchPaths{bucket.folder};
+    director->setContentScaleFactor(contentScaleFor(bucket));
+    searchPaths.emplace_back("anims");
+    eng::FileUtils::getInstance()->setSearchPaths(searchPaths);
+
+    // 7. Sprite atlases.
+    for (const char* atlas : kAtlases) {
+        // TODO(render): SpriteFrameCache::addSpriteFramesWithFile(atlas).
+        (void)atlas;
+    }
+
+    // 8. Frame animations.
+    AnimatePacker* packer = AnimatePacker::getInstance();
+    packer->loadAnimations("anim_coin.xml");
+    packer->loadAnimations("anim_lamp.xml");
+
+    // 9. Armatures.
+    for (const char* armature : kArmatures) {
+        // TODO(physaudio): ArmatureDataManager::addArmatureFileInfo(armature).
+        (void)armature;
+    }
+
+    // 10. Game data and the sound switches (off until the player turns them on).
+    LevelManager* levels = LevelManager::getInstance();
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    levels->setIsMusic(store->getBoolForKey("ismusic", false));
+    levels->setIsEffect(store->getBoolForKey("iseffect", false));
+
+    // 11. Advertising preload, each with its configured ad unit.
+    AdmobHelper* ads = AdmobHelper::getInstance();
+    ads->loadBannerAd(AdmobHelper::bannerAdUnit());
+    ads->loadInterstitialAd(AdmobHelper::interstitialAdUnit());
+    ads->loadRewardAd(AdmobHelper::rewardedAdUnit());
+
+    registerGameStateDump();
+
+    // 12. The main menu.
+    GameManager::getInstance()->runSceneWithID(0);
+    eng::logf(kTag, "launched");
+    return true;
+}
+
+void AppDelegate::enterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+}
+
+void AppDelegate::enterForeground() {
+    eng::Director::getInstance()->startAnimation();
+}

@@ -1,0 +1,68 @@
+#include "frame/GameManager.h"
+
+#include "data/LevelManager.h"
+#include "frame/SceneTable.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <cstdlib>
+
+GameManager::GameManager() {
+    // Gameplay draws from lrand48: the same sequence in every run.
+    srand48(0);
+}
+
+void GameManager::runSceneWithID(int id) {
+    const int before = currentSceneId;
+    previousSceneId = currentSceneId;
+    currentSceneId = id;
+    if (static_cast<unsigned>(id) >= static_cast<unsigned>(scenetable::kSceneCount)) {
+        currentSceneId = before;
+        return;
+    }
+    eng::Scene* scene = scenetable::create(id);
+    if (scene == nullptr) {
+        currentSceneId = previousSceneId;
+        return;
+    }
+    eng::Director* director = eng::Director::getInstance();
+    if (director->getRunningScene() != nullptr) {
+        director->replaceScene(scene);
+    } else {
+        director->runWithScene(scene);
+    }
+    currentSceneId = id;
+}
+
+void GameManager::playEffect(const std::string& path) {
+    if (!LevelManager::getInstance()->getIsEffect()) {
+        return;
+    }
+    eng::AudioEngine::play2d(path, false, 1.0f);
+}
+
+void GameManager::playBackground(const std::string& path) {
+    if (!LevelManager::getInstance()->getIsMusic()) {
+        return;
+    }
+    eng::AudioEngine::stopAll();
+    backgroundAudioId = eng::AudioEngine::play2d(path, true, 1.0f);
+    isBackgroundPlaying = true;
+}
+
+void GameManager::stopSound(const std::string&) {
+    eng::AudioEngine::stopAll();
+    isBackgroundPlaying = false;
+}
+
+bool GameManager::setBackgroundPlaying(bool pause) {
+    eng::AudioState state = eng::AudioEngine::getState(backgroundAudioId);
+    if (pause) {
+        eng::AudioEngine::pause(backgroundAudioId);
+    } else {
+        eng::AudioEngine::resume(backgroundAudioId);
+    }
+    return state != eng::AudioState::Error;
+}

@@ -1,0 +1,29 @@
+#include "frame/StartHook.h"
+
+#include "frame/AppDelegate.h"
+
+#include "engine/base/Lifecycle.h"
+#include "engine/base/Log.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<AppDelegate>& delegateHolder() {
+    static std::unique_ptr<AppDelegate> holder;
+    return holder;
+}
+} // namespace
+
+extern "C" void carrowdeen_app_init() {
+    eng::logf("main", "%s", __func__);
+    if (delegateHolder()) {
+        return; // one delegate per process
+    }
+    delegateHolder() = std::make_unique<AppDelegate>();
+    // Tests start each run from a fresh process state.
+    eng::lifecycle::onReset([] { delegateHolder().reset(); });
+}
+
+AppDelegate* appDelegate() {
+    return delegateHolder().get();
+}
