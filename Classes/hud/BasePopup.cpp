@@ -34,7 +34,8 @@ bool BasePopup::init() {
     }
     eng::Size win = eng::Director::getInstance()->getWinSize();
 
-    curtain = eng::LayerColor::create(eng::Color4B{0, 0, 0, kCurtainOpacity}, win.width, win.height);
+    curtain =
+        eng::LayerColor::create(eng::Color4B{0, 0, 0, kCurtainOpacity}, win.width, win.height);
     if (!curtain) {
         return false;
     }

@@ -26,7 +26,7 @@ struct Event {
 class RecordingPopup;
 
 class PopupTest : public gametest::StageFixture, public EventPopup {
-protected:
+public:
     void onPopupOpen(eng::Node* popup) override { record("open", popup); }
     void onPopupClose(eng::Node* popup) override {
         record("close", popup);
@@ -162,17 +162,16 @@ TEST_P(PopupTouchTest, SwallowsEveryTouchAndClosesOnlyByOutsideTouch) {
     EXPECT_EQ(p->isShow(), !c.hides);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CloseTypes, PopupTouchTest,
-    ::testing::Values(TouchCase{CLOSE_BY_OUTSIDE_TOUCH, {0, 0}, false},
-                      TouchCase{CLOSE_BY_OUTSIDE_TOUCH, {0, 950}, true},
-                      TouchCase{CLOSE_BY_OUTSIDE_TOUCH, {-760, -10}, true},
-                      TouchCase{CLOSE_BY_BUTTON, {0, 0}, false},
-                      TouchCase{CLOSE_BY_BUTTON, {0, 950}, false},
-                      TouchCase{CLOSE_BY_BUTTON, {-760, -10}, false},
-                      TouchCase{CLOSE_BY_RESULT, {0, 0}, false},
-                      TouchCase{CLOSE_BY_RESULT, {0, 950}, false},
-                      TouchCase{CLOSE_BY_RESULT, {-760, -10}, false}));
+INSTANTIATE_TEST_SUITE_P(CloseTypes, PopupTouchTest,
+                         ::testing::Values(TouchCase{CLOSE_BY_OUTSIDE_TOUCH, {0, 0}, false},
+                                           TouchCase{CLOSE_BY_OUTSIDE_TOUCH, {0, 950}, true},
+                                           TouchCase{CLOSE_BY_OUTSIDE_TOUCH, {-760, -10}, true},
+                                           TouchCase{CLOSE_BY_BUTTON, {0, 0}, false},
+                                           TouchCase{CLOSE_BY_BUTTON, {0, 950}, false},
+                                           TouchCase{CLOSE_BY_BUTTON, {-760, -10}, false},
+                                           TouchCase{CLOSE_BY_RESULT, {0, 0}, false},
+                                           TouchCase{CLOSE_BY_RESULT, {0, 950}, false},
+                                           TouchCase{CLOSE_BY_RESULT, {-760, -10}, false}));
 
 TEST_F(PopupTest, FramelessPopupClosingByOutsideTouchHidesOnAnyTouch) {
     addBackstop();
