@@ -1,16 +1,60 @@
-// carrowdeen: the desktop and headless host.
+// carrowdeen: the desktop and headless host. main() only turns the command line
+// into HostOptions and hands them to the headless or the window host.
+#include "host/HostOptions.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
+
+#ifndef CARROWDEEN_RESOURCES
+#define CARROWDEEN_RESOURCES "Resources"
+#endif
+
+namespace host {
+
+// Used until a window host is linked in (it defines the strong symbol).
+__attribute__((weak)) int runWindowHost(const HostOptions&) {
+    std::fprintf(stderr, "carrowdeen: the window host comes with the rendering work; "
+                         "run with --headless for now\n");
+    return 1;
+}
+
+} // namespace host
 
 int main(int argc, char** argv) {
-    CLI::App app{"Carrowdeen"};
-    bool headless = false;
-    app.add_flag("--headless", headless, "Run without a window");
-    CLI11_PARSE(app, argc, argv);
-    if (!headless) {
-        std::fprintf(stderr, "carrowdeen: the window host is not built yet; use --headless\n");
-        return 1;
+    host::HostOptions options;
+    options.resourcesDir = CARROWDEEN_RESOURCES;
+
+    CLI::App app{"Carrowdeen: a physics puzzle game (desktop window or headless run)",
+                 "carrowdeen"};
+    app.add_flag("--headless", options.headless,
+                 "Run without a window: fixed 1/60 s frames, null renderer");
+    app.add_option("--frames", options.frames, "Frames to run headless (each exactly 1/60 s)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", options.dataDir,
+                   "Writable folder for saved data (default: the per-user data folder)");
+    app.add_option("--resources", options.resourcesDir,
+                   "Folder of the packaged assets (holding hd/ and anims/)")
+        ->check(CLI::ExistingDirectory)
+        ->capture_default_str();
+    app.add_option("--state-out", options.stateOut,
+                   "Headless: write the final state as JSON to this file");
+    app.add_option("--touches", options.touchesFile,
+                   "Headless: scripted touches, one per line: FRAME began|moved|ended|cancelled "
+                   "X Y (design coordinates; # starts a comment)")
+        ->check(CLI::ExistingFile);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e); // prints the reason and a pointer to --help
+        return 2;
     }
-    return 0;
+
+    return options.headless ? host::runHeadless(options) : host::runWindowHost(options);
 }

@@ -5,6 +5,7 @@
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/StateDump.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -20,7 +21,20 @@ Director* gDirector = nullptr;
 Director* Director::getInstance() {
     if (!gDirector) {
         gDirector = new Director();
+        statedump::setSection("director", [] {
+            Director* d = gDirector;
+            if (!d) {
+                return nlohmann::json(nullptr);
+            }
+            return nlohmann::json{
+                {"totalFrames", d->totalFrames_},
+                {"frameSize", {d->frameSize_.width, d->frameSize_.height}},
+                {"visibleSize", {d->visibleSize_.width, d->visibleSize_.height}},
+                {"touchesDelivered", d->touchesDelivered_},
+            };
+        });
         lifecycle::onReset([] {
+            statedump::removeSection("director");
             Director* d = gDirector;
             if (!d) {
                 return;
@@ -217,6 +231,7 @@ void Director::deliverTouches() {
             }
         }
         touches_->dispatch(e.phase, touch.get());
+        ++touchesDelivered_;
     }
 }
 

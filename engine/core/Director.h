@@ -96,6 +96,8 @@ public:
     void queueTouch(TouchPhase phase, int id, Vec2 pixels);
     // Same, at design coordinates (scripted input).
     void queueDesignTouch(TouchPhase phase, int id, Vec2 design);
+    // Touch events handed to the dispatcher so far (shown in the state dump).
+    uint64_t getTouchesDelivered() const { return touchesDelivered_; }
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actions_.get(); }
@@ -124,6 +126,7 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     uint64_t totalFrames_ = 0;
+    uint64_t touchesDelivered_ = 0;
 
     struct QueuedTouch {
         TouchPhase phase;

@@ -1,0 +1,31 @@
+#pragma once
+// What the command line asks of a host run. main() only parses the flags into this;
+// the headless host (Headless.cpp) and the window host run it.
+
+#include "engine/base/Geometry.h"
+
+#include <functional>
+#include <string>
+
+namespace host {
+
+struct HostOptions {
+    bool headless = false;
+    int frames = 0;                 // headless: frames to run, each exactly 1/60 s
+    std::string dataDir;            // writable folder (saved data); empty: the default
+    std::string resourcesDir;       // packaged assets (the folder holding hd/ and anims/)
+    std::string stateOut;           // headless: JSON state written at exit; empty: none
+    std::string touchesFile;        // headless: scripted touches; empty: none
+    eng::Size frameSize{768, 1024}; // window pixels
+
+    // Builds the first screen once the engine is configured, before the first frame.
+    // The default shows an empty scene.
+    std::function<void()> appStart;
+};
+
+// Each returns the process exit code.
+int runHeadless(const HostOptions& options);
+// The desktop window. The build without a window host reports that and returns 1.
+int runWindowHost(const HostOptions& options);
+
+} // namespace host

@@ -1,0 +1,122 @@
+// The carrowdeen executable run end to end (CTest sets CARROWDEEN_BIN).
+#include "support/TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using testsupport::TempDir;
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output; // stdout and stderr
+};
+
+ProcessResult run(const std::string& args) {
+    const char* bin = std::getenv("CARROWDEEN_BIN");
+    ProcessResult r;
+    if (!bin) {
+        ADD_FAILURE() << "CARROWDEEN_BIN is not set";
+        return r;
+    }
+    std::string cmd = std::string("'") + bin + "' " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "popen failed";
+        return r;
+    }
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+        r.output.append(buf.data(), n);
+    }
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+nlohmann::json readJson(const std::string& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::string headlessArgs(const TempDir& dir, int frames) {
+    return "--headless --frames " + std::to_string(frames) + " --data-dir '" + dir.str() +
+           "/data' --resources '" + testsupport::resourcesPath() + "' --state-out '" + dir.str() +
+           "/state.json'";
+}
+
+TEST(Headless, RunsTheFramesAndWritesTheState) {
+    TempDir dir;
+    ProcessResult r = run(headlessArgs(dir, 120));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json state = readJson(dir.str() + "/state.json");
+    ASSERT_FALSE(state.is_discarded()) << "state is not JSON";
+    EXPECT_EQ(state["frames"], 120);
+    const auto& scene = state["scene"];
+    EXPECT_EQ(scene["type"], "Scene");
+    EXPECT_EQ(scene["tag"], -1);
+    EXPECT_EQ(scene["visible"], true);
+    EXPECT_EQ(scene["position"], nlohmann::json::array({0.0, 0.0}));
+    EXPECT_TRUE(scene["children"].is_array());
+    EXPECT_EQ(state["director"]["totalFrames"], 120);
+}
+
+TEST(Headless, DeliversScriptedTouchesAndSkipsBadLines) {
+    TempDir dir;
+    std::string script = dir.write("touches.txt", "# a tap and a drag\n"
+                                                  "2 began 100 200\n"
+                                                  "\n"
+                                                  "3 moved 150 250\n"
+                                                  "3 sideways 1 2\n" // unknown phase
+                                                  "4 ended 150 250\n"
+                                                  "999 began 1 1\n"     // after the last frame
+                                                  "5 began one two\n"); // not numbers
+    ProcessResult r = run(headlessArgs(dir, 10) + " --touches '" + script + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json state = readJson(dir.str() + "/state.json");
+    EXPECT_EQ(state["director"]["touchesDelivered"], 3);
+    EXPECT_NE(r.output.find("touches.txt:5"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("touches.txt:7"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("touches.txt:8"), std::string::npos) << r.output;
+}
+
+struct FlagCase {
+    std::string name;
+    std::string args;
+    int exitCode;
+    std::string mentions;
+};
+
+class HeadlessFlags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(HeadlessFlags, ExitCodeAndMessage) {
+    const FlagCase& c = GetParam();
+    ProcessResult r = run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeadlessFlags,
+    ::testing::Values(FlagCase{"UnknownFlag", "--headless --bogus", 2, "--bogus"},
+                      FlagCase{"BadFrameCount", "--headless --frames many", 2, "--frames"},
+                      FlagCase{"MissingTouchFile", "--headless --touches /nonexistent/t.txt", 2,
+                               "--touches"},
+                      FlagCase{"HelpListsEveryFlag", "--help", 0, "--state-out"},
+                      FlagCase{"HelpListsResources", "--help", 0, "--resources"},
+                      FlagCase{"HelpListsTouches", "--help", 0, "--touches"},
+                      FlagCase{"WithoutHeadless", "--frames 1", 1, "window host"}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
