@@ -2,10 +2,11 @@
 // Actions change a node over time. Node::runAction hands one to the action
 // manager, which steps it every frame (in the frame's action step) until it is done.
 //
-// An action runs on one node at a time. Timing: the frame in which an action is
-// started already advances it by that frame's delta, so an action of duration d
-// started before frame 1 finishes on the frame where the summed deltas reach d
-// (a 0.5 s delay at 1/60 s frames ends on frame 30).
+// An action runs on one node at a time: running an action that is already running
+// is ignored (with a log line); create a new action for every node. Timing: the frame in which an
+// action is started already advances it by that frame's delta, so an action of duration d started
+// before frame 1 finishes on the frame where the summed deltas reach d (a 0.5 s delay at 1/60 s
+// frames ends on frame 30).
 
 #include "engine/base/Ref.h"
 

@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include "engine/actions/Action.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -20,6 +21,10 @@ ActionManager::Element* ActionManager::elementFor(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) {
+        return;
+    }
+    if (action->getTarget()) {
+        logf("action", "an action already running cannot be started again; ignored");
         return;
     }
     Element* el = elementFor(target);

@@ -1,6 +1,8 @@
 #pragma once
 // Easing curves, and actions that run an inner action along one of them.
 // Every curve maps 0 to 0 and 1 to 1; elastic curves overshoot in between.
+// Sequences and repeats only move forward: easing one of them with an overshooting
+// curve finishes it at the first overshoot, so ease the single actions instead.
 
 #include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"

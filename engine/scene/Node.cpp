@@ -59,8 +59,11 @@ void Node::addChild(Node* child, int localZOrder) {
         logf("node", "addChild: the node already has a parent; ignored");
         return;
     }
-    if (child == this) {
-        return;
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            logf("node", "addChild: a node cannot become a child of itself or its descendant");
+            return;
+        }
     }
     child->retain();
     child->parent_ = this;

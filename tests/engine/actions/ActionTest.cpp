@@ -243,6 +243,18 @@ TEST_F(ActionTest, LongFrameFinishesEverythingItPasses) {
     expectPos(node, 9, 9);
 }
 
+TEST_F(ActionTest, RunningOneActionTwiceIsRefused) {
+    Node* other = Node::create();
+    scene->addChild(other);
+    Action* move = MoveBy::create(1.f, {60, 0});
+    node->runAction(move);
+    other->runAction(move);
+    node->runAction(move);
+    frames(60);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 60.f);
+    EXPECT_FLOAT_EQ(other->getPositionX(), 0.f);
+}
+
 TEST_F(ActionTest, NullArgumentsGiveNull) {
     EXPECT_EQ(Sequence::create(std::vector<FiniteTimeAction*>{}), nullptr);
     EXPECT_EQ(Repeat::create(nullptr, 3), nullptr);

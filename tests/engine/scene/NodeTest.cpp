@@ -78,6 +78,20 @@ TEST_F(NodeTest, TagAndNameLookupsAndRemoval) {
     EXPECT_EQ(child->getParent(), nullptr);
 }
 
+TEST_F(NodeTest, CyclesAndSecondParentsAreRefused) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* other = Node::create();
+    a->addChild(b);
+    b->addChild(a); // would make a loop
+    a->addChild(a);
+    other->addChild(b); // already has a parent
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_EQ(b->getParent(), a);
+    EXPECT_EQ(a->getChildrenCount(), 1u);
+    EXPECT_EQ(other->getChildrenCount(), 0u);
+}
+
 TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
     std::vector<std::string> log;
     Scene* scene = Scene::create();

@@ -1,0 +1,306 @@
+#include "engine/render/SdlRenderer.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+Image surfaceToImage(SDL_Surface* s) {
+    Image img(s->w, s->h);
+    if (img.empty()) {
+        return img;
+    }
+    SDL_LockSurface(s);
+    const auto* src = static_cast<const uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        std::memcpy(&img.pixels[static_cast<std::size_t>(y) * s->w * 4],
+                    src + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                    static_cast<std::size_t>(s->w) * 4);
+    }
+    SDL_UnlockSurface(s);
+    return img;
+}
+} // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        logf("render", "bad offscreen size %d x %d", width, height);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!r->surface_) {
+        logf("render", "cannot create a %d x %d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    if (!r->setUp()) {
+        return nullptr;
+    }
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
+    if (!window) {
+        logLine("render", "no window to draw into");
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->window_ = window;
+    if (!r->setUp()) {
+        return nullptr;
+    }
+    return r;
+}
+
+bool SdlRenderer::setUp() {
+    static_assert(sizeof(SdlVertex) == sizeof(SDL_Vertex));
+    static_assert(offsetof(SdlVertex, r) == offsetof(SDL_Vertex, color));
+    static_assert(offsetof(SdlVertex, u) == offsetof(SDL_Vertex, tex_coord));
+    if (surface_) {
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    } else {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
+    if (!renderer_) {
+        logf("render", "cannot create an SDL renderer: %s", SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!white_) {
+        white_ = Texture::createWithImage(Image(1, 1, {255, 255, 255, 255}));
+    }
+    addTextureObserver(this);
+    return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+    removeTextureObserver(this);
+    white_.reset();
+    for (auto& [id, h] : handles_) {
+        SDL_DestroyTexture(h.texture);
+    }
+    handles_.clear();
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (surface_) {
+        SDL_FreeSurface(surface_);
+    }
+}
+
+bool SdlRenderer::resizeOffscreen(int width, int height) {
+    if (!surface_) {
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        logf("render", "bad offscreen size %d x %d", width, height);
+        return false;
+    }
+    if (width == surface_->w && height == surface_->h) {
+        return true;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        logf("render", "cannot create a %d x %d surface: %s", width, height, SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        logf("render", "cannot create an SDL renderer: %s", SDL_GetError());
+        SDL_FreeSurface(s);
+        return false;
+    }
+    // Textures belong to the old renderer.
+    for (auto& [id, h] : handles_) {
+        SDL_DestroyTexture(h.texture);
+    }
+    handles_.clear();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    surface_ = s;
+    renderer_ = r;
+    return true;
+}
+
+Size SdlRenderer::outputSize() const {
+    int w = 0, h = 0;
+    if (renderer_) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::textureDestroyed(uint64_t textureId) {
+    auto it = handles_.find(textureId);
+    if (it == handles_.end()) {
+        return;
+    }
+    if (batchTexture_ && batchTexture_->id() == textureId) {
+        flush();
+        batchTexture_ = nullptr;
+    }
+    SDL_DestroyTexture(it->second.texture);
+    handles_.erase(it);
+}
+
+SDL_Texture* SdlRenderer::handleFor(const Texture& texture) {
+    auto it = handles_.find(texture.id());
+    if (it != handles_.end() && it->second.version == texture.version()) {
+        return it->second.texture;
+    }
+    const Image& img = texture.image();
+    if (it != handles_.end()) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(it->second.texture, nullptr, nullptr, &w, &h);
+        if (w != img.width || h != img.height) {
+            SDL_DestroyTexture(it->second.texture);
+            handles_.erase(it);
+            it = handles_.end();
+        }
+    }
+    if (it == handles_.end()) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+        if (!t) {
+            logf("render", "cannot upload texture '%s' (%d x %d): %s", texture.getPath().c_str(),
+                 img.width, img.height, SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        it = handles_.emplace(texture.id(), Handle{t, texture.version()}).first;
+    }
+    SDL_UpdateTexture(it->second.texture, nullptr, img.pixels.data(), img.width * 4);
+    it->second.version = texture.version();
+    return it->second.texture;
+}
+
+void SdlRenderer::beginFrame(Color4B clear, const Affine& designToPixels) {
+    designToPixels_ = designToPixels;
+    inFrame_ = true;
+    drawCalls_ = 0;
+    triangles_ = 0;
+    batchTexture_ = nullptr;
+    batchVertices_.clear();
+    batchIndices_.clear();
+    batchTriangles_ = 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                                std::span<const int> indices, BlendMode blend) {
+    if (!inFrame_ || vertices.empty() || indices.size() < 3) {
+        return;
+    }
+    const Texture* tex = texture ? texture : white_.get();
+    if (tex != batchTexture_ || blend != batchBlend_) {
+        flush();
+        batchTexture_ = tex;
+        batchBlend_ = blend;
+    }
+    const int base = static_cast<int>(batchVertices_.size());
+    const int count = static_cast<int>(vertices.size());
+    for (const Vertex& v : vertices) {
+        Vec2 p = designToPixels_.apply(v.position);
+        batchVertices_.push_back({p.x, p.y, v.color.r, v.color.g, v.color.b, v.color.a,
+                                  texture ? v.uv.x : 0.5f, texture ? v.uv.y : 0.5f});
+    }
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
+            if (!warnedBadIndex_) {
+                logf("render",
+                     "skipping a triangle with a vertex index out of range (%d, %d, %d "
+                     "of %d vertices)",
+                     a, b, c, count);
+                warnedBadIndex_ = true;
+            }
+            continue;
+        }
+        if (software_ && !batchIndices_.empty()) {
+            // SDL's software renderer turns two consecutive triangles that make an
+            // upright one-colour rectangle into a rectangle copy, which loses
+            // mirrored texture coordinates and additive blending. A zero-area
+            // triangle between them keeps every triangle on the triangle path.
+            int k = batchIndices_.back();
+            batchIndices_.insert(batchIndices_.end(), {k, k, k});
+        }
+        batchIndices_.push_back(base + a);
+        batchIndices_.push_back(base + b);
+        batchIndices_.push_back(base + c);
+        ++batchTriangles_;
+    }
+}
+
+void SdlRenderer::flush() {
+    if (batchIndices_.empty() || !batchTexture_) {
+        batchVertices_.clear();
+        batchIndices_.clear();
+        batchTriangles_ = 0;
+        return;
+    }
+    SDL_Texture* handle = handleFor(*batchTexture_);
+    if (handle) {
+        SDL_SetTextureBlendMode(handle, batchBlend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                                                           : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, handle,
+                           reinterpret_cast<const SDL_Vertex*>(batchVertices_.data()),
+                           static_cast<int>(batchVertices_.size()), batchIndices_.data(),
+                           static_cast<int>(batchIndices_.size()));
+        ++drawCalls_;
+        triangles_ += batchTriangles_;
+    }
+    batchVertices_.clear();
+    batchIndices_.clear();
+    batchTriangles_ = 0;
+}
+
+void SdlRenderer::endFrame() {
+    if (!inFrame_) {
+        return;
+    }
+    flush();
+    batchTexture_ = nullptr;
+    inFrame_ = false;
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+    } else {
+        if (capture_) {
+            Size s = outputSize();
+            Image img(static_cast<int>(s.width), static_cast<int>(s.height));
+            if (!img.empty() && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                     img.pixels.data(), img.width * 4) == 0) {
+                captured_ = std::move(img);
+            }
+        }
+        SDL_RenderPresent(renderer_);
+    }
+    lastDrawCalls_ = drawCalls_;
+    lastTriangles_ = triangles_;
+    ++frames_;
+}
+
+Image SdlRenderer::lastFrame() const {
+    if (surface_) {
+        return frames_ > 0 ? surfaceToImage(surface_) : Image();
+    }
+    return captured_;
+}
+
+bool SdlRenderer::saveLastFrame(const std::string& path) const {
+    Image img = lastFrame();
+    if (img.empty()) {
+        logf("render", "no finished frame to save to '%s'", path.c_str());
+        return false;
+    }
+    return img.savePNG(path);
+}
+
+} // namespace eng

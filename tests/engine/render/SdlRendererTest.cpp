@@ -1,0 +1,199 @@
+#include "engine/render/SdlRenderer.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Lifecycle.h"
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace eng;
+
+namespace {
+
+// Design units are pixels here, with y up: design (0, 0) is the bottom-left pixel corner.
+Affine flipY(int height) {
+    return Affine{1.f, 0.f, 0.f, -1.f, 0.f, static_cast<float>(height)};
+}
+
+// A quad covering [x0, x1] × [y0, y1] in design units.
+struct Quad {
+    std::array<Vertex, 4> v;
+    std::array<int, 6> i{0, 1, 2, 2, 1, 3};
+    Quad(float x0, float y0, float x1, float y1, Color4B c) {
+        v[0] = {{x0, y0}, c, {0.f, 1.f}};
+        v[1] = {{x1, y0}, c, {1.f, 1.f}};
+        v[2] = {{x0, y1}, c, {0.f, 0.f}};
+        v[3] = {{x1, y1}, c, {1.f, 0.f}};
+    }
+};
+
+void expectNear(Color4B got, Color4B want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+    EXPECT_NEAR(got.a, want.a, tol) << what;
+}
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override { lifecycle::resetAll(); }
+    void TearDown() override {
+        AutoreleasePool::current().drain();
+        lifecycle::resetAll();
+    }
+};
+
+TEST_F(SdlRendererTest, ClearsAndDrawsFlatQuadsWithYUp) {
+    auto r = SdlRenderer::createOffscreen(40, 30);
+    ASSERT_TRUE(r);
+    r->beginFrame({10, 20, 30, 255}, flipY(30));
+    Quad q(0, 0, 10, 10, {255, 0, 0, 255}); // bottom-left corner in design space
+    r->drawTriangles(nullptr, q.v, q.i, BlendMode::Alpha);
+    r->endFrame();
+    Image img = r->lastFrame();
+    ASSERT_EQ(img.width, 40);
+    ASSERT_EQ(img.height, 30);
+    expectNear(img.at(5, 25), {255, 0, 0, 255}, 0, "inside the quad, near the bottom row");
+    expectNear(img.at(5, 5), {10, 20, 30, 255}, 0, "top-left stays clear");
+    expectNear(img.at(15, 25), {10, 20, 30, 255}, 0, "right of the quad");
+    EXPECT_EQ(r->drawCalls(), 1);
+    EXPECT_EQ(r->triangles(), 2);
+}
+
+TEST_F(SdlRendererTest, AlphaAndAdditiveBlending) {
+    auto r = SdlRenderer::createOffscreen(20, 10);
+    ASSERT_TRUE(r);
+    r->beginFrame({100, 100, 100, 255}, flipY(10));
+    Quad half(0, 0, 10, 10, {200, 0, 0, 128});
+    r->drawTriangles(nullptr, half.v, half.i, BlendMode::Alpha);
+    Quad add(10, 0, 20, 10, {100, 50, 0, 255});
+    r->drawTriangles(nullptr, add.v, add.i, BlendMode::Additive);
+    r->endFrame();
+    Image img = r->lastFrame();
+    // over: 200 * 128/255 + 100 * 127/255 ≈ 150; 0 + 100 * 127/255 ≈ 50
+    expectNear(img.at(5, 5), {150, 50, 50, 255}, 2, "half-transparent red over grey");
+    // add: 100 + 100 clamps to 200; 100 + 50 = 150; 100 + 0
+    expectNear(img.at(15, 5), {200, 150, 100, 255}, 1, "additive");
+    EXPECT_EQ(r->drawCalls(), 2); // the blend mode changed between the draws
+}
+
+TEST_F(SdlRendererTest, TexturedQuadIsModulatedByVertexColour) {
+    // Four 2×2 quadrants (SDL's software rasteriser mis-samples 2×2 textures, so 4×4).
+    Image pix(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            Color4B c = y < 2 ? (x < 2 ? Color4B{255, 0, 0, 255} : Color4B{0, 255, 0, 255})
+                              : (x < 2 ? Color4B{0, 0, 255, 255} : Color4B{255, 255, 255, 0});
+            pix.set(x, y, c);
+        }
+    }
+    RefPtr<Texture> tex = Texture::createWithImage(pix);
+    ASSERT_TRUE(tex);
+    auto r = SdlRenderer::createOffscreen(20, 20);
+    ASSERT_TRUE(r);
+    r->beginFrame({0, 0, 0, 255}, flipY(20));
+    Quad q(0, 0, 20, 20, {255, 255, 255, 255});
+    r->drawTriangles(tex.get(), q.v, q.i, BlendMode::Alpha);
+    r->endFrame();
+    Image img = r->lastFrame();
+    expectNear(img.at(4, 4), {255, 0, 0, 255}, 0, "top-left quadrant");
+    expectNear(img.at(15, 4), {0, 255, 0, 255}, 0, "top-right quadrant");
+    expectNear(img.at(4, 15), {0, 0, 255, 255}, 0, "bottom-left quadrant");
+    expectNear(img.at(15, 15), {0, 0, 0, 255}, 0, "transparent quadrant shows the clear colour");
+
+    r->beginFrame({0, 0, 0, 255}, flipY(20));
+    Quad tinted(0, 0, 20, 20, {255, 128, 255, 255});
+    r->drawTriangles(tex.get(), tinted.v, tinted.i, BlendMode::Alpha);
+    r->endFrame();
+    expectNear(r->lastFrame().at(15, 4), {0, 128, 0, 255}, 1, "green quadrant at half green tint");
+
+    // Mirrored texture coordinates (a flipped sprite) draw mirrored.
+    r->beginFrame({0, 0, 0, 255}, flipY(20));
+    Quad flipped(0, 0, 20, 20, {255, 255, 255, 255});
+    for (Vertex& v : flipped.v) {
+        v.uv.x = 1.f - v.uv.x;
+    }
+    r->drawTriangles(tex.get(), flipped.v, flipped.i, BlendMode::Alpha);
+    r->endFrame();
+    expectNear(r->lastFrame().at(4, 4), {0, 255, 0, 255}, 0, "flipped: green on the left");
+    expectNear(r->lastFrame().at(15, 4), {255, 0, 0, 255}, 0, "flipped: red on the right");
+}
+
+TEST_F(SdlRendererTest, SkipsTrianglesWithIndicesOutOfRange) {
+    logcapture::clear();
+    auto r = SdlRenderer::createOffscreen(10, 10);
+    ASSERT_TRUE(r);
+    r->beginFrame({0, 0, 0, 255}, flipY(10));
+    Quad q(0, 0, 10, 10, {255, 255, 255, 255});
+    const int bad[] = {0, 1, 7, -1, 0, 1, 0, 1, 2};
+    r->drawTriangles(nullptr, q.v, bad, BlendMode::Alpha);
+    r->endFrame();
+    EXPECT_EQ(r->triangles(), 1);
+    EXPECT_TRUE(logcapture::contains("out of range"));
+}
+
+TEST_F(SdlRendererTest, TextureHandlesFollowTheTextureLifetime) {
+    auto r = SdlRenderer::createOffscreen(8, 8);
+    ASSERT_TRUE(r);
+    {
+        RefPtr<Texture> tex = Texture::createWithImage(Image(4, 4, {0, 255, 0, 255}));
+        AutoreleasePool::current().drain();
+        r->beginFrame({0, 0, 0, 255}, flipY(8));
+        Quad q(0, 0, 8, 8, {255, 255, 255, 255});
+        r->drawTriangles(tex.get(), q.v, q.i, BlendMode::Alpha);
+        r->endFrame();
+        EXPECT_EQ(r->lastFrame().at(3, 3), (Color4B{0, 255, 0, 255}));
+        // New pixels are uploaded at the next draw.
+        tex->replaceImage(Image(4, 4, {0, 0, 255, 255}));
+        r->beginFrame({0, 0, 0, 255}, flipY(8));
+        r->drawTriangles(tex.get(), q.v, q.i, BlendMode::Alpha);
+        r->endFrame();
+        EXPECT_EQ(r->lastFrame().at(3, 3), (Color4B{0, 0, 255, 255}));
+    }
+    // The texture is gone; the renderer keeps working (and ASan sees no stale handle use).
+    r->beginFrame({9, 9, 9, 255}, flipY(8));
+    r->endFrame();
+    EXPECT_EQ(r->lastFrame().at(0, 0), (Color4B{9, 9, 9, 255}));
+}
+
+TEST_F(SdlRendererTest, SavesTheLastFrameAsPng) {
+    testsupport::TempDir dir;
+    auto r = SdlRenderer::createOffscreen(16, 8);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->saveLastFrame(dir.str() + "/none.png")); // nothing drawn yet
+    r->beginFrame({1, 2, 3, 255}, flipY(8));
+    r->endFrame();
+    std::string path = dir.str() + "/frame.png";
+    ASSERT_TRUE(r->saveLastFrame(path));
+    std::optional<Image> back = Image::load(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 16);
+    EXPECT_EQ(back->height, 8);
+    EXPECT_EQ(back->at(15, 7), (Color4B{1, 2, 3, 255}));
+}
+
+TEST_F(SdlRendererTest, TextureCacheLoadsOncePerPathAndLogsMissingFiles) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(Image(3, 5, {1, 2, 3, 255}).savePNG(dir.str() + "/a.png"));
+    TextureCache::setFallbackRoot(dir.str());
+    TextureCache* cache = TextureCache::getInstance();
+    Texture* a = cache->addImage("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 3);
+    EXPECT_EQ(a->getPixelsHigh(), 5);
+    EXPECT_EQ(cache->addImage(dir.str() + "/a.png"), a);
+    EXPECT_EQ(cache->getTextureForKey("a.png"), a);
+
+    logcapture::clear();
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);
+    EXPECT_TRUE(logcapture::contains("missing.png"));
+    dir.write("broken.png", "not an image");
+    EXPECT_EQ(cache->addImage("broken.png"), nullptr);
+    EXPECT_TRUE(logcapture::contains("broken.png"));
+}
+
+} // namespace
