@@ -2,6 +2,12 @@
 // into HostOptions and hands them to the headless or the window host.
 #include "host/HostOptions.h"
 
+#include "frame/AppDelegate.h"
+#include "frame/StartHook.h"
+
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -55,6 +61,17 @@ int main(int argc, char** argv) {
         app.exit(e); // prints the reason and a pointer to --help
         return 2;
     }
+
+    // The platform loads the library (start hook), then reports the graphics context
+    // ready (launch), which runs the game's start-up and shows the main menu.
+    carrowdeen_app_init();
+    options.appStart = [] {
+        appDelegate()->launch();
+        // A build whose main menu is not in the game yet still runs its frames.
+        if (eng::Director::getInstance()->getRunningScene() == nullptr) {
+            eng::Director::getInstance()->runWithScene(eng::Scene::create());
+        }
+    };
 
     return options.headless ? host::runHeadless(options) : host::runWindowHost(options);
 }
