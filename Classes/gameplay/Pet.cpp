@@ -116,7 +116,8 @@ void Pet::setPetColor(ePetColor color) {
     case TYPE_BIG:
         look = armatureNameFor(color);
         if (!look) {
-            eng::logf("Pet", "no armature for pet colour %d; look unchanged", static_cast<int>(color));
+            eng::logf("Pet", "no armature for pet colour %d; look unchanged",
+                      static_cast<int>(color));
             return;
         }
         break;

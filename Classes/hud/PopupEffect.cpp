@@ -54,11 +54,11 @@ void PopupEffect::Show(eEffectType kind) {
             eng::EaseExponentialIn::create(eng::MoveTo::create(1.f, counter)),
             eng::FadeOut::create(0.05f), eng::RemoveSelf::create()));
     }
-    runAction(eng::Sequence::create(eng::DelayTime::create(kShowerSeconds),
-                                    eng::CallFunc::create([this] {
-                                        finishEffect();
-                                        Hide();
-                                    })));
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(kShowerSeconds), eng::CallFunc::create([this] {
+                                  finishEffect();
+                                  Hide();
+                              })));
 }
 
 void PopupEffect::Hide() {
