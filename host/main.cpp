@@ -1,6 +1,7 @@
 // carrowdeen: the desktop and headless host. main() only turns the command line
 // into HostOptions and hands them to the headless or the window host.
 #include "host/HostOptions.h"
+#include "host/SimulatedHost.h"
 
 #include <CLI/CLI.hpp>
 
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
                    "Headless: scripted touches, one per line: FRAME began|moved|ended|cancelled "
                    "X Y (design coordinates; # starts a comment)")
         ->check(CLI::ExistingFile);
+    host::SimulatedHostOptions simulated;
+    std::string platformConfig;
+    host::addSimulatedHostFlags(app, simulated, platformConfig);
 
     try {
         app.parse(argc, argv);
@@ -56,5 +60,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    host::startSimulatedHost(simulated, platformConfig);
     return options.headless ? host::runHeadless(options) : host::runWindowHost(options);
 }
