@@ -3,6 +3,12 @@
 #include "host/HostOptions.h"
 #include "host/SimulatedHost.h"
 
+#include "frame/AppDelegate.h"
+#include "frame/StartHook.h"
+
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -60,6 +66,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The platform host (ad network, store, analytics) is there before the library starts.
     host::startSimulatedHost(simulated, platformConfig);
+
+    // The platform loads the library (start hook), then reports the graphics context
+    // ready (launch), which runs the game's start-up and shows the main menu.
+    carrowdeen_app_init();
+    options.appStart = [] {
+        appDelegate()->launch();
+        // A build whose main menu is not in the game yet still runs its frames.
+        if (eng::Director::getInstance()->getRunningScene() == nullptr) {
+            eng::Director::getInstance()->runWithScene(eng::Scene::create());
+        }
+    };
     return options.headless ? host::runHeadless(options) : host::runWindowHost(options);
 }

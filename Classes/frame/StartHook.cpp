@@ -1,6 +1,7 @@
 #include "frame/StartHook.h"
 
 #include "frame/AppDelegate.h"
+#include "platform/HostCallbacks.h"
 
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
@@ -12,6 +13,12 @@ std::unique_ptr<AppDelegate>& delegateHolder() {
     static std::unique_ptr<AppDelegate> holder;
     return holder;
 }
+
+// The JVM host reaches the start hook through its native start entry point.
+const bool gRegisteredWithHost = [] {
+    HostCallbacks::setStartFunction([] { carrowdeen_app_init(); });
+    return true;
+}();
 } // namespace
 
 extern "C" void carrowdeen_app_init() {

@@ -8,6 +8,7 @@
 #include "frame/VisibleRect.h"
 #include "game/GameFixture.h"
 #include "game/platform/RecordingHost.h"
+#include "platform/HostCallbacks.h"
 #include "platform/PlatformConfig.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -58,6 +59,12 @@ TEST_F(StartUpTest, StartHookLogsAndCreatesOneDelegate) {
     EXPECT_TRUE(eng::logcapture::contains("[main] carrowdeen_app_init"));
     carrowdeen_app_init();
     EXPECT_EQ(appDelegate(), app);
+}
+
+TEST_F(StartUpTest, TheHostsStartEntryPointRunsTheStartHook) {
+    HostCallbacks::start();
+    EXPECT_NE(appDelegate(), nullptr);
+    EXPECT_TRUE(eng::logcapture::contains("[main] carrowdeen_app_init"));
 }
 
 TEST_F(StartUpTest, ContextAttributes) {
