@@ -1,0 +1,104 @@
+#pragma once
+// The base of every modal window: a full-screen layer that darkens the scene behind
+// it (the curtain), shows a panel (the frame) in the middle of the window, grows in
+// and shrinks out in 0.5 s, swallows every touch while it is up and tells an
+// optional listener when it has finished opening and closing.
+//
+// Hidden (invisible, no touch listener) -> Show -> opening (0.5 s grow, isShow true)
+// -> open (onPopupOpen, then todoAfterShow) -> Hide -> closing (0.5 s shrink) ->
+// hidden (onPopupClose, then the touch listener goes, isShow false).
+//
+// Guards: Show on a popup that is open or opening changes nothing (there is never
+// more than one touch listener); Show while closing cancels the close and opens it
+// again. Hide on a popup that is hidden or already closing does nothing, so the
+// listener hears one onPopupClose per close. Hide while opening cancels the open
+// (no onPopupOpen) and closes.
+//
+// Subclasses put their content (labels, sprites, the button menu) into the frame,
+// so it is laid out relative to the frame's lower-left corner and scales with it.
+
+#include "hud/EventPopup.h"
+#include "hud/ePopupCloseType.h"
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/sprite/Sprite.h"
+
+#include <optional>
+#include <string>
+
+namespace eng {
+class Touch;
+}
+
+class BasePopup : public eng::Layer {
+public:
+    // A popup without a panel frame (its frame is an empty 0 x 0 sprite).
+    static BasePopup* create();
+    // A popup whose panel is the atlas frame `frameName`.
+    static BasePopup* create(const std::string& frameName);
+
+    BasePopup() = default;
+    ~BasePopup() override;
+
+    // The creation initialiser: curtain, frame, everything hidden, closing by an
+    // outside touch, no listener.
+    bool init() override;
+
+    virtual EventPopup* getPopListener() const { return popListener; }
+    virtual void setPopListener(EventPopup* listener) { popListener = listener; }
+    virtual ePopupCloseType getPopCloseType() const { return popCloseType; }
+    virtual void setPopCloseType(ePopupCloseType type) { popCloseType = type; }
+    // Stores `frameName` and runs the base creation initialiser with it.
+    virtual bool init(const std::string& frameName);
+    virtual void Show();
+    virtual void Hide();
+    // Runs when the opening animation has finished, after onPopupOpen.
+    virtual void todoAfterShow() {}
+
+    // True from the start of Show until the end of the closing animation.
+    bool isShow() const { return showFlag; }
+    // Adds / removes the popup's one swallowing touch listener (each is idempotent).
+    void registerTouchListener();
+    void removeTouchListener();
+    bool hasTouchListener() const { return touchListener.get() != nullptr; }
+    // True between Hide and the end of its animation.
+    bool isClosing() const { return closing; }
+
+    // Touch handlers of the popup's listener. Began always claims the touch.
+    virtual bool onTouchBegan(eng::Touch* touch);
+    virtual void onTouchMoved(eng::Touch* touch) { (void)touch; }
+    virtual void onTouchEnded(eng::Touch* touch) { (void)touch; }
+
+    eng::LayerColor* getCurtain() const { return curtain; }
+    eng::Sprite* getFrame() const { return frame; }
+    eng::Size getFrameSize() const { return frameSize; }
+    const std::optional<std::string>& getFrameName() const { return frameName; }
+
+    void cleanup() override;
+    std::string typeName() const override { return "BasePopup"; }
+
+    // Tag of the frame's open / close animation.
+    static constexpr int kPopupAnimationTag = 0x505550;
+
+protected:
+    // The end of the opening animation: onPopupOpen, then todoAfterShow.
+    void finishOpening();
+    // The end of the closing animation: hidden, onPopupClose, listener removed.
+    void finishClosing();
+    // Stops the frame's open / close animation, if one is running.
+    void stopPopupAnimation();
+
+    bool showFlag = false;
+    eng::RefPtr<eng::TouchListener> touchListener;
+    eng::LayerColor* curtain = nullptr;
+    eng::Sprite* frame = nullptr;
+    eng::Size frameSize;
+    std::optional<std::string> frameName;
+    EventPopup* popListener = nullptr;
+    ePopupCloseType popCloseType = CLOSE_BY_OUTSIDE_TOUCH;
+    bool closing = false;
+};
