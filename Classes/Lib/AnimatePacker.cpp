@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
+#include "engine/sprite/SpriteFrameCache.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -118,13 +119,22 @@ void AnimatePacker::loadAnimations(const std::string& file) {
                       file.c_str(), plist.c_str());
             continue;
         }
-        const std::string atlas = (folder / plist).string();
-        // TODO(render): add `atlas` to the sprite-frame atlas cache.
-        (void)atlas;
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile((folder / plist).string());
     }
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     for (const Anime& anime : reader.animations) {
-        // TODO(widgets): build the engine animation from the cached frames and add it
-        // to the animation cache under anime.name.
+        std::vector<eng::SpriteFrame*> found;
+        for (const std::string& frameName : anime.spriteFrames) {
+            eng::SpriteFrame* frame = frames->getSpriteFrameByName(frameName);
+            if (frame == nullptr) {
+                eng::logf(kTag, "%s: animation \"%s\" names no loaded frame \"%s\"; left out",
+                          file.c_str(), anime.name.c_str(), frameName.c_str());
+                continue;
+            }
+            found.push_back(frame);
+        }
+        // TODO(widgets): build the engine animation from `found` with anime.delay per
+        // frame and one loop, and add it to the animation cache under anime.name.
         eng::logf(kTag, ">>>>>>>>>>>>>>>>>>>>>>> %s", anime.name.c_str());
     }
     for (Anime& anime : reader.animations) {

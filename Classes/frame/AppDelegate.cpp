@@ -10,6 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
+#include "engine/sprite/SpriteFrameCache.h"
 
 #include <algorithm>
 
@@ -70,8 +71,7 @@ bool AppDelegate::launch() {
 
     // 7. Sprite atlases.
     for (const char* atlas : kAtlases) {
-        // TODO(render): SpriteFrameCache::addSpriteFramesWithFile(atlas).
-        (void)atlas;
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
     }
 
     // 8. Frame animations.

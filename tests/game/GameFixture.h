@@ -3,6 +3,7 @@
 
 #include "support/TestSupport.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -22,13 +23,17 @@ namespace gametest {
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        eng::AutoreleasePool::current().drain();
         eng::lifecycle::resetAll();
         eng::logcapture::clear();
         useDataDir();
     }
     // Points the engine's writable directory at the test's temporary directory.
     void useDataDir() { eng::FileUtils::getInstance()->setWritablePath(dir.str()); }
-    void TearDown() override { eng::lifecycle::resetAll(); }
+    void TearDown() override {
+        eng::AutoreleasePool::current().drain();
+        eng::lifecycle::resetAll();
+    }
 
     std::string file(const std::string& name) const { return (dir.path() / name).string(); }
 

@@ -2,6 +2,7 @@
 #include "game/GameFixture.h"
 
 #include "engine/services/XmlParser.h"
+#include "engine/sprite/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,25 @@ TEST_F(AnimatePackerTest, LoadsDefinitionsAndTheLaterOfTwoNamesWins) {
     EXPECT_EQ(packer()->getAnimates().size(), 2u);
     EXPECT_TRUE(eng::logcapture::contains(">>>>>>>>>>>>>>>>>>>>>>> spin"));
     EXPECT_TRUE(eng::logcapture::contains(">>>>>>>>>>>>>>>>>>>>>>> blink"));
+}
+
+TEST_F(AnimatePackerTest, AtlasesBesideTheFileAreLoaded) {
+    packer()->loadAnimations("first.xml");
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    EXPECT_NE(frames->getSpriteFrameByName("spin_0.png"), nullptr);
+    EXPECT_NE(frames->getSpriteFrameByName("blink_1.png"), nullptr);
+    EXPECT_EQ(frames->getSpriteFrameByName("glow_0.png"), nullptr);
+    packer()->loadAnimations("second.xml");
+    EXPECT_NE(frames->getSpriteFrameByName("glow_0.png"), nullptr);
+    EXPECT_FALSE(eng::logcapture::contains("names no loaded frame"));
+}
+
+TEST_F(AnimatePackerTest, FramesNoAtlasHoldsAreLeftOut) {
+    dir.write("stray.xml", "<a><animation><name>stray</name><spriteFrame>nowhere.png"
+                           "</spriteFrame></animation></a>");
+    eng::FileUtils::getInstance()->addSearchPath(dir.str());
+    packer()->loadAnimations("stray.xml");
+    EXPECT_TRUE(eng::logcapture::contains("names no loaded frame \"nowhere.png\""));
 }
 
 TEST_F(AnimatePackerTest, ALaterFileKeepsTheEarlierFilesAnimations) {
