@@ -2,6 +2,7 @@
 // into HostOptions and hands them to the headless or the window host.
 #include "host/HostOptions.h"
 #include "host/SimulatedHost.h"
+#include "host/WindowHost.h"
 
 #include "frame/AppDelegate.h"
 #include "frame/StartHook.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
                    "Headless: scripted touches, one per line: FRAME began|moved|ended|cancelled "
                    "X Y (design coordinates; # starts a comment)")
         ->check(CLI::ExistingFile);
+    host::addDisplayOptions(app, options);
     host::SimulatedHostOptions simulated;
     std::string platformConfig;
     host::addSimulatedHostFlags(app, simulated, platformConfig);
