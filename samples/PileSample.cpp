@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/services/FileUtils.h"
+#include "samples/Sample.h"
 #include "tests/engine/physics/PileFixture.h"
 
 #include <array>
@@ -103,7 +104,11 @@ eng::Scene* createPileScene() {
         piece->setPosition(drops.point(w, h));
         layer->addChild(piece, 99);
     }
+    addTitle(scene, "pile");
     return scene;
 }
+
+SAMPLE("pile", createPileScene,
+       "sixty pieces of radius 75-140 dropped into the playfield's funnel container");
 
 } // namespace samples
