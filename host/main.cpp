@@ -1,6 +1,7 @@
 // carrowdeen: the desktop and headless host. main() only turns the command line
 // into HostOptions and hands them to the headless or the window host.
 #include "host/HostOptions.h"
+#include "host/WindowHost.h"
 
 #include "frame/AppDelegate.h"
 #include "frame/StartHook.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
                    "Headless: scripted touches, one per line: FRAME began|moved|ended|cancelled "
                    "X Y (design coordinates; # starts a comment)")
         ->check(CLI::ExistingFile);
+    host::addDisplayOptions(app, options);
 
     try {
         app.parse(argc, argv);
