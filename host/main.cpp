@@ -1,6 +1,7 @@
 // carrowdeen: the desktop and headless host. main() only turns the command line
 // into HostOptions and hands them to the headless or the window host.
 #include "host/HostOptions.h"
+#include "host/SimulatedHost.h"
 #include "host/WindowHost.h"
 
 #include "frame/AppDelegate.h"
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
                    "X Y (design coordinates; # starts a comment)")
         ->check(CLI::ExistingFile);
     host::addDisplayOptions(app, options);
+    host::SimulatedHostOptions simulated;
+    std::string platformConfig;
+    host::addSimulatedHostFlags(app, simulated, platformConfig);
 
     try {
         app.parse(argc, argv);
@@ -64,6 +68,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The platform host (ad network, store, analytics) is there before the library starts.
+    host::startSimulatedHost(simulated, platformConfig);
+
     // The platform loads the library (start hook), then reports the graphics context
     // ready (launch), which runs the game's start-up and shows the main menu.
     carrowdeen_app_init();
@@ -74,6 +81,5 @@ int main(int argc, char** argv) {
             eng::Director::getInstance()->runWithScene(eng::Scene::create());
         }
     };
-
     return options.headless ? host::runHeadless(options) : host::runWindowHost(options);
 }
