@@ -6,6 +6,7 @@
 #include "engine/core/SceneDump.h"
 #include "engine/core/StateDump.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "host/HostOptions.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,8 +110,18 @@ int runHeadless(const HostOptions& options) {
     files->setWritablePath(options.dataDir);
 
     eng::Director* director = eng::Director::getInstance();
-    eng::NullRenderer renderer;
-    director->setRenderer(&renderer);
+    // A screenshot needs real pixels: the offscreen SDL renderer at the frame size.
+    eng::NullRenderer nullRenderer;
+    std::unique_ptr<eng::SdlRenderer> offscreen;
+    if (!options.screenshot.empty()) {
+        offscreen = eng::SdlRenderer::createOffscreen(static_cast<int>(options.frameSize.width),
+                                                      static_cast<int>(options.frameSize.height));
+        if (!offscreen) {
+            std::fprintf(stderr, "carrowdeen: cannot draw offscreen for --screenshot\n");
+            return 1;
+        }
+    }
+    director->setRenderer(offscreen ? static_cast<eng::Renderer*>(offscreen.get()) : &nullRenderer);
     director->setFrameSize(options.frameSize);
     director->setAnimationInterval(kFrameSeconds);
 
@@ -138,6 +150,11 @@ int runHeadless(const HostOptions& options) {
         !writeState(options.stateOut, static_cast<int>(director->getTotalFrames()))) {
         std::fprintf(stderr, "carrowdeen: could not write the state to %s\n",
                      options.stateOut.c_str());
+        code = 1;
+    }
+    if (offscreen && !offscreen->saveLastFrame(options.screenshot)) {
+        std::fprintf(stderr, "carrowdeen: could not save the screenshot to %s\n",
+                     options.screenshot.c_str());
         code = 1;
     }
     director->setRenderer(nullptr);

@@ -16,7 +16,8 @@ struct HostOptions {
     std::string resourcesDir;       // packaged assets (the folder holding hd/ and anims/)
     std::string stateOut;           // headless: JSON state written at exit; empty: none
     std::string touchesFile;        // headless: scripted touches; empty: none
-    eng::Size frameSize{768, 1024}; // window pixels
+    eng::Size frameSize{768, 1024}; // window pixels (--window WxH)
+    std::string screenshot;         // PNG of the last frame; empty: none
 
     // Builds the first screen once the engine is configured, before the first frame.
     // The default shows an empty scene.

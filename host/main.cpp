@@ -1,6 +1,8 @@
 // carrowdeen: the desktop and headless host. main() only turns the command line
 // into HostOptions and hands them to the headless or the window host.
 #include "host/HostOptions.h"
+#include "host/SimulatedHost.h"
+#include "host/WindowHost.h"
 
 #include "frame/AppDelegate.h"
 #include "frame/StartHook.h"
@@ -50,6 +52,10 @@ int main(int argc, char** argv) {
                    "Headless: scripted touches, one per line: FRAME began|moved|ended|cancelled "
                    "X Y (design coordinates; # starts a comment)")
         ->check(CLI::ExistingFile);
+    host::addDisplayOptions(app, options);
+    host::SimulatedHostOptions simulated;
+    std::string platformConfig;
+    host::addSimulatedHostFlags(app, simulated, platformConfig);
 
     try {
         app.parse(argc, argv);
@@ -62,6 +68,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The platform host (ad network, store, analytics) is there before the library starts.
+    host::startSimulatedHost(simulated, platformConfig);
+
     // The platform loads the library (start hook), then reports the graphics context
     // ready (launch), which runs the game's start-up and shows the main menu.
     carrowdeen_app_init();
@@ -72,6 +81,5 @@ int main(int argc, char** argv) {
             eng::Director::getInstance()->runWithScene(eng::Scene::create());
         }
     };
-
     return options.headless ? host::runHeadless(options) : host::runWindowHost(options);
 }

@@ -94,6 +94,8 @@ def pet_armature(kind):
         # its preselected look waves the flippers a little more
         preselected["tracks"]["root"] = [key(0, rotation=-4, ease="inout"), key(30, rotation=4, ease="inout"),
                                          key(60, rotation=-4)]
+    for a in (normal, preselected, selected):
+        a["blend"] = 6
     export(name, frames, bones, [normal, preselected, selected])
 
 

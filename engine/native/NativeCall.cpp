@@ -1,4 +1,5 @@
 #include "engine/native/NativeCall.h"
+#include "engine/native/Utf16.h"
 
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
@@ -197,7 +198,24 @@ std::optional<bool> call(const Method& method, std::span<const Arg> args) {
     return result;
 }
 
+namespace {
+// JSON text must be valid UTF-8: malformed bytes become U+FFFD.
+std::string validUtf8(const std::string& s) {
+    return utf16ToUtf8(utf8ToUtf16(s));
+}
+} // namespace
+
 nlohmann::json toJson(const Arg& arg) {
+    if (const auto* s = std::get_if<std::string>(&arg)) {
+        return validUtf8(*s);
+    }
+    if (const auto* list = std::get_if<StringArray>(&arg)) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const std::string& s : *list) {
+            out.push_back(validUtf8(s));
+        }
+        return out;
+    }
     return std::visit([](const auto& v) { return nlohmann::json(v); }, arg);
 }
 

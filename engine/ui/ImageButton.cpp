@@ -1,14 +1,35 @@
 #include "engine/ui/ImageButton.h"
 
-#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
+#include "engine/sprite/Sprite.h"
 
 #include <cmath>
 
 namespace eng {
+
+namespace {
+
+// The picture, or nullptr for an empty name or one that names nothing.
+Sprite* picture(const std::string& name, ImageSource source) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    Sprite* s = source == ImageSource::Frame ? Sprite::createWithSpriteFrameName(name)
+                                             : Sprite::create(name);
+    return (s && s->getSpriteFrame()) ? s : nullptr;
+}
+
+} // namespace
+
+ImageButton* ImageButton::create(const std::string& normal, const std::string& pressed,
+                                 const std::string& disabled, ImageSource source) {
+    Sprite* n = picture(normal, source);
+    return createWithNodes(n ? n : Sprite::create(), picture(pressed, source),
+                           picture(disabled, source));
+}
 
 ImageButton* ImageButton::createWithNodes(Node* normal, Node* pressed, Node* disabled) {
     return createAutoreleased<ImageButton>(normal, pressed, disabled);

@@ -31,6 +31,11 @@ class ImageButton : public Node {
 public:
     using TouchEventCallback = std::function<void(Ref* sender, TouchEventType type)>;
 
+    // From picture names; empty `pressed` / `disabled` names mean none. A missing
+    // picture is logged by the sprite; without a normal picture the button is empty.
+    static ImageButton* create(const std::string& normal, const std::string& pressed = "",
+                               const std::string& disabled = "",
+                               ImageSource source = ImageSource::File);
     // From nodes (usually sprites); `pressed` and `disabled` may be null.
     static ImageButton* createWithNodes(Node* normal, Node* pressed = nullptr,
                                         Node* disabled = nullptr);

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"HelpListsEveryFlag", "--help", 0, "--state-out"},
                       FlagCase{"HelpListsResources", "--help", 0, "--resources"},
                       FlagCase{"HelpListsTouches", "--help", 0, "--touches"},
-                      FlagCase{"WithoutHeadless", "--frames 1", 1, "window host"}),
+                      FlagCase{"BadWindowSize", "--window 0x0", 2, "--window"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

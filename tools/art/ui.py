@@ -365,18 +365,22 @@ def icon_bomb_item(ctx, cx, cy, s):
 
 
 def icon_axe(ctx, cx, cy, s):
+    """The booster that removes one kind of pet: a big friendly mallet."""
     lw = max(2.0, s * 0.06)
     ctx.save()
-    ctx.translate(cx, cy)
-    ctx.rotate(0.6)
-    rounded_rect(ctx, -s * 0.06, -s * 0.42, s * 0.12, s * 0.84, s * 0.05)
-    fill_stroke(ctx, None, OUTLINE, lw, linear(-s * 0.06, 0, s * 0.06, 0, [(0, (200, 130, 70)), (1, (140, 80, 40))]))
-    ctx.new_path()
-    ctx.move_to(s * 0.04, -s * 0.38)
-    ctx.curve_to(s * 0.3, -s * 0.45, s * 0.42, -s * 0.3, s * 0.4, -s * 0.08)
-    ctx.curve_to(s * 0.25, -s * 0.14, s * 0.12, -s * 0.12, s * 0.04, -s * 0.1)
-    ctx.close_path()
-    fill_stroke(ctx, None, OUTLINE, lw, linear(0, -s * 0.45, s * 0.4, -s * 0.1, [(0, (240, 245, 255)), (1, (140, 150, 170))]))
+    ctx.translate(cx + s * 0.04, cy + s * 0.04)
+    ctx.rotate(0.65)
+    rounded_rect(ctx, -s * 0.08, -s * 0.12, s * 0.16, s * 0.56, s * 0.06)
+    fill_stroke(ctx, None, OUTLINE, lw, linear(-s * 0.08, 0, s * 0.08, 0, [(0, (225, 150, 80)), (1, (150, 85, 40))]))
+    rounded_rect(ctx, -s * 0.36, -s * 0.44, s * 0.72, s * 0.34, s * 0.1)
+    fill_stroke(ctx, None, OUTLINE, lw, linear(0, -s * 0.44, 0, -s * 0.1, [(0, (255, 120, 120)), (1, (200, 50, 60))]))
+    for x in (-0.3, 0.22):
+        rounded_rect(ctx, x * s, -s * 0.44, s * 0.08, s * 0.34, s * 0.03)
+        ctx.set_source_rgba(*rgb((255, 230, 120)))
+        ctx.fill()
+    rounded_rect(ctx, -s * 0.28, -s * 0.4, s * 0.5, s * 0.07, s * 0.03)
+    ctx.set_source_rgba(1, 1, 1, 0.45)
+    ctx.fill()
     ctx.restore()
 
 

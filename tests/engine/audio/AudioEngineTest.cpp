@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/StateDump.h"
 #include "engine/services/FileUtils.h"
+#include "support/EngineTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,32 @@ TEST_F(AudioEngineTest, MixerFallsBackToTheSilentDriver) {
     EXPECT_EQ(AudioEngine::play2d("sounds/bad.mp3"), -1);
     EXPECT_EQ(AudioEngine::play2d("sounds/bad.mp3", true), -1);
     EXPECT_EQ(eng::logcapture::lines().size(), 2u);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+} // namespace
+
+namespace {
+
+class PackagedSoundsTest : public testsupport::EngineTest {};
+
+// The game's MP3 files decode: music as a looping track, effects on channels.
+TEST_F(PackagedSoundsTest, MixerPlaysTheGamesMp3Files) {
+    if (!eng::FileUtils::getInstance()->isFileExist("sounds/blast.mp3")) {
+        GTEST_SKIP() << "no packaged sounds yet";
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(AudioEngine::useSdlMixer());
+    eng::logcapture::clear();
+    int effect = AudioEngine::play2d("sounds/blast.mp3");
+    EXPECT_GT(effect, 0);
+    if (eng::FileUtils::getInstance()->isFileExist("sounds/bg_happy_jungle.mp3")) {
+        int music = AudioEngine::play2d("sounds/bg_happy_jungle.mp3", true);
+        ASSERT_GT(music, 0);
+        EXPECT_EQ(AudioEngine::getState(music), AudioState::Playing);
+    }
+    EXPECT_TRUE(eng::logcapture::lines().empty());
+    AudioEngine::stopAll();
     unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+// A skeletal armature node: the bones of a registered export, each drawing its
+// display sprite, animated by its ArmatureAnimation.
+//
+// The bones' origin (0, 0) sits at the node's position whatever the anchor point;
+// the content size is the size of the setup pose's bounding box. Bones are child
+// Sprites drawn in bone z order with their full armature-space transforms; the
+// armature cascades its opacity and colour to them. See README.md for the file format
+// and the exact playing rules.
+
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureData.h"
+#include "engine/scene/Node.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class Sprite;
+
+class Armature : public Node {
+public:
+    // Always a node: an unknown name logs one line and gives an empty armature.
+    static Armature* create(const std::string& name);
+    // An empty armature.
+    static Armature* create();
+
+    bool init() override;
+    // Switches this node to the armature `name` in place: new bones, content size and
+    // player (nothing playing, setup pose); everything else about the node stays.
+    // False (one log line, the node left empty) for an unknown name.
+    bool init(const std::string& name);
+
+    ArmatureAnimation* getAnimation() const { return animation_.get(); }
+    // The armature's name ("" when empty).
+    const std::string& getArmatureName() const;
+    const ArmatureData* getArmatureData() const { return data_.get(); }
+
+    // The display sprite of a bone, or nullptr for an unknown bone.
+    Sprite* getBoneDisplay(const std::string& bone);
+    // A bone's current transform in armature space (bone origin = armature origin).
+    Affine getBoneTransform(const std::string& bone);
+
+    void update(float dt) override;
+    void visit(Renderer& renderer, const Affine& parentToWorld) override;
+    std::string typeName() const override { return "Armature"; }
+
+private:
+    // Brings the sprites up to the player's pose and displays.
+    void applyPose();
+    void clearBones();
+
+    std::shared_ptr<const ArmatureData> data_;
+    std::unique_ptr<ArmatureAnimation> animation_;
+    std::vector<Sprite*> bones_; // children, index = bone index
+    std::unordered_map<const Node*, size_t> boneOfChild_;
+    std::vector<Affine> boneWorld_;
+    std::vector<std::string> shownDisplay_;
+    std::set<std::string> missingFrames_; // logged once each
+    uint64_t appliedRevision_ = 0;
+};
+
+} // namespace eng

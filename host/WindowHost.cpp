@@ -1,0 +1,201 @@
+#include "host/WindowHost.h"
+
+#include "engine/base/Lifecycle.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/FileUtils.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace host {
+
+namespace {
+constexpr int kMinWindow = 16;
+constexpr int kMaxWindow = 8192;
+
+bool parseDimension(std::string_view s, int& out) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || v < kMinWindow || v > kMaxWindow) {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+// Window points to the drawable's pixels (they differ on high-density displays).
+eng::Vec2 toPixels(SDL_Window* window, int x, int y, eng::Size drawable) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    float sx = w > 0 ? drawable.width / static_cast<float>(w) : 1.f;
+    float sy = h > 0 ? drawable.height / static_cast<float>(h) : 1.f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+} // namespace
+
+bool parseWindowSize(const std::string& text, eng::Size& out) {
+    std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) {
+        return false;
+    }
+    int w = 0, h = 0;
+    if (!parseDimension(std::string_view(text).substr(0, x), w) ||
+        !parseDimension(std::string_view(text).substr(x + 1), h)) {
+        return false;
+    }
+    out = {static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
+void addDisplayOptions(CLI::App& app, HostOptions& options) {
+    app.add_option_function<std::string>(
+           "--window",
+           [&options](const std::string& text) {
+               if (!parseWindowSize(text, options.frameSize)) {
+                   throw CLI::ValidationError("--window",
+                                              "expected WIDTHxHEIGHT, each 16 to 8192 pixels");
+               }
+           },
+           "Window (and headless frame) size in pixels, WIDTHxHEIGHT (default 768x1024)")
+        ->type_name("WxH");
+    app.add_option("--screenshot", options.screenshot,
+                   "Save the last frame of the run as a PNG file (window or headless)")
+        ->type_name("FILE");
+}
+
+int runWindowHost(const HostOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr,
+                     "carrowdeen: the window host cannot start video: %s (try --headless)\n",
+                     SDL_GetError());
+        return 1;
+    }
+    const int width = static_cast<int>(options.frameSize.width);
+    const int height = static_cast<int>(options.frameSize.height);
+    SDL_Window* window =
+        SDL_CreateWindow("Carrowdeen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "carrowdeen: the window host cannot open a window: %s\n",
+                     SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 1;
+    }
+    std::unique_ptr<eng::SdlRenderer> renderer = eng::SdlRenderer::createForWindow(window);
+    if (!renderer) {
+        std::fprintf(stderr, "carrowdeen: the window host cannot draw into its window: %s\n",
+                     SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 1;
+    }
+    renderer->setCaptureFrames(!options.screenshot.empty());
+
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setResourceRoot(options.resourcesDir);
+    files->setWritablePath(options.dataDir);
+
+    eng::Director* director = eng::Director::getInstance();
+    eng::Size drawable = renderer->outputSize();
+    director->setFrameSize(drawable);
+    director->setRenderer(renderer.get());
+    if (options.appStart) {
+        options.appStart();
+    } else {
+        director->runWithScene(eng::Scene::create());
+    }
+
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    double nextFrame = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+    bool mouseDown = false;
+    bool quit = false;
+    int framesRun = 0;
+    while (!quit) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) {
+                    quit = true;
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    drawable = renderer->outputSize();
+                    director->setFrameSize(drawable);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
+                    mouseDown = false;
+                    SDL_CaptureMouse(SDL_FALSE);
+                    director->queueTouch(eng::TouchPhase::Cancelled, 0, {0.f, 0.f});
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
+                    mouseDown = true;
+                    SDL_CaptureMouse(SDL_TRUE); // the release arrives even outside the window
+                    director->queueTouch(eng::TouchPhase::Began, 0,
+                                         toPixels(window, e.button.x, e.button.y, drawable));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown) {
+                    director->queueTouch(eng::TouchPhase::Moved, 0,
+                                         toPixels(window, e.motion.x, e.motion.y, drawable));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                    mouseDown = false;
+                    SDL_CaptureMouse(SDL_FALSE);
+                    director->queueTouch(eng::TouchPhase::Ended, 0,
+                                         toPixels(window, e.button.x, e.button.y, drawable));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (quit) {
+            break;
+        }
+        const double interval = director->getAnimationInterval();
+        director->mainLoop(interval);
+        ++framesRun;
+        if (options.frames > 0 && framesRun >= options.frames) {
+            break;
+        }
+        // Pace to the animation interval; after a long stall start afresh rather
+        // than racing to catch up.
+        nextFrame += interval;
+        double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+        if (nextFrame > now) {
+            SDL_Delay(static_cast<Uint32>((nextFrame - now) * 1000.0));
+        } else if (now - nextFrame > 4 * interval) {
+            nextFrame = now;
+        }
+    }
+
+    int code = 0;
+    if (!options.screenshot.empty() && !renderer->saveLastFrame(options.screenshot)) {
+        std::fprintf(stderr, "carrowdeen: could not save the screenshot to %s\n",
+                     options.screenshot.c_str());
+        code = 1;
+    }
+    director->setRenderer(nullptr);
+    eng::lifecycle::resetAll(); // scenes and textures go while the renderer still exists
+    renderer.reset();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return code;
+}
+
+} // namespace host

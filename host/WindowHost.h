@@ -1,0 +1,27 @@
+#pragma once
+// The desktop window host, and the display flags it shares with the headless run.
+//
+// The window: resizable (default 768 × 1024 pixels), the director's frame follows
+// its size; the left mouse button is a finger (button down / motion / up become
+// touch began / moved / ended); frames run at the director's animation interval,
+// each advancing the game by exactly that interval; closing the window or Escape
+// ends the run cleanly. --frames N (N > 0) closes it after N frames.
+//
+// --screenshot FILE saves the run's last frame as PNG, in a window or headless
+// (headless then draws with the offscreen SDL renderer instead of the null one).
+
+#include "host/HostOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+namespace host {
+
+// Adds --window WxH and --screenshot FILE, stored in `options`.
+void addDisplayOptions(CLI::App& app, HostOptions& options);
+
+// Parses "WxH" (each 16 to 8192 pixels). False for anything else.
+bool parseWindowSize(const std::string& text, eng::Size& out);
+
+} // namespace host
