@@ -97,11 +97,11 @@ def build():
     a = "main_ui_2"
     add(a, "box_win.png", ui.panel(600, 700, frame=(255, 170, 60)))
     add(a, "box_lose.png", ui.panel(550, 560, frame=(130, 150, 200), inner=(235, 240, 255)))
-    add(a, "box_outofmove.png", ui.panel(550, 600, frame=(240, 120, 110), inner=(255, 240, 235)))
     add(a, "box_shopcoin.png", ui.panel(600, 750, frame=ui.WOOD))
 
     # ---- main_ui_3: popup content
     a = "main_ui_3"
+    add(a, "box_outofmove.png", ui.panel(550, 600, frame=(240, 120, 110), inner=(255, 240, 235)))
     add(a, "targetpopup.png", ui.target_banner(768, 340))
     add(a, "quote_box.png", ui.quote_box(250, 110))
     add(a, "icon_star_win.png", icon_frame(120, ui.icon_star, 0.96))

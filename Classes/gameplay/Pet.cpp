@@ -1,0 +1,172 @@
+#include "gameplay/Pet.h"
+
+#include "data/GameData.h"
+#include "data/LevelManager.h"
+
+#include "engine/actions/IntervalActions.h"
+#include "engine/armature/Armature.h"
+#include "engine/base/Log.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kColorArmatures[kPetColorCount] = {
+    "PigAnim", "PandaAnim", "DogAnim", "SquirrelAnim", "PenguinAnim", "FrogAnim",
+};
+// The armature every pet is built with before its real look is chosen; its height
+// sets the pet's scale at rest.
+constexpr const char* kSizingArmature = "PandaAnim";
+constexpr const char* kBombArmature = "BombAnim";
+constexpr const char* kColorChangerArmature = "ColorAnim";
+
+constexpr eng::PhysicsMaterial kPetMaterial{50.f, 0.f, 0.75f};
+// Pre-level booster slot that deals one pet colour fewer.
+constexpr int kFewerColorsBooster = 2;
+
+} // namespace
+
+Pet* Pet::create(ObjectListener* listener, eng::Vec2 position, ePetType type) {
+    Pet* pet = new Pet();
+    pet->init(listener, position, type);
+    pet->autorelease();
+    return pet;
+}
+
+const char* Pet::armatureNameFor(int color) {
+    if (color < 0 || color >= kPetColorCount) {
+        return nullptr;
+    }
+    return kColorArmatures[color];
+}
+
+int Pet::bodyRadiusFor(int type, int totalPet) {
+    int r = (type >= 0 && type < kPetTypeCount) ? PET_BODY_RADIUS[type] : 0;
+    if (totalPet >= 60) {
+        r = r * 5 / 6;
+    } else if (totalPet >= 50) {
+        r = r * 9 / 10;
+    }
+    return r;
+}
+
+bool Pet::init(ObjectListener* listener, eng::Vec2 position, ePetType type) {
+    (void)listener; // a pet never calls back
+    BaseObject::init();
+    LevelManager* levels = LevelManager::getInstance();
+    const strMapData map = levels->getMapData();
+
+    Score = 10;
+    chainPrev = nullptr;
+    chainNext = nullptr;
+    IsExItem = false;
+    IsExPet = false;
+    IsItem = false;
+    petType = type;
+    petState = STATE_NORMAL;
+    setTag(0); // the pet's place in a chain; 0 while it is in none
+
+    bodyRadius = bodyRadiusFor(type, map.totalPet);
+    radius = (8 * bodyRadius) / 6;
+
+    display = eng::Armature::create(kSizingArmature);
+    const float height = display->getContentSize().height;
+    if (height > 0.f) {
+        baseScale = 2.f * static_cast<float>(bodyRadius) / height;
+    } else {
+        // Without a sized armature there is nothing to fit to the body.
+        eng::logf("Pet", "armature %s has no height; pet drawn unscaled", kSizingArmature);
+        baseScale = 1.f;
+    }
+    display->setScale(baseScale);
+    display->setPosition(0.f, 0.f);
+    display->setAnchorPoint({0.f, 0.f});
+    addChild(display);
+
+    eng::PhysicsBody* circle = eng::PhysicsBody::createCircle(static_cast<float>(bodyRadius),
+                                                              kPetMaterial, eng::Vec2{0.f, 0.f});
+    setBody(nullptr);
+    setBody(circle);
+    circle->setDynamic(true);
+    body = circle;
+
+    // A level without a colour count still deals one colour (a draw modulo 0 would
+    // be undefined); the fewer-colours booster never takes the last one away.
+    int colors = petColorsDealt(map);
+    if (levels->getItemSelecteds()[kFewerColorsBooster] && colors >= 2) {
+        colors -= 1;
+    }
+    setPetColor(static_cast<ePetColor>(lrand48() % colors));
+
+    IsEffCircle = true;
+    IsBombEffect = false;
+    IsEffPar = true;
+    setPosition(position);
+    scheduleUpdate();
+    return true;
+}
+
+void Pet::setPetColor(ePetColor color) {
+    petColor = color;
+    const char* look = nullptr;
+    switch (petType) {
+    case TYPE_NORMAL:
+    case TYPE_BIG:
+        look = armatureNameFor(color);
+        if (!look) {
+            eng::logf("Pet", "no armature for pet colour %d; look unchanged",
+                      static_cast<int>(color));
+            return;
+        }
+        break;
+    case TYPE_BOMB:
+        look = kBombArmature;
+        break;
+    case TYPE_COLOR:
+        look = kColorChangerArmature;
+        break;
+    default:
+        return;
+    }
+    if (!display) {
+        return;
+    }
+    display->init(look);
+    display->getAnimation()->play("normal", -1, -1);
+}
+
+void Pet::setPetState(ePetState state) {
+    if (state == petState) {
+        return;
+    }
+    petState = state;
+    if (state == STATE_NORMAL) {
+        // Back to idle is also what takes a pet out of the chain.
+        chainPrev = nullptr;
+        chainNext = nullptr;
+    }
+    if (!display) {
+        return;
+    }
+    display->stopAllActions();
+    switch (state) {
+    case STATE_PRESELECTED:
+        display->getAnimation()->play("preselected", -1, -1);
+        break;
+    case STATE_SELECTED:
+        display->getAnimation()->play("selected", -1, -1);
+        break;
+    case STATE_NORMAL:
+        display->setScale(baseScale);
+        display->getAnimation()->play("normal", -1, -1);
+        break;
+    }
+}
+
+void Pet::FadeIn(float seconds) {
+    if (display) {
+        display->runAction(eng::FadeIn::create(seconds));
+    }
+}

@@ -1,0 +1,114 @@
+#pragma once
+// One round piece on the playfield: an animal of one of six colours, a big animal,
+// a bomb or a colour changer. It carries a dynamic circle body, so it falls, rolls
+// and piles up in the funnel, and an armature that draws it and plays its state
+// animations. A pet is passive: the playfield sets its state, flags and score and
+// polls its delete mark once per tick.
+
+#include "gameplay/BaseObject.h"
+
+#include "engine/base/Geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+// The animal a normal or big pet shows; also the goal colours of a level.
+enum ePetColor : std::int32_t {
+    COLOR_PIG = 0,
+    COLOR_PANDA = 1,
+    COLOR_DOG = 2,
+    COLOR_SQUIRREL = 3,
+    COLOR_PENGUIN = 4,
+    COLOR_FROG = 5,
+};
+inline constexpr int kPetColorCount = 6;
+
+enum ePetType : std::int32_t {
+    TYPE_NORMAL = 0,
+    TYPE_BIG = 1,
+    TYPE_BOMB = 2,
+    TYPE_COLOR = 3,
+};
+inline constexpr int kPetTypeCount = 4;
+
+enum ePetState : std::int32_t {
+    STATE_NORMAL = 0,      // idle: "normal"
+    STATE_SELECTED = 1,    // in the chain being drawn: "selected"
+    STATE_PRESELECTED = 2, // may be linked next, or caught by a pending effect: "preselected"
+};
+
+// Body radius by type, before a crowded level shrinks it.
+inline constexpr int PET_BODY_RADIUS[kPetTypeCount] = {90, 140, 120, 120};
+
+// Named in the pet's creation only; the pet keeps no reference to it.
+class ObjectListener {
+public:
+    virtual ~ObjectListener() = default;
+};
+
+class Pet : public BaseObject {
+public:
+    // Always a pet (its initialiser cannot fail), autoreleased.
+    static Pet* create(ObjectListener* listener, eng::Vec2 position, ePetType type);
+    using BaseObject::init;
+    // Reads the level in play for its size and colour count; always true.
+    virtual bool init(ObjectListener* listener, eng::Vec2 position, ePetType type);
+
+    // The armature of an animal colour ("PigAnim" ...), or nullptr for any other value.
+    static const char* armatureNameFor(int color);
+    // Body radius for a type on a level that drops `totalPet` pets.
+    static int bodyRadiusFor(int type, int totalPet);
+
+    void setPetState(ePetState state);
+    ePetState getPetState() const { return petState; }
+    void setPetColor(ePetColor color);
+    ePetColor getPetColor() const { return petColor; }
+    ePetType getPetType() const { return petType; }
+    // Fades the armature in over `seconds`.
+    void FadeIn(float seconds);
+
+    virtual bool getIsBombEffect() const { return IsBombEffect; }
+    virtual void setIsBombEffect(bool value) { IsBombEffect = value; }
+    virtual bool getIsEffPar() const { return IsEffPar; }
+    virtual void setIsEffPar(bool value) { IsEffPar = value; }
+    virtual bool getIsEffCircle() const { return IsEffCircle; }
+    virtual void setIsEffCircle(bool value) { IsEffCircle = value; }
+    virtual bool getIsItem() const { return IsItem; }
+    virtual void setIsItem(bool value) { IsItem = value; }
+    virtual int getScore() const { return Score; }
+    virtual void setScore(int value) { Score = value; }
+    virtual bool getIsExPet() const { return IsExPet; }
+    virtual void setIsExPet(bool value) { IsExPet = value; }
+    virtual bool getIsExItem() const { return IsExItem; }
+    virtual void setIsExItem(bool value) { IsExItem = value; }
+
+    // Body radius of the circle body (after the crowding rule).
+    int getBodyRadius() const { return bodyRadius; }
+    int getRadius() const { return radius; }
+    float getBaseScale() const { return baseScale; }
+
+    void update(float dt) override { (void)dt; }
+    std::string typeName() const override { return "Pet"; }
+
+    // The chain is a doubly linked list threaded through the pets.
+    Pet* chainPrev = nullptr; // next-newer pet (toward the tip); not owned
+    Pet* chainNext = nullptr; // next-older pet (toward the first); not owned
+    // Link-test radius: 8 x body radius / 6, truncated.
+    int radius = 0;
+    // Pets the hint search found linkable with this one; not owned.
+    std::vector<Pet*> neighbours;
+
+protected:
+    ePetState petState = STATE_NORMAL;
+    ePetColor petColor = COLOR_PIG;
+    ePetType petType = TYPE_NORMAL;
+    bool IsBombEffect = false;
+    bool IsEffPar = false;
+    bool IsEffCircle = false;
+    bool IsItem = false;
+    int Score = 0;
+    bool IsExPet = false;
+    bool IsExItem = false;
+    float baseScale = 0.f;
+    int bodyRadius = 0;
+};
