@@ -40,6 +40,8 @@ bool ImageButton::init(Node* normal, Node* pressed, Node* disabled) {
         return false;
     }
     setAnchorPoint({0.5f, 0.5f});
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     setContentSize(normal->getContentSize());
     addImage(normal_, normal);
     addImage(pressed_, pressed);

@@ -30,6 +30,8 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
     Size visible = director->getVisibleSize();
     setAnchorPoint({0.f, 0.f});
     setContentSize(visible);
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     setPosition(origin + Vec2{visible.width * 0.5f, visible.height * 0.5f});
     int z = 0;
     for (MenuItem* item : items) {

@@ -27,6 +27,9 @@ bool MenuItem::init(MenuCallback callback) {
         return false;
     }
     setAnchorPoint({0.5f, 0.5f});
+    // Fading or tinting a button fades or tints its pictures.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     callback_ = std::move(callback);
     return true;
 }

@@ -3,7 +3,8 @@
 // finger is on it (selected); the menu decides which item the finger is on and
 // activates the item when the finger lifts on it. Activation calls the item's
 // callback with the item itself as sender, so one handler can serve many buttons
-// and dispatch on the sender's tag or name.
+// and dispatch on the sender's tag or name. Items (and menus) pass their opacity
+// and colour on to their pictures.
 
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"

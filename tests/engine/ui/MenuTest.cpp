@@ -337,3 +337,15 @@ TEST_F(MenuTest, LabelItemsGrowWhilePressedAndGreyWhenDisabled) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuTest, FadingAButtonFadesItsPictures) {
+    MenuItemSprite* item = button({200, 300}, "a");
+    item->setOpacity(100);
+    menu_->setColor({255, 0, 0});
+    EXPECT_EQ(item->getNormalImage()->getDisplayedOpacity(), 100);
+    EXPECT_EQ(item->getNormalImage()->getDisplayedColor(), (eng::Color3B{255, 0, 0}));
+}
+
+} // namespace

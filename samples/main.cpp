@@ -1,0 +1,74 @@
+// samples: the engine's sample scenes, in a window or rendered headless.
+//   samples --list
+//   samples NAME [--window WxH] [--frames N] [--screenshot FILE]
+//   samples NAME --headless --frames N --screenshot FILE
+#include "Sample.h"
+
+#include "engine/core/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "host/HostOptions.h"
+#include "host/WindowHost.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#ifndef CARROWDEEN_RESOURCES
+#define CARROWDEEN_RESOURCES "Resources"
+#endif
+
+namespace {
+
+// The same view and resources as the game.
+void configureEngine() {
+    eng::Director* director = eng::Director::getInstance();
+    director->setAnimationInterval(1.0 / 60.0);
+    director->setDesignResolution({1536.f, 2048.f}, eng::ResolutionPolicy::FixedWidth);
+    director->setContentScaleFactor(0.5f);
+    eng::FileUtils::getInstance()->setSearchPaths({"hd", "anims"});
+    for (const char* atlas : {"main_ui_0.plist", "main_ui_1.plist", "main_ui_2.plist",
+                              "main_ui_3.plist", "main_ui_4.plist", "regist_ui.plist"}) {
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    host::HostOptions options;
+    options.resourcesDir = CARROWDEEN_RESOURCES;
+    std::string name;
+    bool list = false;
+
+    CLI::App app{"Carrowdeen engine samples", "samples"};
+    app.add_option("name", name, "The sample to run (see --list)");
+    app.add_flag("--list", list, "List the samples and exit");
+    app.add_flag("--headless", options.headless, "Render offscreen instead of opening a window");
+    app.add_option("--frames", options.frames,
+                   "Frames to run (headless: required; window: close after N, 0 = until closed)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--resources", options.resourcesDir, "Folder of the packaged assets")
+        ->check(CLI::ExistingDirectory)
+        ->capture_default_str();
+    app.add_option("--data-dir", options.dataDir, "Writable folder (default: the per-user one)");
+    host::addDisplayOptions(app, options);
+    CLI11_PARSE(app, argc, argv);
+
+    if (list || name.empty()) {
+        for (const samples::SampleInfo& s : samples::allSamples()) {
+            std::printf("%-12s %s\n", s.name.c_str(), s.description.c_str());
+        }
+        return list ? 0 : 2;
+    }
+    const samples::SampleInfo* sample = samples::findSample(name);
+    if (!sample) {
+        std::fprintf(stderr, "samples: no sample '%s' (try --list)\n", name.c_str());
+        return 2;
+    }
+    options.appStart = [sample] {
+        configureEngine();
+        eng::Director::getInstance()->runWithScene(sample->make());
+    };
+    return options.headless ? host::runHeadless(options) : host::runWindowHost(options);
+}

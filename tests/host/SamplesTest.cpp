@@ -1,0 +1,86 @@
+// The samples executable run end to end (its path comes from the build).
+#include "engine/render/Image.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+int runSamples(const std::string& args, std::string& output) {
+#ifdef CARROWDEEN_SAMPLES_BIN
+    const char* bin = CARROWDEEN_SAMPLES_BIN;
+#else
+    const char* bin = nullptr;
+    ADD_FAILURE() << "built without the samples executable";
+    return -1;
+#endif
+    std::string cmd = std::string("'") + bin + "' " + args + " --resources '" +
+                      testsupport::resourcesPath() + "' 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "popen failed";
+        return -1;
+    }
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+        output.append(buf.data(), n);
+    }
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Samples, ListNamesEverySample) {
+    std::string out;
+    ASSERT_EQ(runSamples("--list", out), 0) << out;
+    EXPECT_NE(out.find("easing"), std::string::npos) << out;
+    EXPECT_NE(out.find("pile"), std::string::npos) << out;
+    EXPECT_NE(out.find("ui"), std::string::npos) << out;
+}
+
+TEST(Samples, UnknownSampleIsAnError) {
+    std::string out;
+    EXPECT_EQ(runSamples("no_such_sample --headless --frames 1", out), 2);
+    EXPECT_NE(out.find("no_such_sample"), std::string::npos) << out;
+}
+
+class SampleScreenshot : public ::testing::TestWithParam<const char*> {};
+
+// Each sample renders headless to a full-size PNG with real content in it.
+TEST_P(SampleScreenshot, RendersAPictureWithContent) {
+    testsupport::TempDir dir;
+    std::string shot = dir.str() + "/shot.png";
+    std::string out;
+    ASSERT_EQ(runSamples(std::string(GetParam()) + " --headless --frames 20 --data-dir '" +
+                             dir.str() + "' --screenshot '" + shot + "'",
+                         out),
+              0)
+        << out;
+    std::optional<eng::Image> img = eng::Image::load(shot);
+    ASSERT_TRUE(img) << out;
+    EXPECT_EQ(img->width, 768);
+    EXPECT_EQ(img->height, 1024);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < img->height; y += 7) {
+        for (int x = 0; x < img->width; x += 7) {
+            eng::Color4B c = img->at(x, y);
+            colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+        }
+    }
+    EXPECT_GT(colours.size(), 50u) << "the picture looks empty";
+    // No missing art or fonts.
+    EXPECT_EQ(out.find("not found"), std::string::npos) << out;
+    EXPECT_EQ(out.find("no sprite frame"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, SampleScreenshot, ::testing::Values("easing", "pile", "ui"));
+
+} // namespace
