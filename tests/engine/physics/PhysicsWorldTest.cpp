@@ -147,6 +147,40 @@ TEST_F(PhysicsWorldTest, AFrameOfOneSixtiethRunsOneStep) {
     EXPECT_EQ(w.getStepCount(), 600u);
 }
 
+// The world always moves in whole 1/60 s steps, so a pile ends in the same place however
+// the frame time is cut up (frames shorter than a step wait for the next one).
+TEST_F(PhysicsWorldTest, TheResultDoesNotDependOnTheFrameRate) {
+    auto run = [](int framesPerSecond) {
+        PhysicsWorld w;
+        w.setGravity(pile::kGravity);
+        w.addBody(pile::createFloor());
+        w.addBody(pile::createBox());
+        pile::DropPoints drops;
+        std::vector<PhysicsBody*> circles;
+        for (int i = 0; i < 20; ++i) {
+            auto* c = PhysicsBody::createCircle(pile::radiusOf(i), pile::kPetMaterial);
+            c->setPosition(drops.point());
+            w.addBody(c);
+            circles.push_back(c);
+        }
+        const float dt = 1.f / static_cast<float>(framesPerSecond);
+        for (int f = 0; f < 2 * framesPerSecond; ++f) {
+            w.step(dt);
+        }
+        std::vector<Vec2> at;
+        for (PhysicsBody* c : circles) {
+            at.push_back(c->getPosition());
+        }
+        EXPECT_EQ(w.getStepCount(), 120u) << framesPerSecond << " frames per second";
+        w.removeAllBodies();
+        return at;
+    };
+    const std::vector<Vec2> reference = run(60);
+    for (int fps : {30, 20, 50, 120, 144}) {
+        EXPECT_EQ(run(fps), reference) << fps << " frames per second";
+    }
+}
+
 TEST_F(PhysicsWorldTest, ForceLastsOneStep) {
     // Like the shuffle: a force of m * 240000 upwards gives 4000 units/s in one step.
     world.setGravity({0.f, 0.f});
