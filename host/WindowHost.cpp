@@ -1,5 +1,6 @@
 #include "host/WindowHost.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -100,6 +101,8 @@ int runWindowHost(const HostOptions& options) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setResourceRoot(options.resourcesDir);
     files->setWritablePath(options.dataDir);
+    // A player hears the game; without a sound device the mixer plays silently.
+    eng::AudioEngine::useSdlMixer();
 
     eng::Director* director = eng::Director::getInstance();
     eng::Size drawable = renderer->outputSize();

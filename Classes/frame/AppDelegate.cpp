@@ -6,6 +6,7 @@
 #include "frame/GameStateDump.h"
 #include "platform/AdmobHelper.h"
 
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
@@ -81,8 +82,7 @@ bool AppDelegate::launch() {
 
     // 9. Armatures.
     for (const char* armature : kArmatures) {
-        // TODO(physaudio): ArmatureDataManager::addArmatureFileInfo(armature).
-        (void)armature;
+        eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(armature);
     }
 
     // 10. Game data and the sound switches (off until the player turns them on).

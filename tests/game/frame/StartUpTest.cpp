@@ -11,10 +11,12 @@
 #include "platform/HostCallbacks.h"
 #include "platform/PlatformConfig.h"
 
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/StateDump.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprite/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,18 @@ TEST_F(StartUpTest, LaunchLoadsTheLevelTableAndTheAnimations) {
     EXPECT_EQ(LevelManager::getInstance()->getMapCount(), 3);
     EXPECT_NE(AnimatePacker::getInstance()->getAnime("anim_coin"), nullptr);
     EXPECT_NE(AnimatePacker::getInstance()->getAnime("anim_lamp"), nullptr);
+}
+
+TEST_F(StartUpTest, LaunchWithThePackagedAssets) {
+    eng::FileUtils::getInstance()->setResourceRoot(testsupport::resourcesPath());
+    boot();
+    EXPECT_EQ(LevelManager::getInstance()->getMapCount(), 100);
+    EXPECT_NE(AnimatePacker::getInstance()->getAnimate("anim_coin"), nullptr);
+    EXPECT_NE(AnimatePacker::getInstance()->getAnimate("anim_lamp"), nullptr);
+    EXPECT_EQ(eng::ArmatureDataManager::getInstance()->getArmatureNames().size(), 10u);
+    EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("coin_anim_0.png"),
+              nullptr);
+    EXPECT_FALSE(eng::logcapture::contains("not found"));
 }
 
 TEST_F(StartUpTest, MissingAssetsDoNotStopTheLaunch) {
