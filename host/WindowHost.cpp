@@ -1,5 +1,7 @@
 #include "host/WindowHost.h"
 
+#include "frame/AppDelegate.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
@@ -80,8 +82,8 @@ int runWindowHost(const HostOptions& options) {
     const int width = static_cast<int>(options.frameSize.width);
     const int height = static_cast<int>(options.frameSize.height);
     SDL_Window* window =
-        SDL_CreateWindow("Carrowdeen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow(AppDelegate::kViewName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "carrowdeen: the window host cannot open a window: %s\n",
                      SDL_GetError());

@@ -57,7 +57,7 @@ float AppDelegate::contentScaleFor(const ResolutionBucket& bucket) {
 bool AppDelegate::launch() {
     eng::Director* director = eng::Director::getInstance();
     // 1. The view is the director's frame, which the host has sized (a default size
-    //    when it has not).
+    //    when it has not); the desktop window carries the view's name, kViewName.
     // 2-4. No frame statistics, 60 frames a second, the design resolution.
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
