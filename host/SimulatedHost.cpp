@@ -6,12 +6,18 @@
 
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/StateDump.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
 #include "engine/native/InProcessBackend.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -95,6 +101,7 @@ SimulatedHost::SimulatedHost(const SimulatedHostOptions& options)
 }
 
 SimulatedHost::~SimulatedHost() {
+    removeVideoOverlay();
     if (eng::native::backend() == backend_) {
         eng::native::setBackend(nullptr);
         eng::native::setCallObserver(nullptr);
@@ -178,6 +185,7 @@ void SimulatedHost::tick() {
     if (videoPlaying_) {
         ++videoFramesPlayed_;
     }
+    updateVideoOverlay();
     // Callbacks queued while these run (a listener asking for the next ad) wait
     // for a later frame: only the ones already queued count down now.
     std::deque<Pending> due;
@@ -354,6 +362,7 @@ void SimulatedHost::finishVideo(bool rewarded) {
     later(1, "video close", [this] {
         videoPlaying_ = false;
         videoClosing_ = false;
+        removeVideoOverlay();
         videoFramesPlayed_ = 0;
         recordEvent("ads", "nativeRewardedVideoAdClosed", nullptr,
                     HostCallbacks::nativeRewardedVideoAdClosed());
@@ -369,6 +378,51 @@ void SimulatedHost::cancelVideo() {
     finishVideo(false);
     eng::logf("host", "rewarded video %llu closed early by the player",
               static_cast<unsigned long long>(before));
+}
+
+namespace {
+constexpr const char* kOverlayName = "SimulatedRewardedVideo";
+constexpr int kOverlayZOrder = 1 << 20; // above every popup of the game
+constexpr float kOverlayBarHeight = 24.f;
+} // namespace
+
+void SimulatedHost::updateVideoOverlay() {
+    eng::Director* director = eng::Director::peekInstance();
+    eng::Scene* scene = director ? director->getRunningScene() : nullptr;
+    if (!videoPlaying_ || !scene) {
+        removeVideoOverlay();
+        return;
+    }
+    const eng::Size visible = director->getVisibleSize();
+    if (!overlay_ || overlay_->getParent() != scene) {
+        // First frame of the video, or the game switched scenes under it.
+        removeVideoOverlay();
+        eng::LayerColor* layer = eng::LayerColor::create(eng::Color4B{0, 0, 0, 210});
+        overlayBar_ =
+            eng::LayerColor::create(eng::Color4B{255, 196, 40, 255}, 0.f, kOverlayBarHeight);
+        layer->addChild(overlayBar_);
+        eng::TouchListener* touch = eng::TouchListener::create();
+        touch->setSwallowTouches(true);
+        touch->onTouchBegan = [](eng::Touch*) { return true; };
+        touch->onTouchEnded = [this](eng::Touch*) { cancelVideo(); };
+        director->getTouchDispatcher()->addListener(touch, layer);
+        scene->addChild(layer, kOverlayZOrder, kOverlayName);
+        overlay_ = layer;
+    }
+    overlay_->setContentSize(visible);
+    const float played = std::min(1.f, static_cast<float>(videoFramesPlayed_) /
+                                           static_cast<float>(kVideoPlayFrames));
+    overlayBar_->setContentSize(eng::Size{visible.width * played, kOverlayBarHeight});
+}
+
+void SimulatedHost::removeVideoOverlay() {
+    if (overlay_) {
+        if (overlay_->getParent()) {
+            overlay_->removeFromParent();
+        }
+        overlay_ = nullptr;
+        overlayBar_ = nullptr;
+    }
 }
 
 // ---- store ----

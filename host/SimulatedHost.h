@@ -15,9 +15,16 @@
 // so it reaches the game at a frame boundary through the same HostCallbacks
 // the JNI entry points call. Delays are counted in frames.
 //
+// While a rewarded video plays, a dark overlay with a progress bar covers the
+// running scene ("SimulatedRewardedVideo", drawn on top) and takes every touch;
+// a tap closes the video early, without the reward.
+//
 // The state dump gains the section "host": every host call made (class,
 // method, signature, arguments) and every advertising and store event
 // delivered.
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/LayerColor.h"
 
 #include <nlohmann/json.hpp>
 
@@ -120,6 +127,9 @@ private:
     // Starts a rewarded-video load unless one is already on its way.
     void startRewardLoad();
     void finishVideo(bool rewarded);
+    // Keeps the video overlay on the running scene while a video plays.
+    void updateVideoOverlay();
+    void removeVideoOverlay();
 
     SimulatedHostOptions options_;
     std::shared_ptr<eng::native::InProcessBackend> backend_;
@@ -138,6 +148,8 @@ private:
     bool videoClosing_ = false; // reward (if any) reported, the close is on its way
     int videoFramesPlayed_ = 0;
     std::uint64_t videoToken_ = 0; // tells the callbacks of a cancelled video apart
+    eng::RefPtr<eng::LayerColor> overlay_;
+    eng::LayerColor* overlayBar_ = nullptr; // child of the overlay
 
     std::set<std::string> owned_; // bought and not yet consumed
 

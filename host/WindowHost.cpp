@@ -1,5 +1,8 @@
 #include "host/WindowHost.h"
 
+#include "frame/AppDelegate.h"
+
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -79,8 +82,8 @@ int runWindowHost(const HostOptions& options) {
     const int width = static_cast<int>(options.frameSize.width);
     const int height = static_cast<int>(options.frameSize.height);
     SDL_Window* window =
-        SDL_CreateWindow("Carrowdeen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow(AppDelegate::kViewName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "carrowdeen: the window host cannot open a window: %s\n",
                      SDL_GetError());
@@ -100,6 +103,8 @@ int runWindowHost(const HostOptions& options) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setResourceRoot(options.resourcesDir);
     files->setWritablePath(options.dataDir);
+    // A player hears the game; without a sound device the mixer plays silently.
+    eng::AudioEngine::useSdlMixer();
 
     eng::Director* director = eng::Director::getInstance();
     eng::Size drawable = renderer->outputSize();

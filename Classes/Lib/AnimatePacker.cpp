@@ -1,5 +1,7 @@
 #include "Lib/AnimatePacker.h"
 
+#include "engine/animation/Animate.h"
+#include "engine/animation/AnimationCache.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -133,14 +135,22 @@ void AnimatePacker::loadAnimations(const std::string& file) {
             }
             found.push_back(frame);
         }
-        // TODO(widgets): build the engine animation from `found` with anime.delay per
-        // frame and one loop, and add it to the animation cache under anime.name.
+        eng::Animation* animation = eng::Animation::createWithSpriteFrames(found, anime.delay, 1);
         eng::logf(kTag, ">>>>>>>>>>>>>>>>>>>>>>> %s", anime.name.c_str());
+        eng::AnimationCache::getInstance()->addAnimation(animation, anime.name);
     }
     for (Anime& anime : reader.animations) {
         std::string name = anime.name;
         animates[name] = std::move(anime);
     }
+}
+
+eng::Animate* AnimatePacker::getAnimate(const std::string& name) const {
+    eng::Animation* animation = eng::AnimationCache::getInstance()->getAnimation(name);
+    if (animation == nullptr) {
+        return nullptr;
+    }
+    return eng::Animate::create(animation);
 }
 
 const Anime* AnimatePacker::getAnime(const std::string& name) const {

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class Animate;
+}
+
 // One frame-animation definition.
 struct Anime {
     std::string name;
@@ -48,6 +52,10 @@ class AnimatePacker : public Singleton<AnimatePacker> {
 public:
     // Loads one animation file, found through the search paths.
     void loadAnimations(const std::string& file);
+
+    // A new action playing the cached animation `name` once through; null when the
+    // animation cache has no such name (never run a null action).
+    eng::Animate* getAnimate(const std::string& name) const;
 
     // The definition loaded under `name`, or null.
     const Anime* getAnime(const std::string& name) const;

@@ -6,6 +6,7 @@
 #include "frame/GameStateDump.h"
 #include "platform/AdmobHelper.h"
 
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
@@ -56,7 +57,7 @@ float AppDelegate::contentScaleFor(const ResolutionBucket& bucket) {
 bool AppDelegate::launch() {
     eng::Director* director = eng::Director::getInstance();
     // 1. The view is the director's frame, which the host has sized (a default size
-    //    when it has not).
+    //    when it has not); the desktop window carries the view's name, kViewName.
     // 2-4. No frame statistics, 60 frames a second, the design resolution.
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
@@ -81,8 +82,7 @@ bool AppDelegate::launch() {
 
     // 9. Armatures.
     for (const char* armature : kArmatures) {
-        // TODO(physaudio): ArmatureDataManager::addArmatureFileInfo(armature).
-        (void)armature;
+        eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(armature);
     }
 
     // 10. Game data and the sound switches (off until the player turns them on).

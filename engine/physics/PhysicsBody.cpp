@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsBody.h"
 
+#include "engine/base/Log.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
@@ -20,6 +21,45 @@ constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 // Velocity integration without gravity, for bodies that float.
 void velocityWithoutGravity(cpBody* body, cpVect /*gravity*/, cpFloat damping, cpFloat dt) {
     cpBodyUpdateVelocity(body, cpvzero, damping, dt);
+}
+
+bool finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// The simulation aborts on a non-finite value: refuse it with one log line instead.
+bool acceptable(Vec2 v, const char* what) {
+    if (finite(v)) {
+        return true;
+    }
+    logf("physics", "ignored a non-finite %s", what);
+    return false;
+}
+
+bool acceptable(float f, const char* what) {
+    return acceptable(Vec2{f, 0.f}, what);
+}
+
+float sizeOrZero(float v) {
+    return std::isfinite(v) && v > 0.f ? v : 0.f;
+}
+
+// A material the simulation can use: density >= 0 (infinity allowed), restitution
+// and friction finite and >= 0. A value out of range becomes 0, with one log line.
+PhysicsMaterial sane(const PhysicsMaterial& given) {
+    PhysicsMaterial m = given;
+    if (std::isnan(m.density) || m.density < 0.f) {
+        m.density = 0.f;
+    }
+    m.restitution = sizeOrZero(m.restitution);
+    m.friction = sizeOrZero(m.friction);
+    if (!(m == given)) {
+        logf("physics", "material (%g, %g, %g) out of range, used (%g, %g, %g)",
+             static_cast<double>(given.density), static_cast<double>(given.restitution),
+             static_cast<double>(given.friction), static_cast<double>(m.density),
+             static_cast<double>(m.restitution), static_cast<double>(m.friction));
+    }
+    return m;
 }
 
 bool spaceUnlocked(cpBody* body) {
@@ -47,10 +87,19 @@ PhysicsBody* PhysicsBody::createEdgeSegment(Vec2 a, Vec2 b, const PhysicsMateria
     return body;
 }
 
-PhysicsBody* PhysicsBody::createEdgeChain(const std::vector<Vec2>& points,
+PhysicsBody* PhysicsBody::createEdgeChain(const std::vector<Vec2>& given,
                                           const PhysicsMaterial& material, float borderWidth) {
     PhysicsBody* body = create();
     body->setDynamic(false);
+    std::vector<Vec2> points;
+    for (Vec2 p : given) {
+        if (finite(p)) {
+            points.push_back(p);
+        }
+    }
+    if (points.size() != given.size()) {
+        logf("physics", "edge chain: left out %zu non-finite points", given.size() - points.size());
+    }
     if (points.size() < 2) {
         return body;
     }
@@ -92,8 +141,14 @@ PhysicsBody::~PhysicsBody() {
 }
 
 PhysicsShape* PhysicsBody::addCircle(float radius, const PhysicsMaterial& material, Vec2 offset) {
+    if (!acceptable(offset, "circle offset")) {
+        offset = Vec2::zero();
+    }
+    if (!acceptable(radius, "circle radius")) {
+        radius = 0.f;
+    }
     auto shape = std::unique_ptr<PhysicsShape>(new PhysicsShape(
-        this, PhysicsShape::Type::Circle, offset, offset, std::max(radius, 0.f), material));
+        this, PhysicsShape::Type::Circle, offset, offset, sizeOrZero(radius), sane(material)));
     PhysicsShape* raw = shape.get();
     addShape(std::move(shape));
     return raw;
@@ -101,8 +156,14 @@ PhysicsShape* PhysicsBody::addCircle(float radius, const PhysicsMaterial& materi
 
 PhysicsShape* PhysicsBody::addSegment(Vec2 a, Vec2 b, const PhysicsMaterial& material,
                                       float borderWidth) {
+    if (!acceptable(a, "segment end") || !acceptable(b, "segment end")) {
+        return nullptr;
+    }
+    if (!acceptable(borderWidth, "border width")) {
+        borderWidth = 0.f;
+    }
     auto shape = std::unique_ptr<PhysicsShape>(new PhysicsShape(
-        this, PhysicsShape::Type::Segment, a, b, std::max(borderWidth, 0.f), material));
+        this, PhysicsShape::Type::Segment, a, b, sizeOrZero(borderWidth), sane(material)));
     PhysicsShape* raw = shape.get();
     addShape(std::move(shape));
     return raw;
@@ -185,7 +246,7 @@ void PhysicsBody::setGravityEnable(bool enable) {
 }
 
 void PhysicsBody::applyForce(Vec2 force) {
-    if (cpBodyGetType(body_) != CP_BODY_TYPE_DYNAMIC) {
+    if (!acceptable(force, "force") || cpBodyGetType(body_) != CP_BODY_TYPE_DYNAMIC) {
         return;
     }
     // The force acts at the centre of gravity, so it adds no torque.
@@ -209,7 +270,7 @@ Vec2 PhysicsBody::getForce() const {
 }
 
 void PhysicsBody::setVelocity(Vec2 velocity) {
-    if (cpBodyGetType(body_) == CP_BODY_TYPE_STATIC) {
+    if (!acceptable(velocity, "velocity") || cpBodyGetType(body_) == CP_BODY_TYPE_STATIC) {
         return;
     }
     cpBodySetVelocity(body_, cpv(velocity.x, velocity.y));
@@ -221,7 +282,8 @@ Vec2 PhysicsBody::getVelocity() const {
 }
 
 void PhysicsBody::setAngularVelocity(float degreesPerSecond) {
-    if (cpBodyGetType(body_) == CP_BODY_TYPE_STATIC) {
+    if (!acceptable(degreesPerSecond, "angular velocity") ||
+        cpBodyGetType(body_) == CP_BODY_TYPE_STATIC) {
         return;
     }
     cpBodySetAngularVelocity(body_, -degreesPerSecond * kRadPerDeg);
@@ -232,6 +294,9 @@ float PhysicsBody::getAngularVelocity() const {
 }
 
 void PhysicsBody::setPosition(Vec2 position) {
+    if (!acceptable(position, "position")) {
+        return;
+    }
     cpVect p = cpBodyGetPosition(body_);
     if (p.x == position.x && p.y == position.y) {
         return; // unchanged: do not wake a resting body
@@ -253,6 +318,9 @@ Vec2 PhysicsBody::getPosition() const {
 }
 
 void PhysicsBody::setRotation(float degrees) {
+    if (!acceptable(degrees, "rotation")) {
+        return;
+    }
     double angle = -degrees * kRadPerDeg;
     if (cpBodyGetAngle(body_) == angle) {
         return;

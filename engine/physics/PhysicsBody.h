@@ -13,6 +13,11 @@
 //
 // Mass: every shape weighs density * area; the body's mass, centre of gravity and
 // moment are the sum over its shapes. Static bodies never move by simulation.
+//
+// Bad numbers: the simulation cannot recover from a NaN or infinite position, force or
+// velocity, so such a value is refused with one log line and the body keeps its state.
+// A non-finite circle offset or radius counts as 0, a material value out of range as 0;
+// a segment with a non-finite end is not added, an edge chain leaves such points out.
 
 #include "engine/base/Geometry.h"
 #include "engine/physics/PhysicsMaterial.h"
@@ -60,7 +65,7 @@ public:
     bool init();
 
     // Shapes, in the order they were added. A negative radius or border width counts
-    // as 0.
+    // as 0; addSegment gives nullptr for a non-finite end.
     PhysicsShape* addCircle(float radius, const PhysicsMaterial& material, Vec2 offset);
     PhysicsShape* addSegment(Vec2 a, Vec2 b, const PhysicsMaterial& material, float borderWidth);
     const std::vector<std::unique_ptr<PhysicsShape>>& getShapes() const { return shapes_; }

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 
 #include <chipmunk/chipmunk.h>
@@ -39,6 +40,10 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::setGravity(Vec2 gravity) {
+    if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y)) {
+        logf("physics", "ignored a non-finite gravity");
+        return;
+    }
     cpSpaceSetGravity(space_, cpv(gravity.x, gravity.y));
     // Resting bodies must feel a new pull.
     for (PhysicsBody* b : bodies_) {

@@ -1,9 +1,6 @@
 #include "engine/ui/ImageButton.h"
 
-#include "engine/core/Director.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/sprite/Sprite.h"
 
 #include <cmath>
@@ -86,9 +83,7 @@ void ImageButton::setTouchEnabled(bool enabled) {
 
 void ImageButton::setSwallowTouches(bool swallow) {
     swallow_ = swallow;
-    if (listener_) {
-        listener_->setSwallowTouches(swallow);
-    }
+    touchBinding_.setSwallowTouches(swallow);
 }
 
 void ImageButton::setPressedActionEnabled(bool enabled) {
@@ -136,38 +131,19 @@ void ImageButton::emit(TouchEventType type) {
 
 void ImageButton::onEnter() {
     Node::onEnter();
-    if (!listener_) {
-        listener_ = TouchListener::create();
-        listener_->setSwallowTouches(swallow_);
-        listener_->onTouchBegan = [this](Touch* t) { return touchBegan(t); };
-        listener_->onTouchMoved = [this](Touch* t) { touchMoved(t); };
-        listener_->onTouchEnded = [this](Touch* t) { touchEnded(t); };
-        listener_->onTouchCancelled = [this](Touch* t) { touchCancelled(t); };
-        Director::getInstance()->getTouchDispatcher()->addListener(listener_.get(), this);
-    }
+    touchBinding_.bind(this, this, swallow_);
 }
 
 void ImageButton::onExit() {
     releaseTouch();
-    removeListener();
+    touchBinding_.unbind();
     Node::onExit();
 }
 
 void ImageButton::cleanup() {
     releaseTouch();
-    removeListener();
+    touchBinding_.unbind();
     Node::cleanup();
-}
-
-void ImageButton::removeListener() {
-    if (listener_) {
-        listener_->onTouchBegan = nullptr;
-        listener_->onTouchMoved = nullptr;
-        listener_->onTouchEnded = nullptr;
-        listener_->onTouchCancelled = nullptr;
-        Director::getInstance()->getTouchDispatcher()->removeListener(listener_.get());
-        listener_.reset();
-    }
 }
 
 void ImageButton::releaseTouch() {

@@ -12,6 +12,7 @@
 // are not disturbed.
 
 #include "engine/base/RefPtr.h"
+#include "engine/input/NodeTouchBinding.h"
 #include "engine/scene/Node.h"
 
 #include <functional>
@@ -27,7 +28,7 @@ enum class TouchEventType { Began, Moved, Ended, Cancelled };
 // Where image names are looked up: image files or sprite frames of loaded atlases.
 enum class ImageSource { File, Frame };
 
-class ImageButton : public Node {
+class ImageButton : public Node, private TouchHandler {
 public:
     using TouchEventCallback = std::function<void(Ref* sender, TouchEventType type)>;
 
@@ -81,12 +82,11 @@ protected:
     void addImage(Node*& slot, Node* image);
     void updateLook();
     void emit(TouchEventType type);
-    bool touchBegan(Touch* touch);
-    void touchMoved(Touch* touch);
-    void touchEnded(Touch* touch);
-    void touchCancelled(Touch* touch);
+    bool touchBegan(Touch* touch) override;
+    void touchMoved(Touch* touch) override;
+    void touchEnded(Touch* touch) override;
+    void touchCancelled(Touch* touch) override;
     void releaseTouch();
-    void removeListener();
 
     Node* normal_ = nullptr; // children
     Node* pressed_ = nullptr;
@@ -95,7 +95,7 @@ protected:
     float pressedScaleX_ = 1.f, pressedScaleY_ = 1.f;
 
     TouchEventCallback callback_;
-    RefPtr<TouchListener> listener_;
+    NodeTouchBinding touchBinding_;
     int trackedTouch_ = -1;
     bool enabled_ = true;
     bool touchEnabled_ = true;

@@ -2,8 +2,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/input/TouchListener.h"
 
 #include <algorithm>
 
@@ -62,38 +60,19 @@ MenuItem* Menu::itemForTouch(Vec2 world) const {
 
 void Menu::onEnter() {
     Layer::onEnter();
-    if (!listener_) {
-        listener_ = TouchListener::create();
-        listener_->setSwallowTouches(true);
-        listener_->onTouchBegan = [this](Touch* t) { return touchBegan(t); };
-        listener_->onTouchMoved = [this](Touch* t) { touchMoved(t); };
-        listener_->onTouchEnded = [this](Touch* t) { touchEnded(t); };
-        listener_->onTouchCancelled = [this](Touch* t) { touchCancelled(t); };
-        Director::getInstance()->getTouchDispatcher()->addListener(listener_.get(), this);
-    }
+    touchBinding_.bind(this, this, true);
 }
 
 void Menu::onExit() {
     releaseTouch();
-    removeListener();
+    touchBinding_.unbind();
     Layer::onExit();
 }
 
 void Menu::cleanup() {
     releaseTouch();
-    removeListener();
+    touchBinding_.unbind();
     Layer::cleanup();
-}
-
-void Menu::removeListener() {
-    if (listener_) {
-        listener_->onTouchBegan = nullptr;
-        listener_->onTouchMoved = nullptr;
-        listener_->onTouchEnded = nullptr;
-        listener_->onTouchCancelled = nullptr;
-        Director::getInstance()->getTouchDispatcher()->removeListener(listener_.get());
-        listener_.reset();
-    }
 }
 
 void Menu::releaseTouch() {

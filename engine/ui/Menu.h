@@ -12,6 +12,7 @@
 // cancelled touch just releases the press. One finger at a time.
 
 #include "engine/base/RefPtr.h"
+#include "engine/input/NodeTouchBinding.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/MenuItem.h"
 
@@ -22,7 +23,7 @@ namespace eng {
 class Touch;
 class TouchListener;
 
-class Menu : public Layer {
+class Menu : public Layer, private TouchHandler {
 public:
     static Menu* create();
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
@@ -55,17 +56,16 @@ public:
     Menu() = default; // for createAutoreleased; use create()
 
 protected:
-    bool touchBegan(Touch* touch);
-    void touchMoved(Touch* touch);
-    void touchEnded(Touch* touch);
-    void touchCancelled(Touch* touch);
+    bool touchBegan(Touch* touch) override;
+    void touchMoved(Touch* touch) override;
+    void touchEnded(Touch* touch) override;
+    void touchCancelled(Touch* touch) override;
     void releaseTouch();
-    void removeListener();
 
     bool enabled_ = true;
     RefPtr<MenuItem> selected_;
     int trackedTouch_ = -1; // id of the finger being followed, -1 when none
-    RefPtr<TouchListener> listener_;
+    NodeTouchBinding touchBinding_;
 };
 
 } // namespace eng

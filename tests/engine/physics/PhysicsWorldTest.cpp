@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Lifecycle.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/physics/PhysicsBody.h"
 #include "tests/engine/physics/PileFixture.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -144,6 +147,40 @@ TEST_F(PhysicsWorldTest, AFrameOfOneSixtiethRunsOneStep) {
     EXPECT_EQ(w.getStepCount(), 600u);
 }
 
+// The world always moves in whole 1/60 s steps, so a pile ends in the same place however
+// the frame time is cut up (frames shorter than a step wait for the next one).
+TEST_F(PhysicsWorldTest, TheResultDoesNotDependOnTheFrameRate) {
+    auto run = [](int framesPerSecond) {
+        PhysicsWorld w;
+        w.setGravity(pile::kGravity);
+        w.addBody(pile::createFloor());
+        w.addBody(pile::createBox());
+        pile::DropPoints drops;
+        std::vector<PhysicsBody*> circles;
+        for (int i = 0; i < 20; ++i) {
+            auto* c = PhysicsBody::createCircle(pile::radiusOf(i), pile::kPetMaterial);
+            c->setPosition(drops.point());
+            w.addBody(c);
+            circles.push_back(c);
+        }
+        const float dt = 1.f / static_cast<float>(framesPerSecond);
+        for (int f = 0; f < 2 * framesPerSecond; ++f) {
+            w.step(dt);
+        }
+        std::vector<Vec2> at;
+        for (PhysicsBody* c : circles) {
+            at.push_back(c->getPosition());
+        }
+        EXPECT_EQ(w.getStepCount(), 120u) << framesPerSecond << " frames per second";
+        w.removeAllBodies();
+        return at;
+    };
+    const std::vector<Vec2> reference = run(60);
+    for (int fps : {30, 20, 50, 120, 144}) {
+        EXPECT_EQ(run(fps), reference) << fps << " frames per second";
+    }
+}
+
 TEST_F(PhysicsWorldTest, ForceLastsOneStep) {
     // Like the shuffle: a force of m * 240000 upwards gives 4000 units/s in one step.
     world.setGravity({0.f, 0.f});
@@ -265,6 +302,93 @@ TEST_F(PhysicsWorldTest, WorldGoingAwayDetachesItsBodies) {
     b->applyForce({1.f, 0.f});
     b->setPosition({3.f, 4.f});
     EXPECT_EQ(b->getPosition(), Vec2(3.f, 4.f));
+}
+
+// The simulation cannot recover from a NaN or an infinity: every way in refuses one with
+// a single log line, and the pile keeps going.
+TEST_F(PhysicsWorldTest, NonFiniteValuesAreRefusedWithOneLogLine) {
+    struct Case {
+        const char* what;
+        std::function<void(PhysicsWorld&, PhysicsBody&, float bad)> apply;
+    };
+    const Case cases[] = {
+        {"position",
+         [](PhysicsWorld&, PhysicsBody& b, float v) {
+             b.setPosition({v, 0.f});
+         }},
+        {"rotation", [](PhysicsWorld&, PhysicsBody& b, float v) { b.setRotation(v); }},
+        {"velocity",
+         [](PhysicsWorld&, PhysicsBody& b, float v) {
+             b.setVelocity({0.f, v});
+         }},
+        {"angular velocity",
+         [](PhysicsWorld&, PhysicsBody& b, float v) { b.setAngularVelocity(v); }},
+        {"force",
+         [](PhysicsWorld&, PhysicsBody& b, float v) {
+             b.applyForce({v, v});
+         }},
+        {"gravity",
+         [](PhysicsWorld& w, PhysicsBody&, float v) {
+             w.setGravity({0.f, v});
+         }},
+        {"circle offset",
+         [](PhysicsWorld&, PhysicsBody& b, float v) {
+             b.addCircle(10.f, {}, {v, 0.f});
+         }},
+        {"circle radius", [](PhysicsWorld&, PhysicsBody& b, float v) { b.addCircle(v, {}, {}); }},
+        {"density",
+         [](PhysicsWorld&, PhysicsBody& b, float v) {
+             // An infinite density is the immovable material, not an error.
+             b.addCircle(10.f, {std::isinf(v) && v > 0.f ? -1.f : v, 0.5f, 0.5f}, {});
+         }},
+        {"restitution",
+         [](PhysicsWorld&, PhysicsBody& b, float v) {
+             b.addCircle(10.f, {0.1f, v, 0.5f}, {});
+         }},
+        {"friction",
+         [](PhysicsWorld&, PhysicsBody& b, float v) {
+             b.addCircle(10.f, {0.1f, 0.5f, v}, {});
+         }},
+        {"segment end",
+         [](PhysicsWorld&, PhysicsBody& b, float v) {
+             EXPECT_EQ(b.addSegment({0.f, 0.f}, {v, 0.f}, {}, 1.f), nullptr);
+         }},
+        {"chain point",
+         [](PhysicsWorld& w, PhysicsBody&, float v) {
+             auto* chain = PhysicsBody::createEdgeChain({{0.f, 0.f}, {v, 5.f}, {100.f, 0.f}});
+             EXPECT_EQ(chain->getShapes().size(), 1u);
+             w.addBody(chain);
+         }},
+    };
+    eng::logcapture::setEcho(false);
+    for (const Case& c : cases) {
+        for (float bad : {NAN, INFINITY, -INFINITY}) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << bad);
+            PhysicsWorld w;
+            w.setGravity(pile::kGravity);
+            w.addBody(pile::createFloor());
+            RefPtr<PhysicsBody> b = PhysicsBody::createCircle(50.f, pile::kPetMaterial);
+            b->setPosition({700.f, 600.f});
+            w.addBody(b.get());
+            eng::logcapture::clear();
+            c.apply(w, *b, bad);
+            EXPECT_EQ(eng::logcapture::lines().size(), 1u);
+            EXPECT_EQ(w.getGravity(), pile::kGravity);
+            for (int i = 0; i < 60; ++i) {
+                w.step(PhysicsWorld::kStep);
+            }
+            for (PhysicsBody* body : w.getAllBodies()) {
+                EXPECT_TRUE(std::isfinite(body->getPosition().x));
+                EXPECT_TRUE(std::isfinite(body->getPosition().y));
+                EXPECT_TRUE(std::isfinite(body->getRotation()));
+                EXPECT_TRUE(std::isfinite(body->getMass()) || !body->isDynamic());
+            }
+            EXPECT_LT(b->getPosition().y, 600.f); // still falling onto the floor
+            EXPECT_TRUE(w.queryPoint({bad, bad}).empty());
+            w.removeAllBodies();
+        }
+    }
+    eng::logcapture::setEcho(true);
 }
 
 TEST_F(PhysicsWorldTest, RotationIsClockwiseDegrees) {

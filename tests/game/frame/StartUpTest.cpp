@@ -11,16 +11,20 @@
 #include "platform/HostCallbacks.h"
 #include "platform/PlatformConfig.h"
 
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/StateDump.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprite/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 namespace {
+
+using gametest::LevelSpec;
 
 class StartUpTest : public gametest::GameFixture {
 protected:
@@ -154,6 +158,18 @@ TEST_F(StartUpTest, LaunchLoadsTheLevelTableAndTheAnimations) {
     EXPECT_NE(AnimatePacker::getInstance()->getAnime("anim_lamp"), nullptr);
 }
 
+TEST_F(StartUpTest, LaunchWithThePackagedAssets) {
+    eng::FileUtils::getInstance()->setResourceRoot(testsupport::resourcesPath());
+    boot();
+    EXPECT_EQ(LevelManager::getInstance()->getMapCount(), 100);
+    EXPECT_NE(AnimatePacker::getInstance()->getAnimate("anim_coin"), nullptr);
+    EXPECT_NE(AnimatePacker::getInstance()->getAnimate("anim_lamp"), nullptr);
+    EXPECT_EQ(eng::ArmatureDataManager::getInstance()->getArmatureNames().size(), 10u);
+    EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("coin_anim_0.png"),
+              nullptr);
+    EXPECT_FALSE(eng::logcapture::contains("not found"));
+}
+
 TEST_F(StartUpTest, MissingAssetsDoNotStopTheLaunch) {
     boot();
     EXPECT_EQ(LevelManager::getInstance()->getMapCount(), 0);
@@ -173,6 +189,66 @@ TEST_F(StartUpTest, LaunchPreloadsTheThreeAdsInOrder) {
     EXPECT_EQ(ads, (std::vector<std::string>{"LoadBannerAd " + config.bannerAdUnit,
                                              "LoadInterstitialAd " + config.interstitialAdUnit,
                                              "LoadRewardAd " + config.rewardedAdUnit}));
+}
+
+// The launch runs its steps in a fixed order: atlases, frame animations, armatures,
+// the game data with the sound switches, the ad preloads, then the main menu. With
+// no assets each file says it is missing, so the log shows the order.
+TEST_F(StartUpTest, LaunchRunsItsStepsInOrder) {
+    testsupport::RecordingHost host;
+    const std::string ad(platform::kAdmobHelperClass);
+    for (const char* method : {"LoadBannerAd", "LoadInterstitialAd", "LoadRewardAd"}) {
+        host.backend->add(ad, method, "(Ljava/lang/String;)V",
+                          [method](std::span<const eng::native::Arg>) {
+                              // The switches are read before the ads are asked for.
+                              eng::logf("order", "%s music %d", method,
+                                        LevelManager::getInstance()->getIsMusic() ? 1 : 0);
+                              return false;
+                          });
+    }
+    scenetable::setFactory(0, [] {
+        eng::logf("order", "main menu built");
+        return eng::Scene::create();
+    });
+    eng::UserDefault::getInstance()->setBoolForKey("ismusic", false);
+    boot();
+
+    const std::vector<std::string> steps = {
+        "'main_ui_4.plist'",
+        "'main_ui_3.plist'",
+        "'main_ui_2.plist'",
+        "'main_ui_1.plist'",
+        "'main_ui_0.plist'",
+        "'regist_ui.plist'",
+        "\"anim_coin.xml\" not found",
+        "\"anim_lamp.xml\" not found",
+        "\"DogAnim.ExportJson\" not found",
+        "\"PandaAnim.ExportJson\" not found",
+        "\"PigAnim.ExportJson\" not found",
+        "\"SquirrelAnim.ExportJson\" not found",
+        "\"FrogAnim.ExportJson\" not found",
+        "\"PenguinAnim.ExportJson\" not found",
+        "\"BombAnim.ExportJson\" not found",
+        "\"ColorAnim.ExportJson\" not found",
+        "\"LineAnim.ExportJson\" not found",
+        "\"FocusAnim.ExportJson\" not found",
+        "\"maps.plist\" not found",
+        "[order] LoadBannerAd music 0",
+        "[order] LoadInterstitialAd music 0",
+        "[order] LoadRewardAd music 0",
+        "[order] main menu built",
+        "[app] launched",
+    };
+    const std::vector<std::string>& lines = eng::logcapture::lines();
+    std::size_t at = 0;
+    for (const std::string& step : steps) {
+        while (at < lines.size() && lines[at].find(step) == std::string::npos) {
+            ++at;
+        }
+        ASSERT_LT(at, lines.size()) << "missing or out of order: " << step;
+        ++at;
+    }
+    EXPECT_EQ(GameManager::getInstance()->getCurrentSceneId(), 0);
 }
 
 TEST_F(StartUpTest, BackgroundStopsOnlyTheFrameLoop) {
@@ -213,6 +289,63 @@ TEST_F(StartUpTest, StateDumpHasTheGameSection) {
     EXPECT_EQ(g["isEffect"], false);
     eng::lifecycle::resetAll();
     EXPECT_FALSE(eng::statedump::collect().contains("game"));
+}
+
+TEST_F(StartUpTest, StateDumpShowsTheLevelInPlay) {
+    boot();
+    LevelSpec spec;
+    spec.totalstep = 45;
+    spec.maptype = 1;
+    spec.timetype = 0;
+    spec.totalpetcolor = 5;
+    spec.neededscore = 7000;
+    spec.totalneededpetcolor = 2;
+    spec.petcolor[1] = 3;
+    spec.neededcolor[1] = 12;
+    LevelManager* lm = LevelManager::getInstance();
+    lm->loadMapsFrom(gametest::levelTable(12, spec));
+    lm->playLevel(10);
+    bool chosen[4] = {true, false, false, true};
+    lm->setItemSelecteds(chosen);
+    lm->countUpPet(3);
+    lm->countUpScore(250);
+    lm->countUpTime();
+    lm->countUpPower();
+    lm->saveScore(false, false);
+    lm->setIsEffect(true);
+
+    const nlohmann::json g = eng::statedump::collect()["game"];
+    EXPECT_EQ(g["mapCount"], 12);
+    EXPECT_EQ(g["currMapId"], 10);
+    const nlohmann::json& level = g["level"];
+    EXPECT_EQ(level["mapId"], 11);
+    EXPECT_EQ(level["totalStep"], 45);
+    EXPECT_EQ(level["mapType"], 1);
+    EXPECT_EQ(level["timeType"], 0);
+    EXPECT_EQ(level["totalPetColor"], 5);
+    EXPECT_EQ(level["neededScore"], 7000);
+    EXPECT_EQ(level["totalNeededPetColor"], 2);
+    EXPECT_EQ(level["petColor"], nlohmann::json({0, 3, 0}));
+    EXPECT_EQ(level["neededColor"], nlohmann::json({0, 12, 0}));
+    const nlohmann::json& counters = g["counters"];
+    EXPECT_EQ(counters["petCount"], nlohmann::json({0, 1, 0}));
+    EXPECT_EQ(counters["score"], 250);
+    EXPECT_EQ(counters["step"], 45);
+    EXPECT_EQ(counters["playTime"], 41);
+    EXPECT_EQ(counters["power"], 1);
+    EXPECT_EQ(counters["isPowerFull"], false);
+    const nlohmann::json& progress = g["progress"];
+    EXPECT_EQ(progress["isFresh"], true);
+    EXPECT_EQ(progress["lastPlay"], 10);
+    EXPECT_EQ(progress["playableId"], 10);
+    EXPECT_EQ(progress["highScore"][10], 250);
+    EXPECT_EQ(progress["star"][10], 0);
+    EXPECT_EQ(progress["itemState"], nlohmann::json({false, false, false, false}));
+    EXPECT_EQ(g["itemSelecteds"], nlohmann::json({true, false, false, true}));
+    EXPECT_EQ(g["currItems"], nlohmann::json({2, 0}));
+    EXPECT_EQ(g["isMusic"], false);
+    EXPECT_EQ(g["isEffect"], true);
+    EXPECT_EQ(g["isNewLevelUnlocked"], true);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "hud/PopupManager.h"
 
 #include "engine/services/NotificationCenter.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,37 @@ INSTANTIATE_TEST_SUITE_P(CloseTypes, PopupTouchTest,
                                            TouchCase{CLOSE_BY_RESULT, {0, 0}, false},
                                            TouchCase{CLOSE_BY_RESULT, {0, 950}, false},
                                            TouchCase{CLOSE_BY_RESULT, {-760, -10}, false}));
+
+class PopupButtonTest : public PopupTest, public ::testing::WithParamInterface<ePopupCloseType> {};
+
+TEST_P(PopupButtonTest, ButtonInTheFrameTakesItsTouchBeforeThePopup) {
+    addBackstop();
+    BasePopup* p = addPopup("box_shopcoin.png", GetParam());
+    int pressed = 0;
+    auto* button = eng::MenuItemSprite::create(
+        eng::Sprite::createWithSpriteFrameName("icon_coin.png"), nullptr, [&](eng::Ref*) {
+            ++pressed;
+            p->Hide();
+        });
+    button->setPosition(p->getFrameSize().width / 2, 150);
+    eng::Menu* menu = eng::Menu::create(button);
+    menu->setPosition(0, 0);
+    p->getFrame()->addChild(menu);
+    p->Show();
+    step(40);
+
+    tap(button->convertToWorldSpace(
+        Vec2{button->getContentSize().width / 2, button->getContentSize().height / 2}));
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(backstopTouches, 0);
+    step(30);
+    EXPECT_FALSE(p->isShow());
+    EXPECT_EQ(names(), (std::vector<std::string>{"open", "todoAfterShow", "close"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseTypes, PopupButtonTest,
+                         ::testing::Values(CLOSE_BY_OUTSIDE_TOUCH, CLOSE_BY_BUTTON,
+                                           CLOSE_BY_RESULT));
 
 TEST_F(PopupTest, FramelessPopupClosingByOutsideTouchHidesOnAnyTouch) {
     addBackstop();

@@ -1,6 +1,8 @@
 #include "Lib/AnimatePacker.h"
 #include "game/GameFixture.h"
 
+#include "engine/animation/Animate.h"
+#include "engine/animation/AnimationCache.h"
 #include "engine/services/XmlParser.h"
 #include "engine/sprite/SpriteFrameCache.h"
 
@@ -102,6 +104,15 @@ TEST_F(AnimatePackerTest, LoadsDefinitionsAndTheLaterOfTwoNamesWins) {
     EXPECT_FALSE(blink->flipX); // "True"
     EXPECT_FALSE(blink->flipY); // " true"
     EXPECT_EQ(packer()->getAnimates().size(), 2u);
+    // The engine's animation cache holds the later definition too.
+    eng::Animation* cached = eng::AnimationCache::getInstance()->getAnimation("spin");
+    ASSERT_NE(cached, nullptr);
+    ASSERT_EQ(cached->getFrames().size(), 2u);
+    EXPECT_EQ(cached->getFrames()[0].frame.get(),
+              eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("spin_2.png"));
+    EXPECT_FLOAT_EQ(cached->getDelayPerUnit(), 0.05f);
+    EXPECT_EQ(cached->getLoops(), 1u);
+    EXPECT_EQ(eng::AnimationCache::getInstance()->size(), 2u);
     EXPECT_TRUE(eng::logcapture::contains(">>>>>>>>>>>>>>>>>>>>>>> spin"));
     EXPECT_TRUE(eng::logcapture::contains(">>>>>>>>>>>>>>>>>>>>>>> blink"));
 }
@@ -135,6 +146,13 @@ TEST_F(AnimatePackerTest, ALaterFileKeepsTheEarlierFilesAnimations) {
     EXPECT_EQ(glow->delay, 0.0f); // "fast" is not a number
     EXPECT_TRUE(glow->flipX);
     EXPECT_EQ(packer()->getAnimates().size(), 3u);
+    // Animations of the earlier file still play.
+    eng::Animate* spin = packer()->getAnimate("spin");
+    ASSERT_NE(spin, nullptr);
+    EXPECT_FLOAT_EQ(spin->getDuration(), 0.1f);
+    EXPECT_NE(packer()->getAnimate("blink"), nullptr);
+    EXPECT_NE(packer()->getAnimate("glow"), nullptr);
+    EXPECT_NE(packer()->getAnimate("spin"), spin); // a new action each time
     // Loading a file again replaces its definitions.
     packer()->loadAnimations("first.xml");
     EXPECT_EQ(packer()->getAnimates().size(), 3u);
@@ -145,6 +163,7 @@ TEST_F(AnimatePackerTest, MissingFileLoadsNothing) {
     packer()->loadAnimations("nowhere.xml");
     EXPECT_EQ(packer()->getAnimates().size(), 2u);
     EXPECT_EQ(packer()->getAnime("nowhere"), nullptr);
+    EXPECT_EQ(packer()->getAnimate("nowhere"), nullptr);
     EXPECT_TRUE(eng::logcapture::contains("nowhere.xml"));
 }
 
@@ -155,6 +174,22 @@ TEST_F(AnimatePackerTest, MalformedFileKeepsWhatWasReadBeforeTheFault) {
     const Anime* half = packer()->getAnime("half");
     ASSERT_NE(half, nullptr);
     EXPECT_FLOAT_EQ(half->delay, 0.2f);
+}
+
+TEST_F(AnimatePackerTest, ThePackagedAnimationsLoad) {
+    eng::FileUtils::getInstance()->setResourceRoot(testsupport::resourcesPath());
+    eng::FileUtils::getInstance()->setSearchPaths({"hd", "anims"});
+    packer()->loadAnimations("anim_coin.xml");
+    packer()->loadAnimations("anim_lamp.xml");
+    for (const char* name : {"anim_coin", "anim_lamp"}) {
+        const Anime* anime = packer()->getAnime(name);
+        ASSERT_NE(anime, nullptr) << name;
+        eng::Animate* animate = packer()->getAnimate(name);
+        ASSERT_NE(animate, nullptr) << name;
+        EXPECT_EQ(animate->getAnimation()->getFrames().size(), anime->spriteFrames.size()) << name;
+        EXPECT_GT(animate->getDuration(), 0.0f) << name;
+    }
+    EXPECT_FALSE(eng::logcapture::contains("names no loaded frame"));
 }
 
 TEST_F(AnimatePackerTest, AtlasNamesOutsideTheFilesFolderAreSkipped) {

@@ -9,6 +9,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/StateDump.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Scene.h"
 #include "engine/services/NotificationCenter.h"
 #include "support/EngineTest.h"
 
@@ -137,6 +140,66 @@ TEST_F(SimulatedHostTest, ClosingTheVideoEarlyGivesOnlyTheClose) {
     step(SimulatedHost::kVideoPlayFrames); // the video's own end never comes
     EXPECT_EQ(screen.seen, (std::vector<std::string>{"videoLoaded", "opened", "started", "closed",
                                                      "videoLoaded"}));
+}
+
+TEST_F(SimulatedHostTest, PlayingVideoCoversTheSceneAndATapClosesItWithoutReward) {
+    start();
+    eng::Director* director = eng::Director::getInstance();
+    director->setDesignResolution({1536.f, 2048.f});
+    director->setFrameSize({768.f, 1024.f});
+    eng::Scene* scene = eng::Scene::create();
+    director->runWithScene(scene);
+    // The game's own touch handler underneath: it must not hear taps on the video.
+    int gameTouches = 0;
+    eng::TouchListener* game = eng::TouchListener::create();
+    game->onTouchBegan = [&](eng::Touch*) {
+        ++gameTouches;
+        return true;
+    };
+    director->getTouchDispatcher()->addListener(game, scene);
+    auto overlay = [&] { return scene->getChildByName("SimulatedRewardedVideo"); };
+    auto tap = [&] {
+        director->queueDesignTouch(eng::TouchPhase::Began, 1, {768.f, 1024.f});
+        director->queueDesignTouch(eng::TouchPhase::Ended, 1, {768.f, 1024.f});
+        step(1);
+    };
+
+    Screen screen;
+    ads()->loadRewardAd();
+    step(SimulatedHost::kAdLoadFrames);
+    EXPECT_EQ(overlay(), nullptr);
+
+    // A full video: the overlay covers the visible area while it plays, then goes.
+    ads()->showRewardAd();
+    step(1);
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->getContentSize().width, director->getVisibleSize().width);
+    EXPECT_EQ(overlay()->getContentSize().height, director->getVisibleSize().height);
+    step(SimulatedHost::kVideoPlayFrames + 1);
+    EXPECT_EQ(screen.seen.back(), "rewarded");
+    step(1);
+    EXPECT_EQ(screen.seen.back(), "closed");
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_FALSE(sim->isVideoPlaying());
+
+    // A tap while the next video plays closes it early: no reward, and the game
+    // underneath never sees the tap.
+    step(SimulatedHost::kAdLoadFrames);
+    ads()->showRewardAd();
+    step(60);
+    ASSERT_NE(overlay(), nullptr);
+    screen.seen.clear();
+    tap();
+    step(1);
+    EXPECT_EQ(screen.seen, std::vector<std::string>{"closed"});
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(gameTouches, 0);
+    step(SimulatedHost::kVideoPlayFrames);
+    EXPECT_EQ(screen.seen, (std::vector<std::string>{"closed", "videoLoaded"}));
+
+    // With no video playing, taps reach the game again.
+    tap();
+    EXPECT_EQ(gameTouches, 1);
 }
 
 TEST_F(SimulatedHostTest, WithoutFillEveryLoadFailsAndNoVideoIsShown) {
