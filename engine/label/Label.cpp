@@ -8,13 +8,6 @@
 
 namespace eng {
 
-namespace {
-float contentScale() {
-    float f = Director::getInstance()->getContentScaleFactor();
-    return f > 0.f ? f : 1.f;
-}
-} // namespace
-
 Label* Label::create() {
     return createAutoreleased<Label>();
 }
@@ -86,7 +79,9 @@ void Label::setDimensions(float width, float height) {
 }
 
 float Label::getLineHeight() const {
-    return font_ ? static_cast<float>(font_->data().lineHeight) / contentScale() : 0.f;
+    return font_ ? static_cast<float>(font_->data().lineHeight) /
+                       Director::getInstance()->getContentScaleFactor()
+                 : 0.f;
 }
 
 void Label::relayout() {
@@ -97,7 +92,7 @@ void Label::relayout() {
         setContentSize(options_.dimensions);
         return;
     }
-    options_.scale = 1.f / contentScale();
+    options_.scale = 1.f / Director::getInstance()->getContentScaleFactor();
     layout_ = layoutText(font_->data(), text_, options_);
     // Each missing glyph is reported once per label (HUD labels change every frame).
     std::string list;

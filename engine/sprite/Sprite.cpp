@@ -9,15 +9,16 @@
 
 namespace eng {
 
-namespace {
-float contentScale() {
-    float f = Director::getInstance()->getContentScaleFactor();
-    return f > 0.f ? f : 1.f;
-}
-} // namespace
-
 Sprite* Sprite::create() {
     return createAutoreleased<Sprite>();
+}
+
+Sprite* Sprite::createPicture(const std::string& name, ImageSource source) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    Sprite* s = source == ImageSource::Frame ? createWithSpriteFrameName(name) : create(name);
+    return (s && s->getSpriteFrame()) ? s : nullptr;
 }
 
 Sprite* Sprite::create(const std::string& file) {
@@ -127,7 +128,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
         setContentSize({0.f, 0.f});
         return;
     }
-    const float f = contentScale();
+    const float f = Director::getInstance()->getContentScaleFactor();
     const Size o = frame->getOriginalSizeInPixels();
     setContentSize({o.width / f, o.height / f});
 }
@@ -167,7 +168,7 @@ bool Sprite::localQuad(Vertex out[4]) const {
     if (!frame_) {
         return false;
     }
-    const float f = contentScale();
+    const float f = Director::getInstance()->getContentScaleFactor();
     const Size content = getContentSize();
     const Rect& r = frame_->getRectInPixels();
     const Size orig = frame_->getOriginalSizeInPixels();

@@ -16,6 +16,9 @@
 
 namespace eng {
 
+// Where picture names are looked up: image files or sprite frames of loaded atlases.
+enum class ImageSource { File, Frame };
+
 class Sprite : public Node {
 public:
     // An empty sprite of size 0 × 0.
@@ -30,6 +33,9 @@ public:
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     // A frame of the sprite-frame cache.
     static Sprite* createWithSpriteFrameName(const std::string& name);
+    // The named picture, or nullptr for an empty name or one that names nothing
+    // (logged), so a widget can fall back to another of its pictures.
+    static Sprite* createPicture(const std::string& name, ImageSource source);
 
     bool init() override;
     bool initWithFile(const std::string& file);

@@ -7,25 +7,11 @@
 
 namespace eng {
 
-namespace {
-
-// The picture, or nullptr for an empty name or one that names nothing.
-Sprite* picture(const std::string& name, ImageSource source) {
-    if (name.empty()) {
-        return nullptr;
-    }
-    Sprite* s = source == ImageSource::Frame ? Sprite::createWithSpriteFrameName(name)
-                                             : Sprite::create(name);
-    return (s && s->getSpriteFrame()) ? s : nullptr;
-}
-
-} // namespace
-
 ImageButton* ImageButton::create(const std::string& normal, const std::string& pressed,
                                  const std::string& disabled, ImageSource source) {
-    Sprite* n = picture(normal, source);
-    return createWithNodes(n ? n : Sprite::create(), picture(pressed, source),
-                           picture(disabled, source));
+    Sprite* n = Sprite::createPicture(normal, source);
+    return createWithNodes(n ? n : Sprite::create(), Sprite::createPicture(pressed, source),
+                           Sprite::createPicture(disabled, source));
 }
 
 ImageButton* ImageButton::createWithNodes(Node* normal, Node* pressed, Node* disabled) {

@@ -14,6 +14,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/input/NodeTouchBinding.h"
 #include "engine/scene/Node.h"
+#include "engine/sprite/Sprite.h"
 
 #include <functional>
 #include <string>
@@ -24,9 +25,6 @@ class Touch;
 class TouchListener;
 
 enum class TouchEventType { Began, Moved, Ended, Cancelled };
-
-// Where image names are looked up: image files or sprite frames of loaded atlases.
-enum class ImageSource { File, Frame };
 
 class ImageButton : public Node, private TouchHandler {
 public:

@@ -87,6 +87,7 @@ TEST_P(SampleScreenshot, RendersAPictureWithContent) {
     EXPECT_EQ(out.find("no sprite frame"), std::string::npos) << out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, SampleScreenshot, ::testing::Values("easing", "pile", "ui"));
+INSTANTIATE_TEST_SUITE_P(Each, SampleScreenshot,
+                         ::testing::Values("easing", "pets", "pile", "popup", "ui"));
 
 } // namespace
