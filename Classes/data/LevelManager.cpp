@@ -6,8 +6,10 @@
 #include "engine/services/UserDefault.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -337,17 +339,21 @@ void LevelManager::loadDataUser() {
         break;
     case savefile::LoadStatus::Ok:
         break;
-    case savefile::LoadStatus::Repaired: {
+    case savefile::LoadStatus::Repaired:
+    case savefile::LoadStatus::Unreadable: {
         for (const std::string& problem : loaded.decoded.problems) {
             eng::logf(kTag, "%s: %s", path.c_str(), problem.c_str());
         }
+        // The player's file goes aside untouched before anything is written in its
+        // place; when it cannot be moved, it is left as it is and nothing is saved now.
         const std::string bad = path + savefile::kBadSuffix;
         if (std::rename(path.c_str(), bad.c_str()) == 0) {
             eng::logf(kTag, "damaged profile kept as %s; going on with what it held", bad.c_str());
+            saveDataUser();
         } else {
-            eng::logf(kTag, "damaged profile could not be kept as %s", bad.c_str());
+            eng::logf(kTag, "damaged profile could not be kept as %s: %s", bad.c_str(),
+                      std::strerror(errno));
         }
-        saveDataUser();
         break;
     }
     }

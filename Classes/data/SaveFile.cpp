@@ -152,8 +152,14 @@ Loaded load(const std::string& path) {
     Loaded result;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
-        result.status = LoadStatus::Missing;
+        const int error = errno;
         result.decoded.record = strSaveData::fresh();
+        if (error == ENOENT || error == ENOTDIR) { // nothing there
+            result.status = LoadStatus::Missing;
+        } else {
+            result.status = LoadStatus::Unreadable;
+            result.decoded.problems.emplace_back(std::strerror(error));
+        }
         return result;
     }
     // Read one byte more than a record, so that a longer file is noticed.

@@ -38,7 +38,8 @@ struct Decoded {
 // (and brought into range); fields past the end keep the fresh profile's values.
 Decoded decode(const std::uint8_t* data, std::size_t size);
 
-enum class LoadStatus { Missing, Ok, Repaired };
+// Unreadable: a profile is there but cannot be opened; it must not be written over.
+enum class LoadStatus { Missing, Ok, Repaired, Unreadable };
 struct Loaded {
     LoadStatus status = LoadStatus::Missing;
     Decoded decoded;

@@ -221,3 +221,27 @@ TEST_F(SaveFileTest, GoodFileIsReadAsItStands) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SaveFileTest, UnreadableProfileIsMovedAsideBeforeAFreshOneIsWritten) {
+    // A link to itself cannot be opened: the file is there, its content is not.
+    fs::create_symlink("userdata.dat", profile());
+    EXPECT_EQ(LevelManager::getInstance()->getSaveData(), strSaveData::fresh());
+    EXPECT_TRUE(fs::is_symlink(bad()));
+    EXPECT_EQ(fs::read_symlink(bad()), "userdata.dat");
+    EXPECT_EQ(fs::file_size(profile()), 820u);
+    EXPECT_TRUE(eng::logcapture::contains("Too many levels of symbolic links"));
+}
+
+TEST_F(SaveFileTest, DamagedProfileThatCannotBeMovedAsideIsNotWrittenOver) {
+    savefile::Bytes b = savefile::encode(sample());
+    std::vector<std::uint8_t> bytes(b.begin(), b.begin() + 300);
+    writeBytes(profile(), bytes);
+    fs::create_directories(fs::path(bad()) / "taken");
+    EXPECT_EQ(LevelManager::getInstance()->getSaveData().currCoin, sample().currCoin);
+    EXPECT_EQ(readBytes(profile()), bytes);
+    EXPECT_TRUE(eng::logcapture::contains("could not be kept"));
+}
+
+} // namespace
