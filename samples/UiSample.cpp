@@ -55,7 +55,7 @@ Scene* makeUiScene() {
     scene->addChild(status);
 
     // A menu: two image buttons and a label button, then a sound toggle.
-    panel(top - 1220, top - 760);
+    panel(top - 1270, top - 730);
     auto say = [status](const std::string& what) { status->setString(what); };
     MenuItem* play = MenuItemImage::createWithFrameNames("btn_play_0.png", "btn_play_1.png", "",
                                                          [say](Ref*) { say("play pressed"); });
@@ -68,26 +68,27 @@ Scene* makeUiScene() {
     menu->setPosition(cx, top - 900);
     scene->addChild(menu);
 
-    MenuItem* soundOn = MenuItemImage::createWithFrameNames("btn_sound_0.png", "btn_sound_0.png");
-    MenuItem* soundOff = MenuItemImage::createWithFrameNames("btn_sound_1.png", "btn_sound_1.png");
+    // The music switch: _1 is its "on" picture, _0 its "off" one.
+    MenuItem* musicOn = MenuItemImage::createWithFrameNames("btn_sound_1.png", "btn_sound_1.png");
+    MenuItem* musicOff = MenuItemImage::createWithFrameNames("btn_sound_0.png", "btn_sound_0.png");
     MenuItemToggle* toggle = MenuItemToggle::createWithCallback(
         [say](Ref* sender) {
             auto* t = static_cast<MenuItemToggle*>(sender);
-            say(t->getSelectedIndex() == 0 ? "sound on" : "sound off");
+            say(t->getSelectedIndex() == 0 ? "music on" : "music off");
         },
-        soundOn, soundOff);
+        musicOn, musicOff);
     Menu* toggles = Menu::create(toggle);
-    toggles->setPosition(cx - 300, top - 1120);
+    toggles->setPosition(cx - 300, top - 1170);
     scene->addChild(toggles);
     scene->addChild(
-        samples::makeLabel("font_white.fnt", "toggle", {cx - 210, top - 1120}, {0.f, 0.5f}));
+        samples::makeLabel("font_white.fnt", "music", {cx - 210, top - 1170}, {0.f, 0.5f}));
 
     // An image button that grows while pressed.
     ImageButton* button =
         ImageButton::create("btn_next_0.png", "btn_next_1.png", "", ImageSource::Frame);
     button->setPressedActionEnabled(true);
     button->setZoomScale(0.15f);
-    button->setPosition(cx + 300, top - 1120);
+    button->setPosition(cx + 300, top - 1170);
     button->addTouchEventListener([say](Ref*, TouchEventType type) {
         if (type == TouchEventType::Ended) {
             say("image button released");
@@ -96,34 +97,34 @@ Scene* makeUiScene() {
     scene->addChild(button);
 
     // A progress bar filling left to right, again and again.
-    panel(top - 1480, top - 1250);
+    panel(top - 1510, top - 1290);
     Sprite* back = Sprite::createWithSpriteFrameName("bar_target_score_0.png");
-    back->setPosition(cx, top - 1395);
+    back->setPosition(cx, top - 1425);
     scene->addChild(back);
     ProgressBar* bar =
         ProgressBar::create(Sprite::createWithSpriteFrameName("bar_target_score_1.png"));
     bar->setType(ProgressType::Bar);
     bar->setMidpoint({0.f, 0.5f});
     bar->setBarChangeRate({1.f, 0.f});
-    bar->setPosition(cx, top - 1395);
+    bar->setPosition(cx, top - 1425);
     bar->setPercentage(35);
     scene->addChild(bar);
     bar->runAction(RepeatForever::create(
         Sequence::create(ProgressFromTo::create(3.f, 0.f, 100.f), DelayTime::create(0.5f))));
-    scene->addChild(samples::makeLabel("font_white.fnt", "progress", {cx, top - 1305}));
+    scene->addChild(samples::makeLabel("font_white.fnt", "progress", {cx, top - 1335}));
 
     // Particles: the spark file and the galaxy preset.
-    // (The spark file is a short burst: it fires again every 1.2 seconds.)
+    // The spark file is a 0.1 s burst; here it keeps emitting so it is always on show.
     panel(80, 520);
     scene->addChild(samples::makeLabel("font_white.fnt", "particles", {cx, 470}));
     if (ParticleSystem* sparks = ParticleSystem::create("example1.plist")) {
         sparks->setPosition(cx - 360, 260);
-        sparks->schedule([sparks](float) { sparks->resetSystem(); }, 1.2f, "burst");
+        sparks->setDuration(-1.f);
         scene->addChild(sparks);
     }
     ParticleGalaxy* galaxy = ParticleGalaxy::create();
-    galaxy->setPosition(cx + 360, 260);
-    galaxy->setScale(2.f);
+    galaxy->setPosition(cx + 360, 290);
+    galaxy->setScale(1.6f);
     scene->addChild(galaxy);
     return scene;
 }

@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
         }
         return list ? 0 : 2;
     }
+    if (options.headless && options.frames == 0) {
+        std::fprintf(stderr, "samples: --headless needs --frames N (N > 0)\n");
+        return 2;
+    }
     const samples::SampleInfo* sample = samples::findSample(name);
     if (!sample) {
         std::fprintf(stderr, "samples: no sample '%s' (try --list)\n", name.c_str());

@@ -52,6 +52,12 @@ TEST(Samples, UnknownSampleIsAnError) {
     EXPECT_NE(out.find("no_such_sample"), std::string::npos) << out;
 }
 
+TEST(Samples, HeadlessWithoutFramesIsAnError) {
+    std::string out;
+    EXPECT_EQ(runSamples("ui --headless --screenshot never.png", out), 2);
+    EXPECT_NE(out.find("--frames"), std::string::npos) << out;
+}
+
 class SampleScreenshot : public ::testing::TestWithParam<const char*> {};
 
 // Each sample renders headless to a full-size PNG with real content in it.

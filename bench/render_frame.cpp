@@ -1,0 +1,167 @@
+// One full frame of a busy playfield drawn offscreen by the SDL software renderer at
+// the default window size (768 × 1024 pixels showing 1536 × 2048 design units): a
+// full-screen background, sixty pet armatures, the top and bottom bars with their
+// labels and a progress bar, a translucent colour layer and two particle systems.
+
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/label/Label.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/FileUtils.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "engine/ui/ProgressBar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#ifndef CARROWDEEN_RESOURCES
+#define CARROWDEEN_RESOURCES "Resources"
+#endif
+
+namespace {
+
+using namespace eng;
+
+const std::array<const char*, 6> kPets = {"PigAnim",      "PandaAnim",   "DogAnim",
+                                          "SquirrelAnim", "PenguinAnim", "FrogAnim"};
+
+// The engine set up as the game sets it up, drawing into an offscreen surface.
+std::unique_ptr<SdlRenderer> setUpEngine() {
+    FileUtils* files = FileUtils::getInstance();
+    files->setResourceRoot(CARROWDEEN_RESOURCES);
+    files->setSearchPaths({"hd", "anims"});
+    Director* director = Director::getInstance();
+    director->setFrameSize({768.f, 1024.f});
+    director->setDesignResolution({1536.f, 2048.f}, ResolutionPolicy::FixedWidth);
+    director->setContentScaleFactor(0.5f);
+    for (const char* atlas : {"main_ui_0.plist", "main_ui_1.plist", "main_ui_2.plist",
+                              "main_ui_3.plist", "main_ui_4.plist", "regist_ui.plist"}) {
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+    }
+    for (const char* pet : kPets) {
+        ArmatureDataManager::getInstance()->addArmatureFileInfo(std::string(pet) + ".ExportJson");
+    }
+    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(768, 1024);
+    director->setRenderer(renderer.get());
+    return renderer;
+}
+
+Scene* buildBusyScene() {
+    Scene* scene = Scene::create();
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const float w = visible.width, h = visible.height;
+
+    Sprite* background = Sprite::create("bg_menu.jpg");
+    background->setPosition(w / 2, h / 2);
+    scene->addChild(background, -10);
+
+    // Sixty pets on a staggered grid over the playfield, radius 75..140.
+    for (int i = 0; i < 60; ++i) {
+        const int row = i / 8, col = i % 8;
+        const float r = 75.f + static_cast<float>((i * 37) % 66);
+        Armature* pet = Armature::create(kPets[static_cast<size_t>(i) % kPets.size()]);
+        const float ph = pet->getContentSize().height;
+        pet->setScale(ph > 0.f ? 2.f * r / ph : 1.f);
+        pet->setPosition(110.f + 185.f * static_cast<float>(col) + (row % 2 ? 90.f : 0.f),
+                         380.f + 190.f * static_cast<float>(row));
+        pet->setRotation(static_cast<float>((i * 29) % 360));
+        pet->getAnimation()->play("normal");
+        scene->addChild(pet, 1);
+    }
+
+    // The bars and what is written on them.
+    Sprite* top = Sprite::createWithSpriteFrameName("topbar_play.png");
+    top->setAnchorPoint({0.5f, 1.f});
+    top->setPosition(w / 2, h);
+    scene->addChild(top, 5);
+    Sprite* bottom = Sprite::createWithSpriteFrameName("bottom_play.png");
+    bottom->setAnchorPoint({0.5f, 0.f});
+    bottom->setPosition(w / 2, 0.f);
+    scene->addChild(bottom, 5);
+    Sprite* barBack = Sprite::createWithSpriteFrameName("bar_target_score_0.png");
+    barBack->setPosition(w / 2, h - 210.f);
+    scene->addChild(barBack, 6);
+    ProgressBar* bar =
+        ProgressBar::create(Sprite::createWithSpriteFrameName("bar_target_score_1.png"));
+    bar->setType(ProgressType::Bar);
+    bar->setMidpoint({0.f, 0.5f});
+    bar->setBarChangeRate({1.f, 0.f});
+    bar->setPercentage(62.f);
+    bar->setPosition(w / 2, h - 210.f);
+    scene->addChild(bar, 7);
+    const std::array<std::pair<const char*, Vec2>, 4> labels = {
+        {{"Level 12", {260.f, h - 90.f}},
+         {"12,450", {w / 2, h - 90.f}},
+         {"Moves 18", {w - 260.f, h - 90.f}},
+         {"x 1,250", {w / 2, 90.f}}}};
+    for (const auto& [text, at] : labels) {
+        Label* label = Label::createWithBMFont("font_white.fnt", text);
+        label->setPosition(at);
+        scene->addChild(label, 8);
+    }
+    scene->addChild(LayerColor::create({0, 0, 0, 60}, w, 300.f), 4);
+
+    // A galaxy and a fountain of sparks, warmed up before measuring.
+    ParticleGalaxy* galaxy = ParticleGalaxy::create();
+    galaxy->setPosition(w * 0.3f, h * 0.6f);
+    galaxy->setScale(2.f);
+    scene->addChild(galaxy, 9);
+    if (ParticleSystem* sparks = ParticleSystem::create("example1.plist")) {
+        sparks->setDuration(-1.f);
+        sparks->setPosition(w * 0.7f, h * 0.5f);
+        scene->addChild(sparks, 9);
+    }
+    return scene;
+}
+
+class BusyFrame : public benchmark::Fixture {
+public:
+    void SetUp(benchmark::State&) override {
+        renderer_ = setUpEngine();
+        Director::getInstance()->runWithScene(buildBusyScene());
+        for (int i = 0; i < 60; ++i) {
+            Director::getInstance()->mainLoop(1.0 / 60.0);
+        }
+    }
+    void TearDown(benchmark::State& state) override {
+        state.counters["draw_calls"] = renderer_->drawCalls();
+        state.counters["triangles"] = renderer_->triangles();
+        Director::getInstance()->end();
+        Director::getInstance()->setRenderer(nullptr);
+        AutoreleasePool::current().drain();
+        renderer_.reset();
+    }
+
+protected:
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+// Drawing alone: the scene is walked and rasterised, nothing moves.
+BENCHMARK_F(BusyFrame, RenderOnly)(benchmark::State& state) {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    for (auto _ : state) {
+        renderer_->beginFrame({0, 0, 0, 255}, director->designToPixelsTransform());
+        scene->visit(*renderer_, Affine::identity());
+        renderer_->endFrame();
+    }
+}
+
+// A whole director frame: armature and particle updates, actions, then the drawing.
+BENCHMARK_F(BusyFrame, WholeFrame)(benchmark::State& state) {
+    Director* director = Director::getInstance();
+    for (auto _ : state) {
+        director->mainLoop(1.0 / 60.0);
+    }
+}
+
+} // namespace
