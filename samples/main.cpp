@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 
 #ifndef CARROWDEEN_RESOURCES
 #define CARROWDEEN_RESOURCES "Resources"
@@ -51,7 +52,10 @@ int main(int argc, char** argv) {
     app.add_option("--resources", options.resourcesDir, "Folder of the packaged assets")
         ->check(CLI::ExistingDirectory)
         ->capture_default_str();
-    app.add_option("--data-dir", options.dataDir, "Writable folder (default: the per-user one)");
+    // Samples play levels and save as the game does; they never touch the player's own
+    // progress, so their writable folder is a scratch one unless told otherwise.
+    options.dataDir = (std::filesystem::temp_directory_path() / "carrowdeen-samples/").string();
+    app.add_option("--data-dir", options.dataDir, "Writable folder")->capture_default_str();
     host::addDisplayOptions(app, options);
     CLI11_PARSE(app, argc, argv);
 
