@@ -135,6 +135,7 @@ public:
     void TearDown(benchmark::State& state) override {
         state.counters["draw_calls"] = renderer_->drawCalls();
         state.counters["triangles"] = renderer_->triangles();
+        state.counters["filled_quads"] = renderer_->filledQuads();
         Director::getInstance()->end();
         Director::getInstance()->setRenderer(nullptr);
         AutoreleasePool::current().drain();

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -58,9 +59,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
 }
 
 bool SdlRenderer::setUp() {
-    static_assert(sizeof(SdlVertex) == sizeof(SDL_Vertex));
-    static_assert(offsetof(SdlVertex, r) == offsetof(SDL_Vertex, color));
-    static_assert(offsetof(SdlVertex, u) == offsetof(SDL_Vertex, tex_coord));
+    using quadfill::PixelVertex;
+    static_assert(sizeof(PixelVertex) == sizeof(SDL_Vertex));
+    static_assert(offsetof(PixelVertex, r) == offsetof(SDL_Vertex, color));
+    static_assert(offsetof(PixelVertex, u) == offsetof(SDL_Vertex, tex_coord));
     if (surface_) {
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
     } else {
@@ -125,6 +127,9 @@ bool SdlRenderer::resizeOffscreen(int width, int height) {
     SDL_FreeSurface(surface_);
     surface_ = s;
     renderer_ = r;
+    if (inFrame_) {
+        frameTarget_ = fillTarget(frameLayout_);
+    }
     return true;
 }
 
@@ -142,7 +147,7 @@ void SdlRenderer::textureDestroyed(uint64_t textureId) {
         return;
     }
     if (batchTexture_ && batchTexture_->id() == textureId) {
-        flush();
+        endBatch();
         batchTexture_ = nullptr;
     }
     SDL_DestroyTexture(it->second.texture);
@@ -180,18 +185,102 @@ SDL_Texture* SdlRenderer::handleFor(const Texture& texture) {
     return it->second.texture;
 }
 
+SDL_Surface* SdlRenderer::fillTarget(quadfill::PixelLayout& layout) const {
+    if (!software_ || !quadFill_) {
+        return nullptr;
+    }
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float sx = 1.f, sy = 1.f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (viewport.x != 0 || viewport.y != 0 || sx != 1.f || sy != 1.f ||
+        SDL_RenderIsClipEnabled(renderer_)) {
+        return nullptr;
+    }
+    // A software renderer for a window draws into the window's surface.
+    SDL_Surface* s = surface_ ? surface_ : SDL_GetWindowSurface(window_);
+    if (!s || !s->pixels || !s->format) {
+        return nullptr;
+    }
+    const SDL_PixelFormat* f = s->format;
+    if (f->BytesPerPixel != 4 || f->palette || f->Rloss || f->Gloss || f->Bloss ||
+        (f->Amask && f->Aloss)) {
+        return nullptr;
+    }
+    layout = {f->Rshift, f->Gshift, f->Bshift, f->Ashift, f->Amask != 0};
+    return s;
+}
+
 void SdlRenderer::beginFrame(Color4B clear, const Affine& designToPixels) {
     designToPixels_ = designToPixels;
     inFrame_ = true;
     drawCalls_ = 0;
     triangles_ = 0;
+    filledQuads_ = 0;
     batchTexture_ = nullptr;
     batchVertices_.clear();
     batchIndices_.clear();
     batchTriangles_ = 0;
+    batchDrawn_ = false;
+    frameTarget_ = fillTarget(frameLayout_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::triangleInRange(std::span<const int> indices, std::size_t at) const {
+    const int count = static_cast<int>(callVertices_.size());
+    for (std::size_t k = at; k < at + 3; ++k) {
+        if (indices[k] < 0 || indices[k] >= count) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SdlRenderer::addTriangle(const int* abc) {
+    if (callBase_ < 0) {
+        callBase_ = static_cast<int>(batchVertices_.size());
+        batchVertices_.insert(batchVertices_.end(), callVertices_.begin(), callVertices_.end());
+    }
+    if (software_ && !batchIndices_.empty()) {
+        // SDL's software renderer turns two consecutive triangles that make an
+        // upright one-colour rectangle into a rectangle copy, which loses
+        // mirrored texture coordinates and additive blending. A zero-area
+        // triangle between them keeps every triangle on the triangle path.
+        int k = batchIndices_.back();
+        batchIndices_.insert(batchIndices_.end(), {k, k, k});
+    }
+    for (int i = 0; i < 3; ++i) {
+        batchIndices_.push_back(callBase_ + abc[i]);
+    }
+    ++batchTriangles_;
+}
+
+bool SdlRenderer::fillQuad(const quadfill::Quad& quad) {
+    // Whatever is queued before the quad lands first.
+    submitGeometry();
+    SDL_RenderFlush(renderer_);
+    const bool lock = SDL_MUSTLOCK(frameTarget_);
+    if (lock && SDL_LockSurface(frameTarget_) != 0) {
+        return false;
+    }
+    const SDL_Rect& clip = frameTarget_->clip_rect;
+    quadfill::Target target{static_cast<uint8_t*>(frameTarget_->pixels),
+                            frameTarget_->pitch,
+                            std::max(clip.x, 0),
+                            std::max(clip.y, 0),
+                            std::min(clip.x + clip.w, frameTarget_->w),
+                            std::min(clip.y + clip.h, frameTarget_->h),
+                            frameLayout_};
+    quadfill::fill(target, batchTexture_->image(), quad, fillScratch_);
+    if (lock) {
+        SDL_UnlockSurface(frameTarget_);
+    }
+    batchDrawn_ = true;
+    triangles_ += 2;
+    ++filledQuads_;
+    return true;
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
@@ -201,73 +290,80 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
     }
     const Texture* tex = texture ? texture : white_.get();
     if (tex != batchTexture_ || blend != batchBlend_) {
-        flush();
+        endBatch();
         batchTexture_ = tex;
         batchBlend_ = blend;
     }
-    const int base = static_cast<int>(batchVertices_.size());
-    const int count = static_cast<int>(vertices.size());
+    callVertices_.clear();
+    callBase_ = -1;
     for (const Vertex& v : vertices) {
         Vec2 p = designToPixels_.apply(v.position);
-        batchVertices_.push_back({p.x, p.y, v.color.r, v.color.g, v.color.b, v.color.a,
-                                  texture ? v.uv.x : 0.5f, texture ? v.uv.y : 0.5f});
+        callVertices_.push_back({p.x, p.y, v.color.r, v.color.g, v.color.b, v.color.a,
+                                 texture ? v.uv.x : 0.5f, texture ? v.uv.y : 0.5f});
     }
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
+    const Image& image = tex->image();
+    const bool canFill = frameTarget_ && !image.empty();
+    for (std::size_t i = 0; i + 2 < indices.size();) {
+        if (!triangleInRange(indices, i)) {
             if (!warnedBadIndex_) {
                 logf("render",
                      "skipping a triangle with a vertex index out of range (%d, %d, %d "
                      "of %d vertices)",
-                     a, b, c, count);
+                     indices[i], indices[i + 1], indices[i + 2],
+                     static_cast<int>(callVertices_.size()));
                 warnedBadIndex_ = true;
             }
+            i += 3;
             continue;
         }
-        if (software_ && !batchIndices_.empty()) {
-            // SDL's software renderer turns two consecutive triangles that make an
-            // upright one-colour rectangle into a rectangle copy, which loses
-            // mirrored texture coordinates and additive blending. A zero-area
-            // triangle between them keeps every triangle on the triangle path.
-            int k = batchIndices_.back();
-            batchIndices_.insert(batchIndices_.end(), {k, k, k});
+        if (canFill && i + 5 < indices.size() && triangleInRange(indices, i + 3)) {
+            auto quad = quadfill::match(callVertices_.data(), &indices[i], &indices[i + 3],
+                                        image.width, image.height, blend);
+            if (quad && fillQuad(*quad)) {
+                i += 6;
+                continue;
+            }
         }
-        batchIndices_.push_back(base + a);
-        batchIndices_.push_back(base + b);
-        batchIndices_.push_back(base + c);
-        ++batchTriangles_;
+        addTriangle(&indices[i]);
+        i += 3;
     }
 }
 
-void SdlRenderer::flush() {
-    if (batchIndices_.empty() || !batchTexture_) {
-        batchVertices_.clear();
-        batchIndices_.clear();
-        batchTriangles_ = 0;
-        return;
-    }
-    SDL_Texture* handle = handleFor(*batchTexture_);
-    if (handle) {
-        SDL_SetTextureBlendMode(handle, batchBlend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD
-                                                                           : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, handle,
-                           reinterpret_cast<const SDL_Vertex*>(batchVertices_.data()),
-                           static_cast<int>(batchVertices_.size()), batchIndices_.data(),
-                           static_cast<int>(batchIndices_.size()));
-        ++drawCalls_;
-        triangles_ += batchTriangles_;
+void SdlRenderer::submitGeometry() {
+    if (!batchIndices_.empty() && batchTexture_) {
+        if (SDL_Texture* handle = handleFor(*batchTexture_)) {
+            SDL_SetTextureBlendMode(handle, batchBlend_ == BlendMode::Additive
+                                                ? SDL_BLENDMODE_ADD
+                                                : SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer_, handle,
+                               reinterpret_cast<const SDL_Vertex*>(batchVertices_.data()),
+                               static_cast<int>(batchVertices_.size()), batchIndices_.data(),
+                               static_cast<int>(batchIndices_.size()));
+            triangles_ += batchTriangles_;
+            batchDrawn_ = true;
+        }
     }
     batchVertices_.clear();
     batchIndices_.clear();
     batchTriangles_ = 0;
+    callBase_ = -1;
+}
+
+void SdlRenderer::endBatch() {
+    submitGeometry();
+    if (batchDrawn_) {
+        ++drawCalls_;
+    }
+    batchDrawn_ = false;
 }
 
 void SdlRenderer::endFrame() {
     if (!inFrame_) {
         return;
     }
-    flush();
+    endBatch();
     batchTexture_ = nullptr;
+    frameTarget_ = nullptr;
     inFrame_ = false;
     if (surface_) {
         SDL_RenderFlush(renderer_);
@@ -284,6 +380,7 @@ void SdlRenderer::endFrame() {
     }
     lastDrawCalls_ = drawCalls_;
     lastTriangles_ = triangles_;
+    lastFilledQuads_ = filledQuads_;
     ++frames_;
 }
 

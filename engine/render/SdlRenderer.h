@@ -3,14 +3,20 @@
 // offscreen surface (software rasteriser), so a screenshot of an offscreen run
 // shows exactly what a player sees. Triangles go through SDL_RenderGeometry with
 // per-vertex colour; consecutive draws with the same texture and blend mode are
-// batched into one call.
+// batched into one call. On a software renderer, quads that are upright
+// rectangles on screen (backgrounds, bars, glyphs, unturned sprites and
+// particles) are filled straight into the target pixels instead, the same
+// picture SDL's triangle rasteriser draws at a fraction of the cost (QuadFill.h).
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
+#include "engine/render/QuadFill.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,10 +58,17 @@ public:
     Image lastFrame() const;
     bool saveLastFrame(const std::string& path) const;
 
-    // Draw calls (SDL_RenderGeometry) and triangles of the last finished frame.
+    // Batches (runs of draws with one texture and blend mode) and triangles of the
+    // last finished frame, however their pixels were drawn.
     int drawCalls() const { return lastDrawCalls_; }
     int triangles() const { return lastTriangles_; }
     int framesFinished() const { return frames_; }
+
+    // Upright quads filled directly on a software renderer (on by default). Off
+    // sends every triangle through SDL_RenderGeometry, to compare the two.
+    void setQuadFill(bool on) { quadFill_ = on; }
+    // Quads of the last finished frame that were filled directly.
+    int filledQuads() const { return lastFilledQuads_; }
 
     void textureDestroyed(uint64_t textureId) override;
 
@@ -63,16 +76,21 @@ private:
     SdlRenderer() = default;
     bool setUp();
     SDL_Texture* handleFor(const Texture& texture);
-    void flush();
+    // Sends the batch's pending triangles to SDL; the batch stays open.
+    void submitGeometry();
+    // Submits and closes the batch.
+    void endBatch();
+    bool triangleInRange(std::span<const int> indices, std::size_t at) const;
+    void addTriangle(const int* abc);
+    // False (and nothing drawn) when the target cannot be written to.
+    bool fillQuad(const quadfill::Quad& quad);
+    // The surface SDL draws into, when quads can be filled into it as SDL would
+    // draw them (32-bit pixels, no viewport offset, scale or clip); else nullptr.
+    SDL_Surface* fillTarget(quadfill::PixelLayout& layout) const;
 
     struct Handle {
         SDL_Texture* texture = nullptr;
         uint32_t version = 0;
-    };
-    struct SdlVertex {
-        float x, y;
-        uint8_t r, g, b, a;
-        float u, v;
     };
 
     SDL_Window* window_ = nullptr;
@@ -89,13 +107,23 @@ private:
 
     const Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Alpha;
-    std::vector<SdlVertex> batchVertices_;
+    std::vector<quadfill::PixelVertex> batchVertices_;
     std::vector<int> batchIndices_;
     int batchTriangles_ = 0;
+    bool batchDrawn_ = false;
     bool software_ = false;
 
-    int drawCalls_ = 0, triangles_ = 0;
-    int lastDrawCalls_ = 0, lastTriangles_ = 0;
+    // The vertices of the drawTriangles() call in progress, in pixels, and where
+    // they start in batchVertices_ (-1: not copied there yet).
+    std::vector<quadfill::PixelVertex> callVertices_;
+    int callBase_ = -1;
+    std::vector<int> fillScratch_;
+    bool quadFill_ = true;
+    SDL_Surface* frameTarget_ = nullptr;
+    quadfill::PixelLayout frameLayout_;
+
+    int drawCalls_ = 0, triangles_ = 0, filledQuads_ = 0;
+    int lastDrawCalls_ = 0, lastTriangles_ = 0, lastFilledQuads_ = 0;
     int frames_ = 0;
 };
 
