@@ -1,5 +1,7 @@
 // The headless host: no window, exact 1/60 s frames through the null renderer,
-// scripted touches, and the final state as JSON.
+// scripted touches, and the final state as JSON. With --screenshot the last frame
+// is drawn offscreen by the SDL renderer; nothing in a frame depends on which
+// renderer draws it, so the frames before it go through the null renderer.
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -110,7 +112,8 @@ int runHeadless(const HostOptions& options) {
     files->setWritablePath(options.dataDir);
 
     eng::Director* director = eng::Director::getInstance();
-    // A screenshot needs real pixels: the offscreen SDL renderer at the frame size.
+    // A screenshot needs real pixels: the offscreen SDL renderer at the frame size,
+    // for the last frame.
     eng::NullRenderer nullRenderer;
     std::unique_ptr<eng::SdlRenderer> offscreen;
     if (!options.screenshot.empty()) {
@@ -121,7 +124,7 @@ int runHeadless(const HostOptions& options) {
             return 1;
         }
     }
-    director->setRenderer(offscreen ? static_cast<eng::Renderer*>(offscreen.get()) : &nullRenderer);
+    director->setRenderer(&nullRenderer);
     director->setFrameSize(options.frameSize);
     director->setAnimationInterval(kFrameSeconds);
 
@@ -141,6 +144,9 @@ int runHeadless(const HostOptions& options) {
     for (int frame = 1; frame <= frames; ++frame) {
         for (; next < touches.size() && touches[next].frame == frame; ++next) {
             director->queueDesignTouch(touches[next].phase, 0, touches[next].location);
+        }
+        if (offscreen && frame == frames) {
+            director->setRenderer(offscreen.get());
         }
         director->mainLoop(kFrameSeconds);
     }

@@ -74,4 +74,24 @@ TEST_P(SampleScreenshot, RendersAPictureWithContent) {
 INSTANTIATE_TEST_SUITE_P(Each, SampleScreenshot,
                          ::testing::Values("easing", "pets", "pile", "popup", "ui"));
 
+// Only the last frame is drawn for the screenshot: a popup still growing in after
+// one frame looks different from the same popup sixty frames on.
+TEST(Samples, ScreenshotShowsTheLastFrame) {
+    testsupport::TempDir dir;
+    auto shoot = [&](int frames) {
+        std::string shot = dir.str() + "/shot" + std::to_string(frames) + ".png";
+        std::string out;
+        EXPECT_EQ(runSamples("popup --headless --frames " + std::to_string(frames) +
+                                 " --data-dir '" + dir.str() + "' --screenshot '" + shot + "'",
+                             out),
+                  0)
+            << out;
+        return eng::Image::load(shot);
+    };
+    std::optional<eng::Image> first = shoot(1), later = shoot(60), again = shoot(60);
+    ASSERT_TRUE(first && later && again);
+    EXPECT_NE(first->pixels, later->pixels);
+    EXPECT_EQ(later->pixels, again->pixels);
+}
+
 } // namespace
