@@ -1,6 +1,6 @@
 #pragma once
-// The playfield's funnel container with real pets resting in it, shared by the "pets"
-// and "popup" samples.
+// The playfield's funnel container, shared by the "pile", "pets" and "popup" samples,
+// and real pets resting in it for the last two.
 
 namespace eng {
 class Layer;

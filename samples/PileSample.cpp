@@ -2,6 +2,8 @@
 // playfield's funnel container (floor chain and box, gravity (0, -2400)). The pieces
 // show the pet armatures when the packaged exports are there, flat circles otherwise.
 
+#include "PetPile.h"
+
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/core/Director.h"
@@ -9,7 +11,6 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/services/FileUtils.h"
 #include "samples/Sample.h"
 #include "tests/engine/physics/PileFixture.h"
@@ -64,35 +65,9 @@ eng::Node* pieceLook(int i, float r, bool pets) {
 
 eng::Scene* createPileScene() {
     eng::PhysicsScene* scene = eng::PhysicsScene::create();
-    scene->getPhysicsWorld()->setGravity(pile::kGravity);
+    eng::Layer* layer = addFunnel(scene);
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     const float w = visible.width, h = visible.height;
-
-    eng::Layer* layer = eng::Layer::create();
-    scene->addChild(layer);
-    layer->addChild(eng::LayerColor::create({34, 40, 58, 255}), -100);
-
-    // The container: the funnel floor and the box, drawn where their segments are.
-    eng::DrawNode* floor = eng::DrawNode::create();
-    floor->setBody(pile::createFloor(w));
-    const auto points = pile::floorPoints(w);
-    std::vector<eng::Vec2> ground = points;
-    ground.push_back({w, 0.f});
-    ground.push_back({0.f, 0.f});
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        // The area under the floor, one convex slice per segment.
-        floor->drawPolygon({points[i], points[i + 1], {points[i + 1].x, 0.f}, {points[i].x, 0.f}},
-                           {0.45f, 0.32f, 0.22f, 1.f});
-        floor->drawSegment(points[i], points[i + 1], 8.f, {0.9f, 0.8f, 0.5f, 1.f});
-    }
-    layer->addChild(floor, 0);
-
-    eng::DrawNode* box = eng::DrawNode::create();
-    box->setBody(pile::createBox(w, h));
-    const eng::Color4F wall{0.8f, 0.85f, 0.95f, 1.f};
-    box->drawSegment({0.f, 1.5f * h}, {0.f, pile::kFloorY}, 8.f, wall);
-    box->drawSegment({w, pile::kFloorY}, {w, 1.5f * h}, 8.f, wall);
-    layer->addChild(box, 1);
 
     const bool pets = registerPets();
     pile::DropPoints drops;
@@ -104,7 +79,7 @@ eng::Scene* createPileScene() {
         piece->setPosition(drops.point(w, h));
         layer->addChild(piece, 99);
     }
-    addTitle(scene, "pile");
+    addTitle(scene, "Pile");
     return scene;
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -80,7 +81,9 @@ void AnimateSaxDelegator::textHandler(const char* s, int len) {
         break;
     case kDelay: {
         double delay = std::strtod(text.c_str(), nullptr);
-        if (!std::isfinite(delay) || delay < 0.0) {
+        // Kept as a float: a value beyond the float range is as unusable as infinity.
+        if (!std::isfinite(delay) || delay < 0.0 ||
+            delay > static_cast<double>(std::numeric_limits<float>::max())) {
             eng::logf(kTag, "animation \"%s\": delay \"%s\" unusable, using 0", anime.name.c_str(),
                       text.c_str());
             delay = 0.0;

@@ -331,6 +331,7 @@ std::string LevelManager::saveFilePath() {
 void LevelManager::loadDataUser() {
     const std::string path = saveFilePath();
     savefile::Loaded loaded = savefile::load(path);
+    damagedProfileInPlace = false;
     saveData = loaded.decoded.record;
     switch (loaded.status) {
     case savefile::LoadStatus::Missing:
@@ -345,20 +346,33 @@ void LevelManager::loadDataUser() {
             eng::logf(kTag, "%s: %s", path.c_str(), problem.c_str());
         }
         // The player's file goes aside untouched before anything is written in its
-        // place; when it cannot be moved, it is left as it is and nothing is saved now.
-        const std::string bad = path + savefile::kBadSuffix;
-        if (std::rename(path.c_str(), bad.c_str()) == 0) {
-            eng::logf(kTag, "damaged profile kept as %s; going on with what it held", bad.c_str());
+        // place; while it cannot be moved, it is left as it is and nothing is saved.
+        damagedProfileInPlace = true;
+        if (moveDamagedProfileAside()) {
             saveDataUser();
-        } else {
-            eng::logf(kTag, "damaged profile could not be kept as %s: %s", bad.c_str(),
-                      std::strerror(errno));
         }
         break;
     }
     }
 }
 
+bool LevelManager::moveDamagedProfileAside() {
+    const std::string path = saveFilePath();
+    const std::string bad = path + savefile::kBadSuffix;
+    if (std::rename(path.c_str(), bad.c_str()) != 0) {
+        eng::logf(kTag, "damaged profile could not be kept as %s: %s", bad.c_str(),
+                  std::strerror(errno));
+        return false;
+    }
+    damagedProfileInPlace = false;
+    eng::logf(kTag, "damaged profile kept as %s; going on with what it held", bad.c_str());
+    return true;
+}
+
 void LevelManager::saveDataUser() {
+    if (damagedProfileInPlace && !moveDamagedProfileAside()) {
+        eng::logf(kTag, "progress not saved: the damaged profile is still in its place");
+        return;
+    }
     savefile::save(saveFilePath(), saveData);
 }

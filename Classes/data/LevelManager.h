@@ -90,6 +90,8 @@ private:
     // Stars the counters would earn on the level at `index`.
     int starsFor(int index) const;
     static bool levelIndexValid(int index) { return index >= 0 && index < kMaxLevels; }
+    // Renames the damaged profile to "userdata.dat.bad"; false (logged) when it cannot.
+    bool moveDamagedProfileAside();
 
     strMapData maps[kMaxLevels] = {};
     strMapData currMapData = {};
@@ -103,4 +105,6 @@ private:
     bool isEffect = true;
     bool isShowPopItem = false;
     int mapCount = 0;
+    // A damaged profile is still where saves go: it is moved aside before any save.
+    bool damagedProfileInPlace = false;
 };

@@ -46,23 +46,16 @@ TouchDispatcher::TouchDispatcher() = default;
 TouchDispatcher::~TouchDispatcher() = default;
 
 void TouchDispatcher::addListener(TouchListener* listener, Node* node) {
-    if (!listener || !node) {
-        return;
+    if (node) {
+        addRecord(listener, node, 0);
     }
-    for (const auto& r : records_) {
-        if (!r->removed && r->listener.get() == listener) {
-            logf("touch", "listener added twice; the second registration is ignored");
-            return;
-        }
-    }
-    auto r = std::make_shared<Record>();
-    r->listener = listener;
-    r->node = node;
-    r->order = nextOrder_++;
-    records_.push_back(std::move(r));
 }
 
 void TouchDispatcher::addListener(TouchListener* listener, int fixedPriority) {
+    addRecord(listener, nullptr, fixedPriority);
+}
+
+void TouchDispatcher::addRecord(TouchListener* listener, Node* node, int fixedPriority) {
     if (!listener) {
         return;
     }
@@ -74,6 +67,7 @@ void TouchDispatcher::addListener(TouchListener* listener, int fixedPriority) {
     }
     auto r = std::make_shared<Record>();
     r->listener = listener;
+    r->node = node;
     r->fixedPriority = fixedPriority;
     r->order = nextOrder_++;
     records_.push_back(std::move(r));

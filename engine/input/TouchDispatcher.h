@@ -55,6 +55,8 @@ private:
         uint64_t order = 0;
         bool removed = false;
     };
+    // Registers `listener` once: bound to `node`, or with `fixedPriority` when `node` is null.
+    void addRecord(TouchListener* listener, Node* node, int fixedPriority);
     std::vector<std::shared_ptr<Record>> ordered() const;
     void compact();
 

@@ -4,11 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -22,20 +17,9 @@ int runSamples(const std::string& args, std::string& output) {
     ADD_FAILURE() << "built without the samples executable";
     return -1;
 #endif
-    std::string cmd = std::string("'") + bin + "' " + args + " --resources '" +
-                      testsupport::resourcesPath() + "' 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "popen failed";
-        return -1;
-    }
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
-        output.append(buf.data(), n);
-    }
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::runCommand(std::string("'") + bin + "' " + args + " --resources '" +
+                                       testsupport::resourcesPath() + "'",
+                                   output);
 }
 
 TEST(Samples, ListNamesEverySample) {

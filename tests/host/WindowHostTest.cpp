@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -22,37 +18,30 @@ int runCarrowdeen(const std::string& env, const std::string& args, std::string& 
         ADD_FAILURE() << "CARROWDEEN_BIN is not set";
         return -1;
     }
-    std::string cmd = env + " '" + bin + "' " + args + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "popen failed";
-        return -1;
-    }
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
-        output.append(buf.data(), n);
-    }
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::runCommand(env + " '" + bin + "' " + args, output);
 }
 
 std::string commonArgs(const TempDir& dir) {
     return "--data-dir '" + dir.str() + "/data' --resources '" + testsupport::resourcesPath() + "'";
 }
 
-TEST(WindowHost, HeadlessScreenshotHasTheFrameSize) {
+// Runs the executable with `args`, saving its last frame into a fresh folder, and
+// checks the picture is `width` x `height`.
+void expectScreenshotOfSize(const std::string& env, const std::string& args, int width,
+                            int height) {
     TempDir dir;
     std::string out;
     std::string shot = dir.str() + "/shot.png";
-    int code = runCarrowdeen(
-        "", "--headless --frames 3 --window 200x300 --screenshot '" + shot + "' " + commonArgs(dir),
-        out);
+    int code = runCarrowdeen(env, args + " --screenshot '" + shot + "' " + commonArgs(dir), out);
     ASSERT_EQ(code, 0) << out;
     std::optional<eng::Image> img = eng::Image::load(shot);
     ASSERT_TRUE(img) << out;
-    EXPECT_EQ(img->width, 200);
-    EXPECT_EQ(img->height, 300);
+    EXPECT_EQ(img->width, width);
+    EXPECT_EQ(img->height, height);
+}
+
+TEST(WindowHost, HeadlessScreenshotHasTheFrameSize) {
+    expectScreenshotOfSize("", "--headless --frames 3 --window 200x300", 200, 300);
 }
 
 TEST(WindowHost, HeadlessScreenshotWithoutFramesFails) {
@@ -65,17 +54,7 @@ TEST(WindowHost, HeadlessScreenshotWithoutFramesFails) {
 }
 
 TEST(WindowHost, WindowRunsItsFramesAndSavesTheLastOne) {
-    TempDir dir;
-    std::string out;
-    std::string shot = dir.str() + "/win.png";
-    int code = runCarrowdeen(
-        "SDL_VIDEODRIVER=dummy",
-        "--frames 3 --window 120x160 --screenshot '" + shot + "' " + commonArgs(dir), out);
-    ASSERT_EQ(code, 0) << out;
-    std::optional<eng::Image> img = eng::Image::load(shot);
-    ASSERT_TRUE(img) << out;
-    EXPECT_EQ(img->width, 120);
-    EXPECT_EQ(img->height, 160);
+    expectScreenshotOfSize("SDL_VIDEODRIVER=dummy", "--frames 3 --window 120x160", 120, 160);
 }
 
 TEST(WindowHost, NoVideoDeviceIsReported) {

@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
 
 namespace testsupport {
@@ -15,6 +16,13 @@ void resetEngine(const std::string& writableDir) {
     files->setWritablePath(writableDir);
     files->setResourceRoot(resourcesPath());
     files->setSearchPaths({"hd", "anims"});
+}
+
+void stepFrames(int n) {
+    eng::Director* director = eng::Director::getInstance();
+    for (int i = 0; i < n; ++i) {
+        director->mainLoop(1.0 / 60.0);
+    }
 }
 
 void EngineTest::SetUp() {

@@ -26,4 +26,7 @@ private:
 // the engine itself (to simulate a relaunch) calls it again.
 void resetEngine(const std::string& writableDir);
 
+// Runs `n` frames of exactly 1/60 s on the director.
+void stepFrames(int n);
+
 } // namespace testsupport

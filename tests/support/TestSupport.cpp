@@ -1,5 +1,11 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -33,6 +39,22 @@ std::string dataPath(const std::string& name) {
 
 std::string resourcesPath() {
     return CARROWDEEN_RESOURCES;
+}
+
+int runCommand(const std::string& command, std::string& output) {
+    const std::string joined = command + " 2>&1";
+    FILE* pipe = popen(joined.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "popen failed";
+        return -1;
+    }
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+        output.append(buf.data(), n);
+    }
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace testsupport

@@ -28,4 +28,9 @@ std::string dataPath(const std::string& name);
 // Path of the packaged Resources folder.
 std::string resourcesPath();
 
+// Runs `command` through the shell with its stderr joined to its stdout, appends all
+// it prints to `output` and returns its exit code (-1, and a test failure when it
+// cannot be started; -1 when it does not exit normally).
+int runCommand(const std::string& command, std::string& output);
+
 } // namespace testsupport

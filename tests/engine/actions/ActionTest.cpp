@@ -3,6 +3,7 @@
 #include "engine/base/Lifecycle.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,7 @@ protected:
         scene->addChild(node);
     }
     void TearDown() override { lifecycle::resetAll(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            d->mainLoop(1.0 / 60);
-        }
-    }
+    void frames(int n) { testsupport::stepFrames(n); }
     int frame() const { return static_cast<int>(d->getTotalFrames()) + 1; }
 
     Director* d = nullptr;

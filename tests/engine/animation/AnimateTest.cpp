@@ -34,11 +34,7 @@ protected:
         sprite_ = Sprite::createWithSpriteFrame(frames_[0].get());
         scene_->addChild(sprite_);
     }
-    void step(int n) {
-        for (int i = 0; i < n; ++i) {
-            Director::getInstance()->mainLoop(1.0 / 60);
-        }
-    }
+    void step(int n) { testsupport::stepFrames(n); }
     Animation* animation(float delay, unsigned loops = 1) {
         std::vector<SpriteFrame*> raw;
         for (auto& f : frames_) {

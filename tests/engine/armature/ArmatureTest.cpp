@@ -287,9 +287,7 @@ TEST_F(ArmatureTest, AdvancesWithTheDirectorsFrames) {
     Armature* a = Armature::create("TinyAnim");
     scene->addChild(a);
     a->getAnimation()->play("normal");
-    for (int i = 0; i < 15; ++i) {
-        d->mainLoop(1.0 / 60.0);
-    }
+    testsupport::stepFrames(15);
     EXPECT_NEAR(a->getAnimation()->getCurrentFrame(), 15.f, 1e-3);
     a->pause(); // pausing the node holds its animation
     d->mainLoop(1.0 / 60.0);

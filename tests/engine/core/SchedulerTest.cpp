@@ -3,6 +3,7 @@
 #include "engine/base/Lifecycle.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@ protected:
         d->runWithScene(scene);
     }
     void TearDown() override { lifecycle::resetAll(); }
-    // Runs frames 1..n and returns the frames on which `fired` grew.
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            d->mainLoop(1.0 / 60);
-        }
-    }
+    void frames(int n) { testsupport::stepFrames(n); }
     Director* d = nullptr;
     Scene* scene = nullptr;
 };

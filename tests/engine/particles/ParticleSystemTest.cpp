@@ -59,11 +59,7 @@ protected:
         Director::getInstance()->setRenderer(nullptr);
         EngineTest::TearDown();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Director::getInstance()->mainLoop(1.0 / 60);
-        }
-    }
+    void frames(int n) { testsupport::stepFrames(n); }
     // Centre of the first quad drawn in the last frame.
     Vec2 firstQuadCentre() const {
         const auto& v = renderer_.draws.at(0).vertices;

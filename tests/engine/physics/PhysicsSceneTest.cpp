@@ -25,11 +25,7 @@ protected:
         director->runWithScene(scene);
         frames(1);
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            director->mainLoop(1.0 / 60.0);
-        }
-    }
+    void frames(int n) { testsupport::stepFrames(n); }
     // A node carrying a circle body, added to `parent` at `pos`.
     Node* ball(Node* parent, Vec2 pos, float radius = 40.f) {
         Node* n = Node::create();

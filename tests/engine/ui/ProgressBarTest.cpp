@@ -126,18 +126,12 @@ TEST_F(ProgressBarTest, ProgressActionsRunThePercentage) {
     scene->addChild(bar_);
     bar_->setPercentage(20.f);
     bar_->runAction(ProgressTo::create(1.f, 70.f));
-    for (int i = 0; i < 30; ++i) {
-        Director::getInstance()->mainLoop(1.0 / 60);
-    }
+    testsupport::stepFrames(30);
     EXPECT_NEAR(bar_->getPercentage(), 45.f, 1e-3f);
-    for (int i = 0; i < 40; ++i) {
-        Director::getInstance()->mainLoop(1.0 / 60);
-    }
+    testsupport::stepFrames(40);
     EXPECT_FLOAT_EQ(bar_->getPercentage(), 70.f);
     bar_->runAction(ProgressFromTo::create(0.5f, 100.f, 0.f));
-    for (int i = 0; i < 30; ++i) {
-        Director::getInstance()->mainLoop(1.0 / 60);
-    }
+    testsupport::stepFrames(30);
     EXPECT_FLOAT_EQ(bar_->getPercentage(), 0.f);
 }
 

@@ -224,17 +224,10 @@ TEST_F(LevelManagerTest, WinAndGameOverByGoalAndBudget) {
         bool win;
         bool over;
     };
-    LevelSpec score;
-    score.neededscore = 500;
-    LevelSpec pets;
-    pets.maptype = 1;
-    pets.totalneededpetcolor = 2;
-    pets.petcolor[0] = 1;
-    pets.petcolor[1] = 2;
-    pets.petcolor[2] = 3;
-    pets.neededcolor[0] = 2;
-    pets.neededcolor[1] = 1;
-    pets.neededcolor[2] = 9; // slot 2 is not in use
+    const LevelSpec score{.neededscore = 500};
+    // Two goal slots: slot 2 (nine needed) is not in use.
+    const LevelSpec pets{
+        .maptype = 1, .totalneededpetcolor = 2, .petcolor = {1, 2, 3}, .neededcolor = {2, 1, 9}};
     LevelSpec noGoals = pets;
     noGoals.totalneededpetcolor = 0;
     LevelSpec timed = score;
@@ -277,13 +270,7 @@ TEST_F(LevelManagerTest, WinAndGameOverByGoalAndBudget) {
 }
 
 TEST_F(LevelManagerTest, CountUpPetComparesEverySlot) {
-    LevelSpec spec;
-    spec.maptype = 1;
-    spec.totalneededpetcolor = 1;
-    spec.petcolor[0] = 4;
-    spec.petcolor[1] = 2;
-    spec.petcolor[2] = 4;
-    start(spec);
+    start({.maptype = 1, .totalneededpetcolor = 1, .petcolor = {4, 2, 4}});
     lm()->countUpPet(4);
     lm()->countUpPet(2);
     lm()->countUpPet(5);
@@ -295,16 +282,8 @@ TEST_F(LevelManagerTest, CountUpPetComparesEverySlot) {
 
 // A level table may claim more goal slots than a level has; only three are read.
 TEST_F(LevelManagerTest, MoreThanThreeGoalSlotsReadsThree) {
-    LevelSpec spec;
-    spec.maptype = 1;
-    spec.totalneededpetcolor = 7;
-    spec.petcolor[0] = 1;
-    spec.petcolor[1] = 2;
-    spec.petcolor[2] = 3;
-    spec.neededcolor[0] = 1;
-    spec.neededcolor[1] = 1;
-    spec.neededcolor[2] = 1;
-    start(spec);
+    start(
+        {.maptype = 1, .totalneededpetcolor = 7, .petcolor = {1, 2, 3}, .neededcolor = {1, 1, 1}});
     EXPECT_TRUE(eng::logcapture::contains("totalneededpetcolor 7"));
     EXPECT_EQ(lm()->getMapData().totalNeededPetColor, 7); // the table is accepted
     EXPECT_EQ(goalSlotsInUse(lm()->getMapData()), 3);

@@ -245,3 +245,51 @@ TEST_F(SaveFileTest, DamagedProfileThatCannotBeMovedAsideIsNotWrittenOver) {
 }
 
 } // namespace
+
+namespace {
+
+// A damaged profile that could not be moved aside at start-up is not written over at
+// the later save points either; once it can be moved aside, saving goes on.
+TEST_F(SaveFileTest, DamagedProfileInPlaceIsNotWrittenOverLater) {
+    struct Case {
+        const char* name;
+        bool unreadable; // a profile that cannot be opened, else a short one
+    };
+    for (Case c : {Case{"unreadable", true}, Case{"short", false}}) {
+        eng::lifecycle::resetAll();
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        useDataDir();
+        eng::logcapture::clear();
+        std::vector<std::uint8_t> bytes;
+        if (c.unreadable) {
+            fs::create_symlink("userdata.dat", profile()); // cannot be opened
+        } else {
+            savefile::Bytes b = savefile::encode(sample());
+            bytes.assign(b.begin(), b.begin() + 300);
+            writeBytes(profile(), bytes);
+        }
+        fs::create_directories(fs::path(bad()) / "taken");
+        auto unchanged = [&] {
+            return c.unreadable ? fs::is_symlink(profile()) : readBytes(profile()) == bytes;
+        };
+
+        LevelManager* lm = LevelManager::getInstance();
+        lm->addCoin(5);
+        lm->activeItem(1);
+        lm->playLevel(0);
+        lm->saveScore(true, false);
+        EXPECT_TRUE(unchanged()) << c.name;
+        EXPECT_FALSE(fs::exists(profile() + ".tmp")) << c.name;
+        EXPECT_TRUE(eng::logcapture::contains("not saved")) << c.name;
+
+        // The way is clear again: the damaged file goes aside and progress is saved.
+        fs::remove_all(bad());
+        lm->addCoin(1);
+        EXPECT_EQ(c.unreadable ? fs::is_symlink(bad()) : readBytes(bad()) == bytes, true) << c.name;
+        EXPECT_EQ(savefile::load(profile()).decoded.record, lm->getSaveData()) << c.name;
+        EXPECT_TRUE(lm->getSaveData().itemState[1]) << c.name;
+    }
+}
+
+} // namespace

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,22 +20,11 @@ int runGame(const testsupport::TempDir& dir, int frames, std::string& output) {
         ADD_FAILURE() << "CARROWDEEN_BIN is not set";
         return -1;
     }
-    std::string cmd = std::string("'") + bin + "' --headless --frames " + std::to_string(frames) +
-                      " --data-dir '" + dir.str() + "/data' --resources '" +
-                      testsupport::resourcesPath() + "' --state-out '" + dir.str() +
-                      "/state.json' 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "popen failed";
-        return -1;
-    }
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) {
-        output.append(buf, n);
-    }
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::runCommand(std::string("'") + bin + "' --headless --frames " +
+                                       std::to_string(frames) + " --data-dir '" + dir.str() +
+                                       "/data' --resources '" + testsupport::resourcesPath() +
+                                       "' --state-out '" + dir.str() + "/state.json'",
+                                   output);
 }
 
 TEST(ExecutableStartUp, HeadlessRunStartsTheGameAndDumpsItsState) {

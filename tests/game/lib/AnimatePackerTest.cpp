@@ -66,7 +66,7 @@ TEST(AnimateSaxDelegator, DelayText) {
         float delay;
     };
     for (Case c : {Case{"0.125", 0.125f}, Case{" 2", 2.0f}, Case{"0.3s", 0.3f}, Case{"fast", 0.0f},
-                   Case{"-1", 0.0f}, Case{"inf", 0.0f}}) {
+                   Case{"-1", 0.0f}, Case{"inf", 0.0f}, Case{"1e300", 0.0f}}) {
         AnimateSaxDelegator r =
             readXml(std::string("<a><animation><delay>") + c.text + "</delay></animation></a>");
         ASSERT_EQ(r.animations.size(), 1u);

@@ -68,11 +68,7 @@ protected:
         eng::logcapture::setEcho(true);
         EngineTest::TearDown();
     }
-    void step(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            eng::Director::getInstance()->mainLoop(1.0 / 60.0);
-        }
-    }
+    void step(int frames) { testsupport::stepFrames(frames); }
     nlohmann::json section() { return eng::statedump::collect().at("host"); }
 
     SimulatedHost* sim = nullptr;
