@@ -22,6 +22,10 @@ struct HostOptions {
     // Builds the first screen once the engine is configured, before the first frame.
     // The default shows an empty scene.
     std::function<void()> appStart;
+    // The window was minimised / shown again (the game goes to the background and
+    // comes back, as on a phone). Empty: nothing.
+    std::function<void()> appBackground;
+    std::function<void()> appForeground;
 };
 
 // Each returns the process exit code.

@@ -137,6 +137,14 @@ int runWindowHost(const HostOptions& options) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     drawable = renderer->outputSize();
                     director->setFrameSize(drawable);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    if (options.appBackground) {
+                        options.appBackground();
+                    }
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    if (options.appForeground) {
+                        options.appForeground();
+                    }
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
                     mouseDown = false;
                     SDL_CaptureMouse(SDL_FALSE);

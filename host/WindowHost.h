@@ -5,7 +5,8 @@
 // its size; the left mouse button is a finger (button down / motion / up become
 // touch began / moved / ended); frames run at the director's animation interval,
 // each advancing the game by exactly that interval; closing the window or Escape
-// ends the run cleanly. --frames N (N > 0) closes it after N frames.
+// ends the run cleanly. --frames N (N > 0) closes it after N frames. Minimising the
+// window sends the game to the background, restoring it brings the game back.
 //
 // --screenshot FILE saves the run's last frame as PNG, in a window or headless
 // (headless then draws with the offscreen SDL renderer instead of the null one).

@@ -81,5 +81,7 @@ int main(int argc, char** argv) {
             eng::Director::getInstance()->runWithScene(eng::Scene::create());
         }
     };
+    options.appBackground = [] { appDelegate()->enterBackground(); };
+    options.appForeground = [] { appDelegate()->enterForeground(); };
     return options.headless ? host::runHeadless(options) : host::runWindowHost(options);
 }

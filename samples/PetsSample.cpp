@@ -17,7 +17,7 @@ eng::Scene* makePetsScene() {
     eng::PhysicsScene* scene = eng::PhysicsScene::create();
     eng::Layer* layer = addFunnel(scene);
     dropEveryPet(layer);
-    addTitle(scene, "pets");
+    addTitle(scene, "Pets");
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     eng::Label* legend =
         makeLabel("font_white.fnt", "normal - preselected (glow) - selected (lifted)",

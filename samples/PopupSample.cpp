@@ -80,7 +80,7 @@ eng::Scene* makePopupScene() {
     eng::PhysicsScene* scene = eng::PhysicsScene::create();
     eng::Layer* layer = addFunnel(scene);
     dropEveryPet(layer);
-    addTitle(scene, "popup");
+    addTitle(scene, "Popup");
 
     auto* status = eng::createAutoreleased<StatusLine>();
     scene->addChild(status, 1000);

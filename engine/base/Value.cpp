@@ -1,5 +1,9 @@
 #include "engine/base/Value.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -44,8 +48,20 @@ long long Value::asInt64() const {
         return std::get<bool>(data_) ? 1 : 0;
     case Type::Int:
         return std::get<long long>(data_);
-    case Type::Double:
-        return static_cast<long long>(std::get<double>(data_));
+    case Type::Double: {
+        // Files may hold any real: out of range saturates, NaN reads 0.
+        const double d = std::get<double>(data_);
+        if (std::isnan(d)) {
+            return 0;
+        }
+        if (d >= 9223372036854775808.0) { // 2^63
+            return LLONG_MAX;
+        }
+        if (d <= -9223372036854775808.0) {
+            return LLONG_MIN;
+        }
+        return static_cast<long long>(d);
+    }
     case Type::String:
         return std::strtoll(std::get<std::string>(data_).c_str(), nullptr, 10);
     default:
@@ -54,7 +70,7 @@ long long Value::asInt64() const {
 }
 
 int Value::asInt() const {
-    return static_cast<int>(asInt64());
+    return static_cast<int>(std::clamp<long long>(asInt64(), INT_MIN, INT_MAX));
 }
 
 double Value::asDouble() const {
@@ -70,6 +86,15 @@ double Value::asDouble() const {
     default:
         return 0.0;
     }
+}
+
+float Value::asFloat() const {
+    const double d = asDouble();
+    // Beyond the float range is infinity, as the hardware gives, without the undefined cast.
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX)) {
+        return d > 0 ? HUGE_VALF : -HUGE_VALF;
+    }
+    return static_cast<float>(d);
 }
 
 std::string Value::asString() const {

@@ -37,7 +37,7 @@ public:
     int asInt() const;
     long long asInt64() const;
     double asDouble() const;
-    float asFloat() const { return static_cast<float>(asDouble()); }
+    float asFloat() const;
     std::string asString() const;
 
     // The contained collection, or an empty one when the value holds something else.
