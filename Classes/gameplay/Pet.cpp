@@ -116,9 +116,9 @@ void Pet::setPetColor(ePetColor color) {
     case TYPE_BIG:
         look = armatureNameFor(color);
         if (!look) {
+            // The armature stays as it is and goes back to its idle animation.
             eng::logf("Pet", "no armature for pet colour %d; look unchanged",
                       static_cast<int>(color));
-            return;
         }
         break;
     case TYPE_BOMB:
@@ -133,7 +133,9 @@ void Pet::setPetColor(ePetColor color) {
     if (!display) {
         return;
     }
-    display->init(look);
+    if (look) {
+        display->init(look);
+    }
     display->getAnimation()->play("normal", -1, -1);
 }
 

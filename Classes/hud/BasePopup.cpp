@@ -85,7 +85,7 @@ void BasePopup::Show() {
 
     auto* grow = eng::EaseExponentialOut::create(eng::ScaleTo::create(kAnimationSeconds, 1.f));
     auto* open = eng::Sequence::create(grow, eng::CallFunc::create([this] { finishOpening(); }));
-    open->setTag(kPopupAnimationTag);
+    open->setTag(kPopupOpenTag);
     frame->runAction(open);
 }
 
@@ -94,12 +94,12 @@ void BasePopup::Hide() {
         // Hidden already, or on its way: nothing to close, nobody to tell again.
         return;
     }
-    stopPopupAnimation();
+    // An opening still running finishes too: it is announced when it ends.
     closing = true;
 
     auto* shrink = eng::EaseExponentialIn::create(eng::ScaleTo::create(kAnimationSeconds, 0.f));
     auto* close = eng::Sequence::create(shrink, eng::CallFunc::create([this] { finishClosing(); }));
-    close->setTag(kPopupAnimationTag);
+    close->setTag(kPopupCloseTag);
     frame->runAction(close);
 }
 
@@ -129,7 +129,8 @@ void BasePopup::finishClosing() {
 
 void BasePopup::stopPopupAnimation() {
     if (frame) {
-        frame->stopActionByTag(kPopupAnimationTag);
+        frame->stopActionByTag(kPopupOpenTag);
+        frame->stopActionByTag(kPopupCloseTag);
     }
 }
 

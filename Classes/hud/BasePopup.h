@@ -11,8 +11,9 @@
 // Guards: Show on a popup that is open or opening changes nothing (there is never
 // more than one touch listener); Show while closing cancels the close and opens it
 // again. Hide on a popup that is hidden or already closing does nothing, so the
-// listener hears one onPopupClose per close. Hide while opening cancels the open
-// (no onPopupOpen) and closes.
+// listener hears one onPopupClose per close. Hide while opening lets the opening
+// finish its course: onPopupOpen and todoAfterShow still come half a second after
+// Show, while the frame already shrinks, and onPopupClose half a second after Hide.
 //
 // Subclasses put their content (labels, sprites, the button menu) into the frame,
 // so it is laid out relative to the frame's lower-left corner and scales with it.
@@ -81,15 +82,17 @@ public:
     void cleanup() override;
     std::string typeName() const override { return "BasePopup"; }
 
-    // Tag of the frame's open / close animation.
-    static constexpr int kPopupAnimationTag = 0x505550;
+    // Tags of the frame's opening and closing animations. While a popup hidden
+    // during its opening runs both, the closing one (started later) sets the frame.
+    static constexpr int kPopupOpenTag = 0x505550;
+    static constexpr int kPopupCloseTag = 0x505551;
 
 protected:
     // The end of the opening animation: onPopupOpen, then todoAfterShow.
     void finishOpening();
     // The end of the closing animation: hidden, onPopupClose, listener removed.
     void finishClosing();
-    // Stops the frame's open / close animation, if one is running.
+    // Stops the frame's opening and closing animations, where they run.
     void stopPopupAnimation();
 
     bool showFlag = false;

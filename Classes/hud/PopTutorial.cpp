@@ -83,7 +83,7 @@ void PopTutorial::Show() {
     auto* slide = eng::EaseExponentialOut::create(
         eng::MoveTo::create(kSlideSeconds, {win.width / 2.f, win.height / 2.f}));
     auto* open = eng::Sequence::create(slide, eng::CallFunc::create([this] { finishOpening(); }));
-    open->setTag(kPopupAnimationTag);
+    open->setTag(kPopupOpenTag);
     frame->runAction(open);
 }
 
@@ -91,12 +91,12 @@ void PopTutorial::Hide() {
     if (!showFlag || closing) {
         return; // nothing up: nobody is told again
     }
-    stopPopupAnimation();
+    // A slide-in still running finishes too; the slide-out, started later, moves the frame.
     closing = true;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     auto* slide = eng::EaseExponentialIn::create(
         eng::MoveTo::create(kSlideSeconds, {-win.width / 2.f, win.height / 2.f}));
     auto* close = eng::Sequence::create(slide, eng::CallFunc::create([this] { finishClosing(); }));
-    close->setTag(kPopupAnimationTag);
+    close->setTag(kPopupCloseTag);
     frame->runAction(close);
 }

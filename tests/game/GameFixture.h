@@ -67,7 +67,7 @@ inline std::int32_t getInt(const std::vector<std::uint8_t>& bytes, std::size_t a
 }
 
 // One level of a level table, as "maps.plist" holds it.
-struct LevelSpec {
+struct LevelSetup {
     int totalstep = 20;
     int maptype = 0;
     int timetype = 1;
@@ -78,7 +78,7 @@ struct LevelSpec {
     int neededcolor[3] = {0, 0, 0};
 };
 
-inline eng::ValueMap levelEntry(const LevelSpec& l) {
+inline eng::ValueMap levelEntry(const LevelSetup& l) {
     eng::ValueMap m;
     m["totalstep"] = l.totalstep;
     m["maptype"] = l.maptype;
@@ -97,13 +97,13 @@ inline eng::ValueMap levelEntry(const LevelSpec& l) {
     return m;
 }
 
-// A table of `size` levels, every one as `spec`.
-inline eng::ValueMap levelTable(int size, const LevelSpec& spec = {}, int entries = -1) {
+// A table of `size` levels, every one as `setup`.
+inline eng::ValueMap levelTable(int size, const LevelSetup& setup = {}, int entries = -1) {
     eng::ValueMap table;
     table["size"] = size;
     int n = entries < 0 ? size : entries;
     for (int i = 1; i <= n; ++i) {
-        table["map" + std::to_string(i)] = levelEntry(spec);
+        table["map" + std::to_string(i)] = levelEntry(setup);
     }
     return table;
 }

@@ -5,15 +5,15 @@
 
 namespace {
 
-using gametest::LevelSpec;
+using gametest::LevelSetup;
 using gametest::levelTable;
 
 class LevelManagerTest : public gametest::GameFixture {
 protected:
     LevelManager* lm() { return LevelManager::getInstance(); }
-    // A table of `size` levels like `spec`, and level `index` started.
-    void start(const LevelSpec& spec, int index = 0, int size = 20) {
-        lm()->loadMapsFrom(levelTable(size, spec));
+    // A table of `size` levels like `setup`, and level `index` started.
+    void start(const LevelSetup& setup, int index = 0, int size = 20) {
+        lm()->loadMapsFrom(levelTable(size, setup));
         lm()->playLevel(index);
     }
 };
@@ -172,18 +172,18 @@ TEST_F(LevelManagerTest, StarRule) {
         {7, -999, 1},  {7, -1000, 0}, {7, -5000, 0}, {42, 1500, 2},
     };
     for (const Case& c : cases) {
-        LevelSpec spec;
-        spec.neededscore = 6000;
-        start(spec, c.index, 50);
+        LevelSetup setup;
+        setup.neededscore = 6000;
+        start(setup, c.index, 50);
         lm()->countUpScore(6000 + c.aboveNeeded);
         EXPECT_EQ(lm()->getCurrStar(), c.stars) << "index " << c.index << " +" << c.aboveNeeded;
     }
 }
 
 TEST_F(LevelManagerTest, SaveScoreKeepsTheBest) {
-    LevelSpec spec;
-    spec.neededscore = 1000;
-    start(spec, 8);
+    LevelSetup setup;
+    setup.neededscore = 1000;
+    start(setup, 8);
     lm()->countUpScore(3500); // 3 stars
     lm()->saveScore(true, false);
     EXPECT_EQ(lm()->getHighScore(), 3500);
@@ -216,7 +216,7 @@ TEST_F(LevelManagerTest, SaveScoreSavesOnlyWhenAsked) {
 TEST_F(LevelManagerTest, WinAndGameOverByGoalAndBudget) {
     struct Case {
         const char* name;
-        LevelSpec spec;
+        LevelSetup setup;
         int score;
         int pets[3]; // pets collected of colors 1, 2, 3
         int moves;   // countUpStep calls
@@ -224,17 +224,17 @@ TEST_F(LevelManagerTest, WinAndGameOverByGoalAndBudget) {
         bool win;
         bool over;
     };
-    const LevelSpec score{.neededscore = 500};
+    const LevelSetup score{.neededscore = 500};
     // Two goal slots: slot 2 (nine needed) is not in use.
-    const LevelSpec pets{
+    const LevelSetup pets{
         .maptype = 1, .totalneededpetcolor = 2, .petcolor = {1, 2, 3}, .neededcolor = {2, 1, 9}};
-    LevelSpec noGoals = pets;
+    LevelSetup noGoals = pets;
     noGoals.totalneededpetcolor = 0;
-    LevelSpec timed = score;
+    LevelSetup timed = score;
     timed.timetype = 0;
-    LevelSpec noBudget = score;
+    LevelSetup noBudget = score;
     noBudget.timetype = 2;
-    LevelSpec moves3 = score;
+    LevelSetup moves3 = score;
     moves3.totalstep = 3;
     const Case cases[] = {
         {"score below", score, 499, {0, 0, 0}, 0, -1, false, false},
@@ -251,7 +251,7 @@ TEST_F(LevelManagerTest, WinAndGameOverByGoalAndBudget) {
         {"won and over together", moves3, 600, {0, 0, 0}, 3, -1, true, true},
     };
     for (const Case& c : cases) {
-        start(c.spec);
+        start(c.setup);
         lm()->countUpScore(c.score);
         for (int color = 0; color < 3; ++color) {
             for (int i = 0; i < c.pets[color]; ++i) {
@@ -295,11 +295,11 @@ TEST_F(LevelManagerTest, MoreThanThreeGoalSlotsReadsThree) {
 }
 
 TEST_F(LevelManagerTest, ReadersOfSuspectLevelValuesStayInRange) {
-    LevelSpec spec;
-    spec.totalpetcolor = 0;
-    spec.timetype = 0;
-    spec.totalstep = 6;
-    start(spec);
+    LevelSetup setup;
+    setup.totalpetcolor = 0;
+    setup.timetype = 0;
+    setup.totalstep = 6;
+    start(setup);
     EXPECT_TRUE(eng::logcapture::contains("totalpetcolor 0"));
     EXPECT_TRUE(eng::logcapture::contains("totalstep 6"));
     strMapData m = lm()->getMapData();
@@ -353,10 +353,10 @@ TEST_F(LevelManagerTest, TimeCounters) {
     };
     for (Case c :
          {Case{45, -1, 41}, Case{60, -1, 54}, Case{100, 5, 0}, Case{45, 4, 0}, Case{9, -1, 9}}) {
-        LevelSpec spec;
-        spec.timetype = 0;
-        spec.totalstep = c.totalStep;
-        start(spec);
+        LevelSetup setup;
+        setup.timetype = 0;
+        setup.totalstep = c.totalStep;
+        start(setup);
         if (c.before >= 0) {
             lm()->setPlayTime(c.before);
         }
@@ -370,9 +370,9 @@ TEST_F(LevelManagerTest, TimeCounters) {
 }
 
 TEST_F(LevelManagerTest, StepCounters) {
-    LevelSpec spec;
-    spec.totalstep = 1;
-    start(spec);
+    LevelSetup setup;
+    setup.totalstep = 1;
+    start(setup);
     lm()->countUpStep();
     lm()->countUpStep();
     EXPECT_EQ(lm()->getCurrentData().step, -1); // no lower bound

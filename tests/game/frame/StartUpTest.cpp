@@ -24,7 +24,7 @@
 
 namespace {
 
-using gametest::LevelSpec;
+using gametest::LevelSetup;
 
 class StartUpTest : public gametest::GameFixture {
 protected:
@@ -293,17 +293,17 @@ TEST_F(StartUpTest, StateDumpHasTheGameSection) {
 
 TEST_F(StartUpTest, StateDumpShowsTheLevelInPlay) {
     boot();
-    LevelSpec spec;
-    spec.totalstep = 45;
-    spec.maptype = 1;
-    spec.timetype = 0;
-    spec.totalpetcolor = 5;
-    spec.neededscore = 7000;
-    spec.totalneededpetcolor = 2;
-    spec.petcolor[1] = 3;
-    spec.neededcolor[1] = 12;
+    LevelSetup setup;
+    setup.totalstep = 45;
+    setup.maptype = 1;
+    setup.timetype = 0;
+    setup.totalpetcolor = 5;
+    setup.neededscore = 7000;
+    setup.totalneededpetcolor = 2;
+    setup.petcolor[1] = 3;
+    setup.neededcolor[1] = 12;
     LevelManager* lm = LevelManager::getInstance();
-    lm->loadMapsFrom(gametest::levelTable(12, spec));
+    lm->loadMapsFrom(gametest::levelTable(12, setup));
     lm->playLevel(10);
     bool chosen[4] = {true, false, false, true};
     lm->setItemSelecteds(chosen);

@@ -284,6 +284,27 @@ TEST_F(PetTest, ColorWithoutAnimalKeepsTheLookAndLogs) {
     EXPECT_STREQ(Pet::armatureNameFor(COLOR_PENGUIN), "PenguinAnim");
 }
 
+TEST_F(PetTest, ColorBeyondTheAnimalsStillPlaysNormalOnTheArmatureItWasBuiltWith) {
+    // A level table may ask for more colours than there are animals.
+    playLevel(40, 8);
+    Pet* pet = nullptr;
+    for (int i = 0; i < 100 && !pet; ++i) {
+        Pet* p = addPet(TYPE_NORMAL);
+        if (p->getPetColor() >= kPetColorCount) {
+            pet = p;
+        }
+    }
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->getDisplay()->getArmatureName(), "PandaAnim");
+    EXPECT_EQ(pet->getDisplay()->getAnimation()->getCurrentMovementID(), "normal");
+    EXPECT_TRUE(pet->getDisplay()->getAnimation()->isPlaying());
+
+    pet->setPetState(STATE_SELECTED);
+    pet->setPetColor(static_cast<ePetColor>(9));
+    EXPECT_EQ(pet->getDisplay()->getArmatureName(), "PandaAnim");
+    EXPECT_EQ(pet->getDisplay()->getAnimation()->getCurrentMovementID(), "normal");
+}
+
 TEST_F(PetTest, FadeInRunsOnTheArmature) {
     playLevel(40, 4);
     Pet* pet = addPet(TYPE_NORMAL);

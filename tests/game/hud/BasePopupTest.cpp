@@ -281,14 +281,32 @@ TEST_F(PopupTest, ShowWhileClosingReopens) {
     EXPECT_FLOAT_EQ(p->getFrame()->getScale(), 1.f);
 }
 
-TEST_F(PopupTest, HideWhileOpeningClosesWithoutOpening) {
+TEST_F(PopupTest, HideWhileOpeningStillFinishesTheOpeningThenCloses) {
+    // A button pressed while the panel grows: the opening is still announced half a
+    // second after Show (the lose popup tracks the failed level there), the close
+    // half a second after Hide, and the shrink, started later, drives the frame.
     BasePopup* p = addPopup("box_shopcoin.png", CLOSE_BY_BUTTON);
+    const int shownAt = frame;
     p->Show();
     step(10);
+    const int hiddenAt = frame;
     p->Hide();
-    step(40);
-    EXPECT_EQ(names(), (std::vector<std::string>{"close"}));
+    step(); // the shrink takes the frame's scale as it starts
+    float last = p->getFrame()->getScale();
+    for (int i = 0; i < 28; ++i) {
+        step();
+        EXPECT_LE(p->getFrame()->getScale(), last) << "frame " << frame;
+        last = p->getFrame()->getScale();
+    }
+    step();
+    ASSERT_EQ(names(), (std::vector<std::string>{"open", "todoAfterShow", "close"}));
+    EXPECT_EQ(events[0].frame - shownAt, 30);
+    EXPECT_TRUE(events[0].shown);
+    EXPECT_EQ(events[2].frame - hiddenAt, 30);
+    EXPECT_FALSE(events[2].visible);
+    EXPECT_FALSE(p->isShow());
     EXPECT_EQ(listeners(), 0u);
+    EXPECT_FLOAT_EQ(p->getFrame()->getScale(), 0.f);
 }
 
 TEST_F(PopupTest, ListenerThatReopensOnCloseKeepsTheTouchListener) {

@@ -126,6 +126,27 @@ TEST_F(PopTutorialTest, SlidesInAndOutInOneSecondAndNeverTakesATouch) {
     EXPECT_EQ(tut->getFrame()->getPosition(), (Vec2{-width() / 2, height() / 2}));
 }
 
+TEST_F(PopTutorialTest, HideWhileSlidingInStillFinishesTheSlideInThenSlidesOut) {
+    // The playfield hides the hint on the first touch, often while it slides in.
+    PopTutorial* tut = addTutorial();
+    tut->setTutType(TUT_LINK_THREE);
+    tut->Show();
+    step(20);
+    tut->Hide();
+    step(); // the slide-out takes the frame's place as it starts
+    float last = tut->getFrame()->getPositionX();
+    for (int i = 0; i < 58; ++i) {
+        step();
+        EXPECT_LE(tut->getFrame()->getPositionX(), last) << "frame " << frame;
+        last = tut->getFrame()->getPositionX();
+    }
+    step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"open@60", "close@80"}));
+    EXPECT_FALSE(tut->isShow());
+    EXPECT_FALSE(tut->isVisible());
+    EXPECT_EQ(tut->getFrame()->getPosition(), (Vec2{-width() / 2, height() / 2}));
+}
+
 TEST_F(PopTutorialTest, HideWhenNotUpTellsNobody) {
     PopTutorial* tut = addTutorial();
     tut->Hide(); // the playfield hides the hint on every touch
