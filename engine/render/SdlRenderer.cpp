@@ -5,8 +5,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace eng {
 
@@ -26,6 +29,36 @@ Image surfaceToImage(SDL_Surface* s) {
     SDL_UnlockSurface(s);
     return img;
 }
+// SDL's software rasteriser multiplies a vertex's texel coordinate by the
+// triangle's doubled area in half pixels in 32 bits; past that it samples the
+// wrong texels, some outside the texture. True when the triangle may get there.
+bool tooLargeForSdl(const quadfill::PixelVertex* v[3], int texWidth, int texHeight) {
+    constexpr float kLimit = 4194304.f;
+    int64_t x[3], y[3];
+    int64_t texel = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float u = v[i]->u * static_cast<float>(texWidth);
+        const float t = v[i]->v * static_cast<float>(texHeight);
+        for (float f : {v[i]->x, v[i]->y, u, t}) {
+            if (!std::isfinite(f) || std::fabs(f) > kLimit) {
+                return false; // beyond anything we could split sensibly
+            }
+        }
+        x[i] = 2 * static_cast<int64_t>(static_cast<int>(v[i]->x));
+        y[i] = 2 * static_cast<int64_t>(static_cast<int>(v[i]->y));
+        texel = std::max({texel, std::abs(static_cast<int64_t>(static_cast<int>(u))),
+                          std::abs(static_cast<int64_t>(static_cast<int>(t)))});
+    }
+    const int64_t area = std::abs((x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]));
+    return texel * area > std::numeric_limits<int32_t>::max();
+}
+
+quadfill::PixelVertex midpoint(const quadfill::PixelVertex& a, const quadfill::PixelVertex& b) {
+    auto mid8 = [](uint8_t p, uint8_t q) { return static_cast<uint8_t>((p + q + 1) / 2); };
+    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, mid8(a.r, b.r),     mid8(a.g, b.g),
+            mid8(a.b, b.b),     mid8(a.a, b.a),     (a.u + b.u) * 0.5f, (a.v + b.v) * 0.5f};
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
@@ -243,6 +276,31 @@ void SdlRenderer::addTriangle(const int* abc) {
         callBase_ = static_cast<int>(batchVertices_.size());
         batchVertices_.insert(batchVertices_.end(), callVertices_.begin(), callVertices_.end());
     }
+    pushTriangle(callBase_ + abc[0], callBase_ + abc[1], callBase_ + abc[2], 0);
+    ++batchTriangles_;
+}
+
+void SdlRenderer::pushTriangle(int a, int b, int c, int depth) {
+    if (software_) {
+        const quadfill::PixelVertex* v[3] = {&batchVertices_[static_cast<std::size_t>(a)],
+                                             &batchVertices_[static_cast<std::size_t>(b)],
+                                             &batchVertices_[static_cast<std::size_t>(c)]};
+        const Image& img = batchTexture_->image();
+        if (depth < 8 && tooLargeForSdl(v, img.width, img.height)) {
+            // Four triangles between the edge midpoints, each a quarter the size.
+            const int ab = static_cast<int>(batchVertices_.size());
+            const quadfill::PixelVertex mab = midpoint(*v[0], *v[1]);
+            const quadfill::PixelVertex mbc = midpoint(*v[1], *v[2]);
+            const quadfill::PixelVertex mca = midpoint(*v[2], *v[0]);
+            batchVertices_.insert(batchVertices_.end(), {mab, mbc, mca});
+            const int bc = ab + 1, ca = ab + 2;
+            pushTriangle(a, ab, ca, depth + 1);
+            pushTriangle(ab, b, bc, depth + 1);
+            pushTriangle(ca, bc, c, depth + 1);
+            pushTriangle(ab, bc, ca, depth + 1);
+            return;
+        }
+    }
     if (software_ && !batchIndices_.empty()) {
         // SDL's software renderer turns two consecutive triangles that make an
         // upright one-colour rectangle into a rectangle copy, which loses
@@ -251,10 +309,7 @@ void SdlRenderer::addTriangle(const int* abc) {
         int k = batchIndices_.back();
         batchIndices_.insert(batchIndices_.end(), {k, k, k});
     }
-    for (int i = 0; i < 3; ++i) {
-        batchIndices_.push_back(callBase_ + abc[i]);
-    }
-    ++batchTriangles_;
+    batchIndices_.insert(batchIndices_.end(), {a, b, c});
 }
 
 bool SdlRenderer::fillQuad(const quadfill::Quad& quad) {

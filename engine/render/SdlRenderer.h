@@ -82,6 +82,9 @@ private:
     void endBatch();
     bool triangleInRange(std::span<const int> indices, std::size_t at) const;
     void addTriangle(const int* abc);
+    // Appends batch vertices a, b, c as one triangle, or as smaller ones when SDL
+    // could not draw it whole.
+    void pushTriangle(int a, int b, int c, int depth);
     // False (and nothing drawn) when the target cannot be written to.
     bool fillQuad(const quadfill::Quad& quad);
     // The surface SDL draws into, when quads can be filled into it as SDL would

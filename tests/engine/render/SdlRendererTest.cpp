@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 using namespace eng;
 
@@ -121,6 +122,52 @@ TEST_F(SdlRendererTest, TexturedQuadIsModulatedByVertexColour) {
     r->endFrame();
     expectNear(r->lastFrame().at(4, 4), {0, 255, 0, 255}, 0, "flipped: green on the left");
     expectNear(r->lastFrame().at(15, 4), {255, 0, 0, 255}, 0, "flipped: red on the right");
+}
+
+// SDL's software rasteriser multiplies a texel coordinate by the triangle's area in
+// 32 bits; a large turned quad with a large texture went past that and was drawn
+// from the wrong texels, some outside the texture (which can crash).
+TEST_F(SdlRendererTest, LargeTurnedTexturedQuadsDrawTheirOwnTexels) {
+    // Red left half, green right half.
+    Image pix(1024, 1024, {255, 0, 0, 255});
+    for (int y = 0; y < 1024; ++y) {
+        for (int x = 512; x < 1024; ++x) {
+            pix.set(x, y, {0, 255, 0, 255});
+        }
+    }
+    RefPtr<Texture> tex = Texture::createWithImage(pix);
+    ASSERT_TRUE(tex);
+    auto r = SdlRenderer::createOffscreen(768, 1024);
+    ASSERT_TRUE(r);
+    r->beginFrame({0, 0, 0, 255}, flipY(1024));
+    const float x0 = -200, y0 = -100, x1 = 968, y1 = 1124;
+    Quad q(x0, y0, x1, y1, {255, 255, 255, 255});
+    const Vec2 mid{384, 512};
+    const float turn = 0.3f, cs = std::cos(turn), sn = std::sin(turn);
+    for (Vertex& v : q.v) {
+        const Vec2 d = v.position - mid;
+        v.position = mid + Vec2{d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+    }
+    r->drawTriangles(tex.get(), q.v, q.i, BlendMode::Alpha);
+    r->endFrame();
+    Image img = r->lastFrame();
+    int checked = 0, wrong = 0;
+    for (int y = 0; y < img.height; y += 8) {
+        for (int x = 0; x < img.width; x += 8) {
+            // Back into the quad's own frame: u across, v up.
+            const Vec2 d = Vec2{x + 0.5f, 1024 - (y + 0.5f)} - mid;
+            const Vec2 p = mid + Vec2{d.x * cs + d.y * sn, -d.x * sn + d.y * cs};
+            const float u = (p.x - x0) / (x1 - x0), v = (p.y - y0) / (y1 - y0);
+            if (v < 0.02f || v > 0.98f || u < 0.02f || u > 0.98f || std::fabs(u - 0.5f) < 0.02f) {
+                continue;
+            }
+            ++checked;
+            const Color4B want = u < 0.5f ? Color4B{255, 0, 0, 255} : Color4B{0, 255, 0, 255};
+            wrong += img.at(x, y) != want;
+        }
+    }
+    EXPECT_GT(checked, 5000);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SdlRendererTest, SkipsTrianglesWithIndicesOutOfRange) {
