@@ -346,11 +346,9 @@ void LevelManager::loadDataUser() {
             eng::logf(kTag, "%s: %s", path.c_str(), problem.c_str());
         }
         // The player's file goes aside untouched before anything is written in its
-        // place; while it cannot be moved, it is left as it is and nothing is saved.
+        // place (saveDataUser moves it first); while it cannot be moved, nothing is saved.
         damagedProfileInPlace = true;
-        if (moveDamagedProfileAside()) {
-            saveDataUser();
-        }
+        saveDataUser();
         break;
     }
     }
