@@ -1,0 +1,125 @@
+// carrowdeen --script and --level end to end: exit codes, the failing line, and
+// dumps that are the same byte for byte on every run (CTest sets CARROWDEEN_BIN).
+#include "support/TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using testsupport::TempDir;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs carrowdeen headless in `cwd` with its data in cwd/data.
+Outcome carrowdeen(const std::string& cwd, const std::string& args) {
+    const char* bin = std::getenv("CARROWDEEN_BIN");
+    Outcome r;
+    if (!bin) {
+        ADD_FAILURE() << "CARROWDEEN_BIN is not set";
+        return r;
+    }
+    r.exitCode = testsupport::runCommand("cd '" + cwd + "' && '" + bin +
+                                             "' --headless --data-dir data --resources '" +
+                                             testsupport::resourcesPath() + "' " + args,
+                                         r.output);
+    return r;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Script, AFailingExpectExitsOneNamingItsLineAndStillWritesTheState) {
+    TempDir dir;
+    dir.write("check.script", "frames 10\n"
+                              "# the player starts with a thousand coins\n"
+                              "expect game.progress.currCoin == 999\n"
+                              "frames 50\n");
+    Outcome r = carrowdeen(dir.str(), "--script check.script --state-out state.json");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("check.script:3: expect game.progress.currCoin == 999: does not "
+                            "hold: game.progress.currCoin is 1000"),
+              std::string::npos)
+        << r.output;
+    nlohmann::json state =
+        nlohmann::json::parse(readText(dir.str() + "/state.json"), nullptr, false);
+    ASSERT_FALSE(state.is_discarded()) << r.output;
+    EXPECT_EQ(state["frame"], 10); // stopped at the failing line
+}
+
+TEST(Script, AMalformedLineExitsTwoBeforeAnyFrame) {
+    TempDir dir;
+    dir.write("bad.script", "frames 10\ndump early.json\nfly 3 4\n");
+    Outcome r = carrowdeen(dir.str(), "--script bad.script --state-out state.json");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("bad.script:3: unknown command \"fly\""), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "early.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "state.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data")); // the game never started
+}
+
+TEST(Script, TwoRunsOfTheSameScriptDumpTheSameBytes) {
+    const std::string script = "frames 20\n"
+                               "cheat coins 321\n"
+                               "tap 700 900\n"
+                               "drag 100 100 300 300 500 500\n"
+                               "dump mid.json\n"
+                               "until host.events.size >= 3 200\n"
+                               "down 10 10\nmove 20 20\ncancel 20 20\n"
+                               "frames 30\n";
+    TempDir first, second;
+    for (const TempDir* dir : {&first, &second}) {
+        dir->write("same.script", script);
+        Outcome r = carrowdeen(dir->str(), "--script same.script --state-out state.json");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    for (const char* file : {"mid.json", "state.json"}) {
+        const std::string a = readText(first.str() + "/" + file);
+        EXPECT_FALSE(a.empty()) << file;
+        EXPECT_EQ(a, readText(second.str() + "/" + file)) << file;
+    }
+}
+
+struct FlagCase {
+    const char* name;
+    const char* args;
+    int exitCode;
+    const char* mentions;
+};
+
+class ScriptFlags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(ScriptFlags, ExitCodeAndMessage) {
+    TempDir dir;
+    Outcome r = carrowdeen(dir.str(), GetParam().args);
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.output;
+    EXPECT_NE(r.output.find(GetParam().mentions), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptFlags,
+    ::testing::Values(
+        FlagCase{"MissingScript", "--script nowhere.script", 2, "--script"},
+        FlagCase{"LevelPastTheTable", "--level 999", 1,
+                 "command line: --level 999: no level index 999"},
+        FlagCase{"LevelNotANumber", "--level first", 2, "--level takes a level index"},
+        FlagCase{"BadBooster", "--level 0 --boosters 0,7", 2, "--boosters: a booster is"},
+        FlagCase{"BoostersWithoutLevel", "--boosters 1", 2, "--level"},
+        FlagCase{"HelpListsScript", "--help", 0, "--script"},
+        FlagCase{"HelpListsLevel", "--help", 0, "--boosters"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
