@@ -175,3 +175,37 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelFlags{"x", "", false, {}}, LevelFlags{"-1", "", false, {}}));
 
 } // namespace
+
+namespace {
+
+// Any bytes give a script or an error with a line in range, never a crash: every
+// cut of a real script, and lines of random bytes from the script's own alphabet.
+TEST(ScriptParse, AnyBytesGiveAScriptOrAnErrorNeverACrash) {
+    const std::string real = "frames 60\ntap pet 3\ndrag 1 2 pet 4 5 6\npress Hud/#31 # x\n"
+                             "until play.pets.size >= 30 600\nexpect a.b == \"q \\\" r\"\n"
+                             "level 3 0 2\nhost nativePurchaseItem p true\ncheat goals\n";
+    auto check = [](std::string_view text) {
+        driver::ParseResult r = driver::parseScript(text);
+        if (!r.ok()) {
+            EXPECT_GE(r.error->line, 1);
+            EXPECT_FALSE(r.error->message.empty());
+        }
+    };
+    for (std::size_t cut = 0; cut <= real.size(); ++cut) {
+        check(std::string_view(real).substr(0, cut));
+        check(std::string_view(real).substr(cut));
+    }
+    const std::string alphabet = " \t\n#\"\\/.-+0123456789e=<>!petfrmsxdowncalkhy";
+    unsigned seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        for (int k = 0; k < 40; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text.push_back((seed >> 16) % 7 == 0 ? static_cast<char>((seed >> 8) & 0xff)
+                                                 : alphabet[(seed >> 16) % alphabet.size()]);
+        }
+        check(text);
+    }
+}
+
+} // namespace

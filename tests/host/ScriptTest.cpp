@@ -123,3 +123,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// The window plays a script at its own pace; a failure ends it with status 1.
+TEST(Script, PlaysInAWindowToo) {
+    testsupport::TempDir dir;
+    dir.write("ok.script", "frames 3\ntap 100 100\nexpect frame == 5\n");
+    dir.write("fails.script", "frames 3\nexpect frame == 4\n");
+    const char* bin = std::getenv("CARROWDEEN_BIN");
+    ASSERT_NE(bin, nullptr);
+    for (const auto& [script, status] : {std::pair{"ok.script", 0}, {"fails.script", 1}}) {
+        std::string output;
+        int code = testsupport::runCommand(
+            "cd '" + dir.str() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + bin +
+                "' --window 120x160 --frames 1 --data-dir data --resources '" +
+                testsupport::resourcesPath() + "' --script " + script,
+            output);
+        EXPECT_EQ(code, status) << script << ": " << output;
+    }
+}
+
+} // namespace
