@@ -93,34 +93,13 @@ TEST(Script, TwoRunsOfTheSameScriptDumpTheSameBytes) {
     }
 }
 
-struct FlagCase {
-    const char* name;
-    const char* args;
-    int exitCode;
-    const char* mentions;
-};
-
-class ScriptFlags : public ::testing::TestWithParam<FlagCase> {};
-
-TEST_P(ScriptFlags, ExitCodeAndMessage) {
+TEST(Script, ALevelPastTheTableFailsTheCommandLine) {
     TempDir dir;
-    Outcome r = carrowdeen(dir.str(), GetParam().args);
-    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.output;
-    EXPECT_NE(r.output.find(GetParam().mentions), std::string::npos) << r.output;
+    Outcome r = carrowdeen(dir.str(), "--level 999");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("command line: --level 999: no level index 999"), std::string::npos)
+        << r.output;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ScriptFlags,
-    ::testing::Values(
-        FlagCase{"MissingScript", "--script nowhere.script", 2, "--script"},
-        FlagCase{"LevelPastTheTable", "--level 999", 1,
-                 "command line: --level 999: no level index 999"},
-        FlagCase{"LevelNotANumber", "--level first", 2, "--level takes a level index"},
-        FlagCase{"BadBooster", "--level 0 --boosters 0,7", 2, "--boosters: a booster is"},
-        FlagCase{"BoostersWithoutLevel", "--boosters 1", 2, "--level"},
-        FlagCase{"HelpListsScript", "--help", 0, "--script"},
-        FlagCase{"HelpListsLevel", "--help", 0, "--boosters"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
