@@ -268,6 +268,7 @@ TEST_F(LevelStart, StartsTheLevelWithItsBoostersAndSwitchesToTheGameplayScene) {
                               "until runningScene.class == \"LevelScene\" 5\n"
                               "expect runningScene.id == 2\n"
                               "expect game.currMapId == 3\n"
+                              "expect game.tempLevel == 3\n"
                               "expect game.progress.lastPlay == 3\n"
                               "expect game.itemSelecteds.0 == false\n"
                               "expect game.itemSelecteds.1 == true\n"
