@@ -304,13 +304,13 @@ def draw_body(ctx, kind, g):
                         (cx + sx * rb * 0.6, cy + rb * 0.95)])
             fill_stroke(ctx, darker(base, 0.85), OUTLINE, lw)
         for sx in (-1, 1):
-            ellipse(ctx, cx + sx * rb * 0.45, cy - rb * 0.82, rb * 0.36, rb * 0.34)
-            fill_stroke(ctx, None, OUTLINE, lw, radial(cx + sx * rb * 0.45, cy - rb * 0.82, rb * 0.4,
+            ellipse(ctx, cx + sx * rb * 0.45, cy - rb * 0.76, rb * 0.36, rb * 0.34)
+            fill_stroke(ctx, None, OUTLINE, lw, radial(cx + sx * rb * 0.45, cy - rb * 0.76, rb * 0.4,
                                                      lighter(base, 0.4), darker(base, 0.85)))
         ellipse(ctx, cx, cy, rb, rb)
         fill_stroke(ctx, None, OUTLINE, lw, radial(cx, cy, rb * 1.05, lighter(base, 0.4), darker(base, 0.8)))
         for sx in (-1, 1):
-            ellipse(ctx, cx + sx * rb * 0.45, cy - rb * 0.8, rb * 0.3, rb * 0.26)
+            ellipse(ctx, cx + sx * rb * 0.45, cy - rb * 0.74, rb * 0.3, rb * 0.26)
             ctx.set_source_rgba(*rgb(lighter(base, 0.25)))
             ctx.fill()
         ellipse(ctx, cx, cy + rb * 0.5, rb * 0.6, rb * 0.34)
@@ -347,7 +347,7 @@ def _face_layout(kind, g):
         return dict(eyes=[(cx - rb * 0.3, cy - rb * 0.12), (cx + rb * 0.3, cy - rb * 0.12)], es=rb * 0.12,
                     mouth=None, ms=rb * 0.1, cheeks=(cy + rb * 0.2, rb * 0.55), white=False)
     if kind == "frog":
-        return dict(eyes=[(cx - rb * 0.45, cy - rb * 0.8), (cx + rb * 0.45, cy - rb * 0.8)], es=rb * 0.15,
+        return dict(eyes=[(cx - rb * 0.45, cy - rb * 0.72), (cx + rb * 0.45, cy - rb * 0.72)], es=rb * 0.15,
                     mouth=(cx, cy + rb * 0.22), ms=rb * 0.34, cheeks=(cy + rb * 0.12, rb * 0.7), white=True,
                     lidcolor=(140, 220, 190))
     raise KeyError(kind)

@@ -49,6 +49,11 @@ protected:
         }
         level["totalpet"] = totalPet;
         level["neededscore"] = 1000;
+        startLevel(level, fewerColors);
+    }
+
+    // Plays a one-level table of this level, with or without the fewer-colours booster.
+    static void startLevel(const eng::ValueMap& level, bool fewerColors) {
         eng::ValueMap table;
         table["size"] = 1;
         table["map1"] = level;
@@ -226,13 +231,7 @@ TEST_F(PetTest, FewerColorsBoosterTakesAwayTheLastAnimalThatIsNotAGoal) {
     level["neededcolor0"] = 10;
     level["petcolor1"] = COLOR_PENGUIN;
     level["neededcolor1"] = 10;
-    eng::ValueMap table;
-    table["size"] = 1;
-    table["map1"] = level;
-    LevelManager* levels = LevelManager::getInstance();
-    levels->loadMapsFrom(table);
-    levels->playLevel(0);
-    levels->getItemSelecteds()[2] = true;
+    startLevel(level, true);
     const std::vector<int> draws = expectedColors(60, 5);
     std::set<int> dealt;
     for (int i = 0; i < 60; ++i) {
