@@ -258,27 +258,30 @@ def landscape():
 
 
 def level_positions():
-    """Evenly spaced points along the road over the ten stacked tiles (pixels, y up)."""
-    y0, y1 = 150.0, TILES_ON_MAP * TILE - 170.0
-    samples = []
-    prev = None
-    s = 0.0
-    y = y0
-    while y <= y1:
-        p = (road_x(y), y)
-        if prev is not None:
-            s += math.hypot(p[0] - prev[0], p[1] - prev[1])
-        samples.append((s, p))
-        prev = p
-        y += 1.0
-    total = samples[-1][0]
+    """Ten levels (a chapter) per tile, evenly spaced along the road inside the tile, so that
+    every chapter has its own landscape (pixels, y up)."""
+    per_tile = LEVELS // TILES_ON_MAP
     out = []
-    j = 0
-    for k in range(LEVELS):
-        target = total * k / (LEVELS - 1)
-        while j < len(samples) - 1 and samples[j][0] < target:
-            j += 1
-        out.append(samples[j][1])
+    for tile in range(TILES_ON_MAP):
+        y0, y1 = tile * TILE + 130.0, (tile + 1) * TILE - 130.0
+        samples = []
+        prev = None
+        s = 0.0
+        y = y0
+        while y <= y1:
+            p = (road_x(y), y)
+            if prev is not None:
+                s += math.hypot(p[0] - prev[0], p[1] - prev[1])
+            samples.append((s, p))
+            prev = p
+            y += 1.0
+        total = samples[-1][0]
+        j = 0
+        for k in range(per_tile):
+            target = total * k / (per_tile - 1)
+            while j < len(samples) - 1 and samples[j][0] < target:
+                j += 1
+            out.append(samples[j][1])
     return out
 
 
