@@ -166,8 +166,8 @@ FIRST = [
 # chapter: (colours, pets, trap kind, trap count, tightness bonus, pattern, what is new)
 CHAPTERS = {
     2: (5, 44, NO_TRAP, 0, 0.00, "A", "a fifth animal (the penguin)"),
-    3: (5, 46, LOGS, 1, 0.01, "B", "the first log"),
-    4: (6, 46, LOGS, 1, 0.02, "C", "all six animals (the frog)"),
+    3: (6, 46, NO_TRAP, 0, 0.01, "C", "all six animals (the frog)"),
+    4: (6, 46, LOGS, 1, 0.02, "B", "the first log"),
     5: (6, 48, WHEELS, 1, 0.03, "A", "the first wheel"),
     6: (6, 50, LOGS, 2, 0.04, "B", "a crowded field (smaller pets), two logs"),
     7: (6, 50, WHEELS, 2, 0.05, "C", "two wheels"),
@@ -368,8 +368,8 @@ def check_level(n, r):
         bad("score goal too small")
     if r["traptype"] == WHEELS and r["trapcount"] > 2:
         bad("more than two wheels (the further ones would share one place)")
-    if r["traptype"] and n <= 20:
-        bad("obstacles before chapter three")
+    if r["traptype"] and n <= 30:
+        bad("obstacles before chapter four")
     if move_tightness(r) > MAX_TIGHTNESS:
         bad("goal not reachable with the budget (tightness %.2f)" % move_tightness(r))
     if r["starscore"] != r["neededscore"] + STAR_GAP:
@@ -419,8 +419,8 @@ def check(levels):
         for c, _ in goals(r) if r["maptype"] == PETS else []:
             first_goal.setdefault(c, n)
     for c, name in enumerate(NAMES):
-        if first_goal.get(c, 999) > 40:
-            errors.append("the %s is not a goal in the first four chapters" % name)
+        if first_goal.get(c, 999) > 30:
+            errors.append("the %s is not a goal in the first three chapters" % name)
     skills = {}
     for n, r in enumerate(levels, 1):
         if n >= STARS_FROM:

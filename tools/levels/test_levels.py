@@ -56,13 +56,13 @@ class Table(unittest.TestCase):
             L.check(levels)
         self.assertIn("the level supplies", str(e.exception))
 
-    def test_every_animal_is_a_goal_by_chapter_four(self):
+    def test_every_animal_is_a_goal_by_chapter_three(self):
         first = {}
         for n, r in enumerate(L.build(), 1):
             for c, _ in (L.goals(r) if r["maptype"] == L.PETS else []):
                 first.setdefault(c, n)
         self.assertEqual(sorted(first), list(range(6)))
-        self.assertLessEqual(max(first.values()), 40)
+        self.assertLessEqual(max(first.values()), 30)
 
     def test_a_won_pet_level_always_earns_a_star(self):
         for n, r in enumerate(L.build(), 1):
