@@ -315,6 +315,10 @@ def build():
         for slot, (kind, budget, ngoals, t, dcol, has_trap, dpets, _) in enumerate(PATTERNS[pattern]):
             level = (ch - 1) * 10 + slot + 1
             colors = max(3, colors0 + dcol)
+            if kind == SCORE and colors0 >= 5:
+                # score levels are about long chains: once five or six animals are dealt they
+                # deal one fewer (and their goals do not fall as the animals grow)
+                colors = max(4, colors - 1)
             pets = pets0 + dpets
             trap, traps = (trap0, traps0) if has_trap else (NO_TRAP, 0)
             tight = min(0.75, t + bonus)
