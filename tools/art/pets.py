@@ -21,7 +21,7 @@ PET_COLORS = {
     "dog": (132, 82, 48),
     "squirrel": (250, 142, 32),
     "penguin": (44, 74, 156),
-    "frog": (46, 186, 168),
+    "frog": (30, 166, 142),
 }
 PET_ORDER = ["pig", "panda", "dog", "squirrel", "penguin", "frog"]
 
