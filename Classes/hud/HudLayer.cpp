@@ -184,7 +184,7 @@ void HudLayer::buildChildren(eng::Size win) {
     LevelManager* levels = LevelManager::getInstance();
     const strMapData map = levels->getMapData();
     const bool* taken = levels->getItemSelecteds();
-    const std::array<eng::Vec2, 3> slots = getPosForPets(map.totalNeededPetColor);
+    const std::array<eng::Vec2, 3> slots = getPosForPets(goalSlotsInUse(map));
 
     for (const Child& row : kChildren) {
         if (!rowExists(row, map, taken)) {
@@ -612,6 +612,9 @@ void HudLayer::onPopupOpen(eng::Node*) {
     if (isShowTut || popTutorial == nullptr || popTutorial->getTutType() == TUT_SHUFFLE) {
         return;
     }
+    if (draggedItem) {
+        refuseDrop(listener != nullptr);
+    }
     pause();
     if (listener) {
         listener->onPause();
@@ -644,6 +647,10 @@ void HudLayer::onSelected(eng::Ref* sender) {
             return;
         }
         track("Action_Ux", "ActionName_GameLayer_Pause");
+        // A booster held by another finger would never hear its finger lift.
+        if (draggedItem) {
+            refuseDrop(listener != nullptr);
+        }
         pause();
         if (listener) {
             listener->onPause();

@@ -150,6 +150,24 @@ TEST_F(HudTouchTest, ASecondFingerNeitherPicksNorDropsTheDraggedBooster) {
     EXPECT_EQ(booster(kTagBomb)->getPosition(), field());
 }
 
+TEST_F(HudTouchTest, PausingWhileABoosterIsHeldSendsItHome) {
+    boosterHud();
+    drag(kTagBomb, field());
+    const Vec2 pauseAt = centreOf(button(kTagPause));
+    touch(TouchPhase::Began, pauseAt, 2);
+    touch(TouchPhase::Ended, pauseAt, 2);
+    ASSERT_TRUE(hud->isPaused());
+    EXPECT_EQ(hud->getDraggedItem(), nullptr);
+    EXPECT_EQ(playfield.heard, (Strings{"onItemMove 0", "onItemUp", "onPause"}));
+    touch(TouchPhase::Ended, field(), 1); // lifted while paused: nobody hears it
+    hud->getPopupPause()->Hide(); // the pause popup's continue
+    hud->onResume();
+    step(60);
+    EXPECT_EQ(booster(kTagBomb)->getPosition(), home(kTagBomb));
+    touch(TouchPhase::Began, home(kTagBomb));
+    EXPECT_EQ(hud->getDraggedItem(), booster(kTagBomb)) << "the bar works again";
+}
+
 TEST_F(HudTouchTest, PauseShowsThePausePopupAndHoldsTheLevel) {
     boosterHud();
     step(30);
