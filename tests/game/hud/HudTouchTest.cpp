@@ -160,7 +160,7 @@ TEST_F(HudTouchTest, PausingWhileABoosterIsHeldSendsItHome) {
     EXPECT_EQ(hud->getDraggedItem(), nullptr);
     EXPECT_EQ(playfield.heard, (Strings{"onItemMove 0", "onItemUp", "onPause"}));
     touch(TouchPhase::Ended, field(), 1); // lifted while paused: nobody hears it
-    hud->getPopupPause()->Hide(); // the pause popup's continue
+    hud->getPopupPause()->Hide();         // the pause popup's continue
     hud->onResume();
     step(60);
     EXPECT_EQ(booster(kTagBomb)->getPosition(), home(kTagBomb));
