@@ -5,6 +5,7 @@
 
 #include "engine/actions/IntervalActions.h"
 #include "engine/armature/Armature.h"
+#include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsMaterial.h"
@@ -25,6 +26,21 @@ constexpr const char* kColorChangerArmature = "ColorAnim";
 constexpr eng::PhysicsMaterial kPetMaterial{50.f, 0.f, 0.75f};
 // Pre-level booster slot that deals one pet colour fewer.
 constexpr int kFewerColorsBooster = 2;
+
+// The last pet id given out; back to 0 when the engine is reset.
+int gLastPetId = 0;
+bool gPetIdResetRegistered = false;
+
+int nextPetId() {
+    if (!gPetIdResetRegistered) {
+        gPetIdResetRegistered = true;
+        eng::lifecycle::onReset([] {
+            gLastPetId = 0;
+            gPetIdResetRegistered = false;
+        });
+    }
+    return ++gLastPetId;
+}
 
 } // namespace
 
@@ -58,6 +74,7 @@ bool Pet::init(ObjectListener* listener, eng::Vec2 position, ePetType type) {
     LevelManager* levels = LevelManager::getInstance();
     const strMapData map = levels->getMapData();
 
+    id = nextPetId();
     Score = 10;
     chainPrev = nullptr;
     chainNext = nullptr;

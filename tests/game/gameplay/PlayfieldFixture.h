@@ -1,0 +1,141 @@
+#pragma once
+// A level in play on the real engine, headless: the game's atlases, armatures and
+// frame animations loaded, a level table of the test's own, the gameplay scene
+// running, frames stepped at exactly 1/60 s.
+
+#include "game/support/StageFixture.h"
+
+#include "Lib/AnimatePacker.h"
+#include "data/LevelManager.h"
+#include "gameplay/GameplayLayer.h"
+#include "gameplay/GameplayScene.h"
+#include "hud/HudLayer.h"
+
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/Value.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+// One level of the test's level table.
+struct PlayLevel {
+    int totalstep = 20;
+    int maptype = 0;
+    int timetype = 1;
+    int totalpetcolor = 3;
+    int totalpet = 0;
+    int neededscore = 100000;
+    int totalneededpetcolor = 0;
+    int petcolor0 = 0;
+    int neededcolor0 = 0;
+    int traptype = 0;
+    int trapcount = 0;
+};
+
+class PlayfieldFixture : public StageFixture {
+protected:
+    static constexpr int kStartFrames = 211; // the 3.5 s start delay and one frame
+
+    void SetUp() override {
+        StageFixture::SetUp();
+        for (const char* file :
+             {"DogAnim.ExportJson", "PandaAnim.ExportJson", "PigAnim.ExportJson",
+              "SquirrelAnim.ExportJson", "FrogAnim.ExportJson", "PenguinAnim.ExportJson",
+              "BombAnim.ExportJson", "ColorAnim.ExportJson", "LineAnim.ExportJson",
+              "FocusAnim.ExportJson"}) {
+            ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(file));
+        }
+        AnimatePacker::getInstance()->loadAnimations("anim_coin.xml");
+        srand48(0);
+    }
+
+    static eng::ValueMap entry(const PlayLevel& l) {
+        eng::ValueMap m;
+        m["totalstep"] = l.totalstep;
+        m["maptype"] = l.maptype;
+        m["timetype"] = l.timetype;
+        m["totalpetcolor"] = l.totalpetcolor;
+        m["totalpet"] = l.totalpet;
+        m["neededscore"] = l.neededscore;
+        m["totalneededpetcolor"] = l.totalneededpetcolor;
+        m["petcolor0"] = l.petcolor0;
+        m["neededcolor0"] = l.neededcolor0;
+        m["traptype"] = l.traptype;
+        m["trapcount"] = l.trapcount;
+        return m;
+    }
+
+    // Plays level `index` of a table of `index + 1` levels, all as `level`, in a new
+    // gameplay scene (running from the next frame on).
+    void play(const PlayLevel& level, int index = 0) {
+        eng::ValueMap table;
+        table["size"] = index + 1;
+        for (int i = 1; i <= index + 1; ++i) {
+            table["map" + std::to_string(i)] = entry(level);
+        }
+        levels()->loadMapsFrom(table);
+        levels()->playLevel(index);
+        gameScene = GameplayScene::create();
+        ASSERT_NE(gameScene, nullptr);
+        layer = gameScene->getLayer();
+        hud = layer->getHud();
+        director->replaceScene(gameScene);
+        step();
+    }
+    // Plays the level and waits for the start delay to drop its pets.
+    void playStarted(const PlayLevel& level, int index = 0) {
+        play(level, index);
+        step(kStartFrames);
+    }
+
+    // A pet that holds still where it is put (its body made static).
+    Pet* placePet(ePetType type, eng::Vec2 at, int color = 0) {
+        Pet* pet = layer->createPet(type, at);
+        pet->setPetColor(static_cast<ePetColor>(color));
+        pet->setScale(1.f);
+        pet->stopAllActions();
+        pet->getBody()->setDynamic(false);
+        return pet;
+    }
+
+    // A finger gesture through the engine's touch queue: down at the first point,
+    // moved through the others, up at the last; one frame per event.
+    void drag(const std::vector<eng::Vec2>& points) {
+        director->queueDesignTouch(eng::TouchPhase::Began, 7, points.front());
+        step();
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            director->queueDesignTouch(eng::TouchPhase::Moved, 7, points[i]);
+            step();
+        }
+        director->queueDesignTouch(eng::TouchPhase::Ended, 7, points.back());
+        step();
+    }
+    void touchDown(eng::Vec2 at) {
+        director->queueDesignTouch(eng::TouchPhase::Began, 7, at);
+        step();
+    }
+    void touchMove(eng::Vec2 at) {
+        director->queueDesignTouch(eng::TouchPhase::Moved, 7, at);
+        step();
+    }
+    void touchUp(eng::Vec2 at) {
+        director->queueDesignTouch(eng::TouchPhase::Ended, 7, at);
+        step();
+    }
+
+    static LevelManager* levels() { return LevelManager::getInstance(); }
+    strCurrentData current() const { return levels()->getCurrentData(); }
+    // Wins a score level now.
+    void winNow() { levels()->countUpScore(levels()->getMapData().neededScore); }
+
+    GameplayScene* gameScene = nullptr;
+    GameplayLayer* layer = nullptr;
+    HudLayer* hud = nullptr;
+};
+
+} // namespace gametest
