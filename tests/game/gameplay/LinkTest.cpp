@@ -41,11 +41,11 @@ TEST_F(LinkTest, DistanceFromAPointToASegment) {
         double distance;
     };
     for (const Case& c : {
-             Case{{5, 3}, {0, 0}, {10, 0}, 3.0},     // the perpendicular
-             Case{{-3, 4}, {0, 0}, {10, 0}, 5.0},    // beyond a: to a
-             Case{{13, 4}, {0, 0}, {10, 0}, 5.0},    // beyond b: to b
-             Case{{3, 4}, {0, 0}, {0, 0}, 5.0},      // a = b
-             Case{{0, 0}, {0, 0}, {10, 0}, 0.0},     // on an end
+             Case{{5, 3}, {0, 0}, {10, 0}, 3.0},  // the perpendicular
+             Case{{-3, 4}, {0, 0}, {10, 0}, 5.0}, // beyond a: to a
+             Case{{13, 4}, {0, 0}, {10, 0}, 5.0}, // beyond b: to b
+             Case{{3, 4}, {0, 0}, {0, 0}, 5.0},   // a = b
+             Case{{0, 0}, {0, 0}, {10, 0}, 0.0},  // on an end
              Case{{450, 1095}, {300, 1000}, {600, 1000}, 95.0},
          }) {
         EXPECT_NEAR(GameplayLayer::countDistanceFromPointToLine(c.p, c.a, c.b), c.distance, 1e-9)
@@ -333,7 +333,7 @@ TEST_F(LinkTest, PowerModeExtrasJoinTheChainAndScoreTen) {
     Pet* a = placePet(TYPE_NORMAL, {300, 1000}, 1);
     Pet* b = placePet(TYPE_NORMAL, {600, 1000}, 1);
     Pet* c = placePet(TYPE_NORMAL, {900, 1000}, 1);
-    Pet* extra = placePet(TYPE_NORMAL, {900, 1190}, 2); // 190 from the tip
+    Pet* extra = placePet(TYPE_NORMAL, {900, 1190}, 2);   // 190 from the tip
     Pet* tooFar = placePet(TYPE_NORMAL, {1120, 1000}, 2); // 220 from the tip
     touchDown(a->getPosition());
     touchMove(b->getPosition());
