@@ -36,6 +36,9 @@ constexpr const char* kReplayLevelKey = "replaylevel";
 constexpr const char* kTickKey = "ticked";
 constexpr float kFloorY = 250.f;
 
+// The playfield the "play" section of the state dump shows: the newest one.
+GameplayLayer* gDumpedLayer = nullptr;
+
 eng::Size visibleSize() {
     return eng::Director::getInstance()->getVisibleSize();
 }
@@ -102,7 +105,11 @@ GameplayLayer::~GameplayLayer() {
     for (const char* name : {"saveme_close", "saveme_playon", "saveme_skip", "show_shop"}) {
         centre->removeObserver(this, name);
     }
-    eng::statedump::setSection("play", [] { return nlohmann::json(nullptr); });
+    // The next level's playfield may already have taken the section over.
+    if (gDumpedLayer == this) {
+        gDumpedLayer = nullptr;
+        eng::statedump::removeSection("play");
+    }
 }
 
 bool GameplayLayer::init() {
@@ -154,7 +161,9 @@ bool GameplayLayer::init() {
     listener->onTouchCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
     eng::Director::getInstance()->getTouchDispatcher()->addListener(listener, this);
 
-    eng::statedump::setSection("play", [this] { return dumpState(); });
+    gDumpedLayer = this;
+    eng::statedump::setSection(
+        "play", [] { return gDumpedLayer ? gDumpedLayer->dumpState() : nlohmann::json(nullptr); });
     return true;
 }
 
@@ -645,7 +654,10 @@ void GameplayLayer::removeHudChild(int tag) {
 // ---- the state dump ----
 
 nlohmann::json GameplayLayer::dumpState() const {
-    auto idOf = [](const Pet* p) { return p == nullptr ? -1 : p->getId(); };
+    auto idOf = [](const Pet* p) {
+        return p == nullptr ? nlohmann::json(nullptr) : nlohmann::json(p->getId());
+    };
+    auto rounded = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
     nlohmann::json out;
     nlohmann::json petList = nlohmann::json::array();
     for (const auto& ref : pets) {
@@ -655,25 +667,28 @@ nlohmann::json GameplayLayer::dumpState() const {
         }
         petList.push_back({
             {"id", p->getId()},
-            {"type", typeNameOf(p->getPetType())},
+            {"x", rounded(p->getPositionX())},
+            {"y", rounded(p->getPositionY())},
             {"color", static_cast<int>(p->getPetColor())},
+            {"type", typeNameOf(p->getPetType())},
             {"state", stateName(p->getPetState())},
-            {"position", {std::round(p->getPositionX()), std::round(p->getPositionY())}},
-            {"tag", p->getTag()},
             {"radius", p->getRadius()},
+            {"tag", p->getTag()},
             {"isDelete", p->getIsDelete()},
             {"isItem", p->getIsItem()},
             {"isExItem", p->getIsExItem()},
             {"isExPet", p->getIsExPet()},
             {"isBombEffect", p->getIsBombEffect()},
             {"score", p->getScore()},
+            {"chainNext", idOf(p->chainNext)},
+            {"chainPrev", idOf(p->chainPrev)},
         });
     }
     out["pets"] = std::move(petList);
-    // The chain from the first pet linked to the tip.
+    // The chain from the tip to the first pet linked.
     nlohmann::json chain = nlohmann::json::array();
     for (const Pet* p = chainTip; p != nullptr; p = p->chainNext) {
-        chain.insert(chain.begin(), p->getId());
+        chain.push_back(p->getId());
     }
     out["chain"] = std::move(chain);
     out["chainTip"] = idOf(chainTip);
@@ -684,14 +699,14 @@ nlohmann::json GameplayLayer::dumpState() const {
     out["exPets"] = std::move(extras);
     nlohmann::json trapList = nlohmann::json::array();
     for (std::size_t i = 0; i < traps.size(); ++i) {
-        trapList.push_back(
-            {{"tag", traps[i]->getTag()},
-             {"position",
-              {std::round(traps[i]->getPositionX()), std::round(traps[i]->getPositionY())}},
-             {"side", i < trapSides.size() ? trapSides[i] : 0}});
+        trapList.push_back({{"tag", traps[i]->getTag()},
+                            {"x", rounded(traps[i]->getPositionX())},
+                            {"y", rounded(traps[i]->getPositionY())},
+                            {"side", i < trapSides.size() ? trapSides[i] : 0}});
     }
     out["traps"] = std::move(trapList);
-    out["timers"] = {{"tutTimer", tutTimer}, {"winTimer", winTimer}};
+    out["tutTimer"] = rounded(tutTimer);
+    out["winTimer"] = rounded(winTimer);
     out["wheelMoveCount"] = wheelMoveCount;
     out["started"] = started;
     out["isPaused"] = isPaused;

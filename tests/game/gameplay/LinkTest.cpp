@@ -454,7 +454,8 @@ TEST_F(LinkTest, TheDumpShowsTheChainAndEachPetsState) {
     touchDown(a->getPosition());
     touchMove(b->getPosition());
     nlohmann::json play = layer->dumpState();
-    EXPECT_EQ(play["chain"], nlohmann::json::array({a->getId(), b->getId()}));
+    EXPECT_EQ(play["chain"], nlohmann::json::array({b->getId(), a->getId()})); // tip first
+    EXPECT_EQ(play["pets"][1]["chainNext"], a->getId());
     EXPECT_EQ(play["chainTip"], b->getId());
     EXPECT_EQ(play["pets"][0]["state"], "selected");
     EXPECT_EQ(play["pets"][2]["state"], "preselected");

@@ -467,7 +467,7 @@ TEST_F(PlayfieldTest, ThePlaySectionListsPetsChainTrapsTimersAndFlags) {
     EXPECT_EQ(play["traps"][0]["side"], -1);
     EXPECT_EQ(play["chain"], nlohmann::json::array());
     EXPECT_EQ(play["started"], true);
-    EXPECT_TRUE(play["timers"].contains("tutTimer"));
+    EXPECT_TRUE(play.contains("tutTimer"));
     EXPECT_EQ(play["isPaused"], false);
 }
 
