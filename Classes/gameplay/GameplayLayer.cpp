@@ -651,6 +651,17 @@ void GameplayLayer::removeHudChild(int tag) {
     }
 }
 
+void GameplayLayer::clearPets() {
+    chainTip = nullptr;
+    exPets.clear();
+    for (const auto& pet : pets) {
+        if (pet) {
+            pet->removeFromParentAndCleanup(true);
+        }
+    }
+    pets.clear();
+}
+
 // ---- the state dump ----
 
 nlohmann::json GameplayLayer::dumpState() const {

@@ -210,6 +210,9 @@ public:
     bool getIsPaused() const { return isPaused; }
     bool getIsWinEffectRunning() const { return isWinEffectRunning; }
     bool isStarted() const { return started; }
+    // Takes every pet off the playfield at once, with no score and no replacement
+    // (tests and benchmarks set up their own field with it).
+    void clearPets();
     // The "play" section of the state dump.
     nlohmann::json dumpState() const;
 

@@ -392,12 +392,7 @@ TEST_F(LinkTest, WheelsSwapSidesOnEveryThirdValidMove) {
             }
             drag({p[0]->getPosition(), p[1]->getPosition(), p[2]->getPosition()});
             settle();
-            for (const auto& pet : layer->getPets()) {
-                pet->removeFromParent(); // the new pets would fall in the way
-            }
-            while (!layer->getPets().empty()) {
-                const_cast<std::vector<eng::RefPtr<Pet>>&>(layer->getPets()).pop_back();
-            }
+            layer->clearPets(); // the new pets would fall in the way
         }
         if (traptype == 2) {
             EXPECT_EQ(layer->getTrapSides(), (std::vector<int>{1, 1}));
