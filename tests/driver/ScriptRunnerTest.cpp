@@ -279,7 +279,8 @@ TEST_F(LevelStart, StartsTheLevelWithItsBoostersAndSwitchesToTheGameplayScene) {
 }
 
 TEST_F(LevelStart, FailsCleanlyWhenTheLevelOrItsSceneIsMissing) {
-    driver::RunResult r = run("level 1\n"); // no gameplay scene in this build
+    scenetable::setFactory(2, {}); // a build without the gameplay scene
+    driver::RunResult r = run("level 1\n");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("level 1: scene 2 could not be created"), std::string::npos)
         << r.message;
