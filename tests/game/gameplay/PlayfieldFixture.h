@@ -3,6 +3,7 @@
 // frame animations loaded, a level table of the test's own, the gameplay scene
 // running, frames stepped at exactly 1/60 s.
 
+#include "game/GameFixture.h"
 #include "game/support/StageFixture.h"
 
 #include "Lib/AnimatePacker.h"
@@ -22,7 +23,8 @@
 
 namespace gametest {
 
-// One level of the test's level table.
+// One level of the test's level table: by default no pets of its own, no traps,
+// three colours and a score goal no chain reaches by accident.
 struct PlayLevel {
     int totalstep = 20;
     int maptype = 0;
@@ -35,6 +37,22 @@ struct PlayLevel {
     int neededcolor0 = 0;
     int traptype = 0;
     int trapcount = 0;
+
+    LevelSetup setup() const {
+        LevelSetup s;
+        s.totalstep = totalstep;
+        s.maptype = maptype;
+        s.timetype = timetype;
+        s.totalpetcolor = totalpetcolor;
+        s.totalpet = totalpet;
+        s.neededscore = neededscore;
+        s.totalneededpetcolor = totalneededpetcolor;
+        s.petcolor[0] = petcolor0;
+        s.neededcolor[0] = neededcolor0;
+        s.traptype = traptype;
+        s.trapcount = trapcount;
+        return s;
+    }
 };
 
 class PlayfieldFixture : public StageFixture {
@@ -54,31 +72,10 @@ protected:
         srand48(0);
     }
 
-    static eng::ValueMap entry(const PlayLevel& l) {
-        eng::ValueMap m;
-        m["totalstep"] = l.totalstep;
-        m["maptype"] = l.maptype;
-        m["timetype"] = l.timetype;
-        m["totalpetcolor"] = l.totalpetcolor;
-        m["totalpet"] = l.totalpet;
-        m["neededscore"] = l.neededscore;
-        m["totalneededpetcolor"] = l.totalneededpetcolor;
-        m["petcolor0"] = l.petcolor0;
-        m["neededcolor0"] = l.neededcolor0;
-        m["traptype"] = l.traptype;
-        m["trapcount"] = l.trapcount;
-        return m;
-    }
-
     // Plays level `index` of a table of `index + 1` levels, all as `level`, in a new
     // gameplay scene (running from the next frame on).
     void play(const PlayLevel& level, int index = 0) {
-        eng::ValueMap table;
-        table["size"] = index + 1;
-        for (int i = 1; i <= index + 1; ++i) {
-            table["map" + std::to_string(i)] = entry(level);
-        }
-        levels()->loadMapsFrom(table);
+        levels()->loadMapsFrom(levelTable(index + 1, level.setup()));
         levels()->playLevel(index);
         gameScene = GameplayScene::create();
         ASSERT_NE(gameScene, nullptr);

@@ -409,15 +409,10 @@ protected:
     void SetUp() override {
         PlayfieldFixture::SetUp();
         host = std::make_unique<testsupport::RecordingHost>();
-        for (const char* n :
-             {kNotifyVideoAdsRewarded, kNotifyVideoAdsClosed, kNotifyVideoAdsLoaded}) {
-            std::string name = n;
-            eng::NotificationCenter::getInstance()->addObserver(
-                nullptr, [this, name](eng::Ref*) { posted.push_back(name); }, name);
-        }
+        notifications = std::make_unique<testsupport::VideoAdNotifications>();
     }
     std::unique_ptr<testsupport::RecordingHost> host;
-    std::vector<std::string> posted;
+    std::unique_ptr<testsupport::VideoAdNotifications> notifications;
 };
 
 TEST_F(GameplaySceneAdsTest, RewardedVideoEventsBecomeNotificationsAndACloseLoadsTheNext) {
@@ -429,16 +424,16 @@ TEST_F(GameplaySceneAdsTest, RewardedVideoEventsBecomeNotificationsAndACloseLoad
 
     gameScene->onRewarded();
     gameScene->onRewardedVideoAdClosed();
-    EXPECT_EQ(posted,
+    EXPECT_EQ(notifications->posted,
               (std::vector<std::string>{"notifi_videoadsrewarded", "notifi_videoadsclosed"}));
     EXPECT_EQ(host->callsOf("LoadRewardAd").size(), loadsBefore + 1);
 
-    posted.clear();
+    notifications->posted.clear();
     gameScene->onRewardedVideoAdClosed(); // a cancelled video
-    EXPECT_EQ(posted, (std::vector<std::string>{"notifi_videoadsclosed"}));
+    EXPECT_EQ(notifications->posted, (std::vector<std::string>{"notifi_videoadsclosed"}));
     EXPECT_EQ(host->callsOf("LoadRewardAd").size(), loadsBefore + 2);
     gameScene->onRewardedVideoAdLoaded();
-    EXPECT_EQ(posted.back(), "notifi_videoadsloaded");
+    EXPECT_EQ(notifications->posted.back(), "notifi_videoadsloaded");
 }
 
 TEST_F(GameplaySceneAdsTest, ASceneReplacedAfterTheNextRegisteredLeavesTheNextRegistered) {
