@@ -299,6 +299,18 @@ TEST_F(PlayfieldTest, AWinWithFewerPetsThanTheWaveWantsStillEnds) {
     }
 }
 
+// A level whose budget never ends it (neither moves nor seconds) counts its bonus in
+// moves, so its win still ends in the popup.
+TEST_F(PlayfieldTest, AWinOnALevelWithoutABudgetKindStillEnds) {
+    playStarted({.totalstep = 3, .timetype = 2, .totalpet = 30});
+    winNow();
+    step(241);
+    EXPECT_EQ(committed(), 3);
+    EXPECT_EQ(current().step, 0);
+    step(5 * 60);
+    EXPECT_TRUE(hud->getIsShowGameWin());
+}
+
 // A timed level shorter than ten seconds: a tenth of it is less than one second; the
 // win bonus still divides safely and spends at least a second per bomb.
 TEST_F(PlayfieldTest, ATimedLevelOfFewerThanTenSecondsStillEndsItsWin) {
@@ -385,6 +397,20 @@ TEST_F(PlayfieldTest, ATimedLevelOutOfSecondsRaisesTheOutOfMovesPopup) {
     EXPECT_TRUE(layer->getIsPaused());
     eng::NotificationCenter::getInstance()->postNotification("saveme_playon");
     EXPECT_FALSE(layer->getIsPaused());
+}
+
+TEST_F(PlayfieldTest, SkippingALostLevelStartsTheNextOneAndGoesToTheMap) {
+    playStarted({.totalstep = 1, .totalpet = 5}, 5);
+    levels()->playLevel(4); // the level in play is index 4 of six
+    levels()->countUpScore(40);
+    eng::NotificationCenter::getInstance()->postNotification("saveme_skip");
+    EXPECT_EQ(levels()->getCurrMapId(), 5);
+    EXPECT_TRUE(levels()->isLevelAdvanced);
+    EXPECT_TRUE(levels()->getIsShowPopItem());
+    EXPECT_EQ(levels()->getTempLevel(), 5);
+    EXPECT_EQ(levels()->getSaveData().highScore[4], 40);
+    EXPECT_EQ(levels()->getSaveData().star[4], 0);
+    EXPECT_EQ(levels()->getSaveData().lastPlay, 5);
 }
 
 TEST_F(PlayfieldTest, TheLayerObservesTheFourAnswersWhileItLives) {
