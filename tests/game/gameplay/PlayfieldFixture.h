@@ -13,7 +13,9 @@
 #include "hud/HudLayer.h"
 
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
+#include "engine/input/Touch.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -100,29 +102,38 @@ protected:
         return pet;
     }
 
-    // A finger gesture through the engine's touch queue: down at the first point,
-    // moved through the others, up at the last; one frame per event.
-    void drag(const std::vector<eng::Vec2>& points) {
-        director->queueDesignTouch(eng::TouchPhase::Began, 7, points.front());
-        step();
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            director->queueDesignTouch(eng::TouchPhase::Moved, 7, points[i]);
-            step();
-        }
-        director->queueDesignTouch(eng::TouchPhase::Ended, 7, points.back());
-        step();
-    }
+    // A finger on the playfield, given straight to the playfield's touch handlers as
+    // the dispatcher gives it (moves and the release only after a claimed touch), so
+    // whatever the HUD shows over the playfield does not take it. One frame follows
+    // every event.
     void touchDown(eng::Vec2 at) {
-        director->queueDesignTouch(eng::TouchPhase::Began, 7, at);
+        finger = eng::Touch::create(7, at);
+        claimed = layer->onTouchBegan(finger.get());
         step();
     }
     void touchMove(eng::Vec2 at) {
-        director->queueDesignTouch(eng::TouchPhase::Moved, 7, at);
+        if (finger && claimed) {
+            finger->moveTo(at);
+            layer->onTouchMoved(finger.get());
+        }
         step();
     }
     void touchUp(eng::Vec2 at) {
-        director->queueDesignTouch(eng::TouchPhase::Ended, 7, at);
+        if (finger && claimed) {
+            finger->moveTo(at);
+            layer->onTouchEnded(finger.get());
+        }
+        finger = nullptr;
+        claimed = false;
         step();
+    }
+    // Down at the first point, moved through the others, up at the last.
+    void drag(const std::vector<eng::Vec2>& points) {
+        touchDown(points.front());
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            touchMove(points[i]);
+        }
+        touchUp(points.back());
     }
 
     static LevelManager* levels() { return LevelManager::getInstance(); }
@@ -133,6 +144,8 @@ protected:
     GameplayScene* gameScene = nullptr;
     GameplayLayer* layer = nullptr;
     HudLayer* hud = nullptr;
+    eng::RefPtr<eng::Touch> finger;
+    bool claimed = false;
 };
 
 } // namespace gametest

@@ -234,12 +234,15 @@ TEST_F(PlayfieldTest, TheWinBonusTurnsChosenPetsIntoBombsThatGoOff) {
 }
 
 TEST_F(PlayfieldTest, ATimedLevelOfSixtySecondsWonWithTwentyFiveLeftConvertsFive) {
-    playStarted({.totalstep = 60, .timetype = 0, .totalpet = 40});
-    levels()->setPlayTime(25);
+    // The HUD's clock starts from the seconds left when the pets drop and runs them
+    // down; the level is won with 25 (or, without a clock, 26) seconds on it.
+    play({.totalstep = 60, .timetype = 0, .totalpet = 40});
+    levels()->setPlayTime(26);
+    step(kStartFrames);
     winNow();
-    strCurrentData at = current();
-    EXPECT_EQ(gameplayrules::winBudgetUnits(levels()->getMapData(), at), 5);
-    step(241);
+    step();
+    EXPECT_EQ(gameplayrules::winBudgetUnits(levels()->getMapData(), current()), 5);
+    step(240);
     EXPECT_EQ(committed(), 5);
     EXPECT_EQ(current().playTime, 0);
     step(5 * 60);
@@ -390,9 +393,13 @@ TEST_F(PlayfieldTest, PauseStopsTheTickButThePetsKeepFalling) {
 }
 
 TEST_F(PlayfieldTest, ATimedLevelOutOfSecondsRaisesTheOutOfMovesPopup) {
-    playStarted({.totalstep = 30, .timetype = 0, .totalpet = 5});
-    levels()->setPlayTime(0);
-    step();
+    play({.totalstep = 30, .timetype = 0, .totalpet = 5});
+    levels()->setPlayTime(1); // the HUD's clock runs the last second out
+    step(kStartFrames + 90);
+    if (current().playTime > 0) {
+        levels()->setPlayTime(0); // a HUD without a clock
+        step();
+    }
     EXPECT_TRUE(hud->getIsShowGameOver());
     EXPECT_TRUE(layer->getIsPaused());
     eng::NotificationCenter::getInstance()->postNotification("saveme_playon");
