@@ -12,6 +12,7 @@
 #include "engine/services/FileUtils.h"
 #include "host/HostOptions.h"
 
+#include "driver/Autoplay.h"
 #include "driver/GameState.h"
 #include "driver/ScriptRunner.h"
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -132,6 +134,21 @@ private:
     std::unique_ptr<eng::SdlRenderer> offscreen_;
 };
 
+// The bot plays after the script; its JSON lines go to --autoplay-out or stdout.
+int runAutoplay(const HostOptions& options, driver::FrameHost& frameHost,
+                driver::ScriptRunner& runner) {
+    driver::Autoplay bot(frameHost, runner, options.autoplayOptions);
+    if (options.autoplayOut.empty()) {
+        return bot.run(std::cout) ? 0 : 1;
+    }
+    std::ofstream out(options.autoplayOut, std::ios::trunc);
+    if (!out) {
+        std::fprintf(stderr, "carrowdeen: cannot write %s\n", options.autoplayOut.c_str());
+        return 1;
+    }
+    return bot.run(out) ? 0 : 1;
+}
+
 } // namespace
 
 int runHeadless(const HostOptions& options) {
@@ -164,6 +181,10 @@ int runHeadless(const HostOptions& options) {
     if (!result.ok) {
         std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
         code = 1;
+    }
+
+    if (code == 0 && options.autoplay) {
+        code = runAutoplay(options, frameHost, runner);
     }
 
     std::size_t next = 0;

@@ -2,6 +2,7 @@
 // What the command line asks of a host run. main() only parses the flags into this;
 // the headless host (Headless.cpp) and the window host run it.
 
+#include "driver/Autoplay.h"
 #include "driver/Script.h"
 
 #include "engine/base/Geometry.h"
@@ -24,6 +25,11 @@ struct HostOptions {
     // --frames frames; empty: none. A failing command ends the run with exit code 1.
     driver::Script script;
     std::string scriptName; // names the script in failure messages
+    // Headless: after the script, the autoplay bot plays (--autoplay), writing one JSON
+    // line per level to autoplayOut (empty: standard output).
+    bool autoplay = false;
+    driver::AutoplayOptions autoplayOptions;
+    std::string autoplayOut;
 
     // Builds the first screen once the engine is configured, before the first frame.
     // The default shows an empty scene.
