@@ -33,6 +33,8 @@ constexpr int kPopupOpenFrames = 45;
 // Waits with nothing to do before the bot gives a level up.
 constexpr int kMaxIdleWaits = 40;
 constexpr int kIdleWaitFrames = 30;
+// A person looks for the next chain for a second or so; on the clock that matters.
+constexpr int kThinkFramesTimed = 60;
 
 GameplayLayer* findPlayfield() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
@@ -241,6 +243,9 @@ LevelReport Autoplay::playLevel(int level) {
         if (makeMove(report)) {
             idleWaits = 0;
             step(20); // the rings fly, the chain's pets go one after another
+            if (report.timed) {
+                step(kThinkFramesTimed);
+            }
             continue;
         }
         if (++idleWaits > kMaxIdleWaits) {
