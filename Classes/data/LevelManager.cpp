@@ -2,6 +2,7 @@
 
 #include "data/SaveFile.h"
 #include "engine/base/Log.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 
@@ -148,7 +149,7 @@ void LevelManager::addStep(int n) {
 }
 
 void LevelManager::countUpTime() {
-    long long left = static_cast<long long>(currentData.playTime) - currMapData.totalStep / 10;
+    long long left = static_cast<long long>(currentData.playTime) - tenthOfBudget(currMapData);
     currentData.playTime = left < 0 ? 0 : saturate(left);
 }
 
@@ -332,45 +333,99 @@ void LevelManager::loadDataUser() {
     const std::string path = saveFilePath();
     savefile::Loaded loaded = savefile::load(path);
     damagedProfileInPlace = false;
-    saveData = loaded.decoded.record;
-    switch (loaded.status) {
-    case savefile::LoadStatus::Missing:
-        saveData = strSaveData::fresh();
-        saveDataUser();
+    profileUnreadable = false;
+    leftoversToClear = false;
+    if (loaded.status == savefile::LoadStatus::Ok) {
+        saveData = loaded.decoded.record;
+        eng::atomicfile::removeLeftovers(path);
+        return;
+    }
+    for (const std::string& problem : loaded.decoded.problems) {
+        eng::logf(kTag, "%s: %s", path.c_str(), problem.c_str());
+    }
+    savefile::Recovered found = savefile::recover(path, loaded);
+    saveData = found.decoded.record;
+    switch (found.source) {
+    case savefile::Source::Temporary:
+        eng::logf(kTag, "using the whole save left in %s", found.file.c_str());
         break;
-    case savefile::LoadStatus::Ok:
+    case savefile::Source::Profile:
+        eng::logf(kTag, "%s is damaged; going on with what could be read of it", path.c_str());
         break;
-    case savefile::LoadStatus::Repaired:
-    case savefile::LoadStatus::Unreadable: {
-        for (const std::string& problem : loaded.decoded.problems) {
-            eng::logf(kTag, "%s: %s", path.c_str(), problem.c_str());
+    case savefile::Source::KeptOriginal:
+        for (const std::string& problem : found.decoded.problems) {
+            eng::logf(kTag, "%s: %s", found.file.c_str(), problem.c_str());
         }
-        // The player's file goes aside untouched before anything is written in its
-        // place (saveDataUser moves it first); while it cannot be moved, nothing is saved.
-        damagedProfileInPlace = true;
-        saveDataUser();
+        eng::logf(kTag, "%s is missing; going on with the progress kept in %s", path.c_str(),
+                  found.file.c_str());
+        break;
+    case savefile::Source::Fresh:
+        if (loaded.status != savefile::LoadStatus::Unreadable) {
+            eng::logf(kTag, "no saved progress found; starting a fresh profile");
+        }
         break;
     }
+    if (loaded.status == savefile::LoadStatus::Unreadable) {
+        eng::logf(kTag,
+                  "%s cannot be read; playing on in memory, nothing is saved until it can be "
+                  "read",
+                  path.c_str());
+        profileUnreadable = true;
+        sessionStart = saveData;
+        return;
     }
+    // The damaged file stays on disk, beside the repaired record that replaces it.
+    damagedProfileInPlace = loaded.status == savefile::LoadStatus::Repaired;
+    leftoversToClear = true;
+    saveDataUser();
 }
 
-bool LevelManager::moveDamagedProfileAside() {
+bool LevelManager::keepDamagedProfile() {
     const std::string path = saveFilePath();
-    const std::string bad = path + savefile::kBadSuffix;
-    if (std::rename(path.c_str(), bad.c_str()) != 0) {
-        eng::logf(kTag, "damaged profile could not be kept as %s: %s", bad.c_str(),
-                  std::strerror(errno));
+    std::string error;
+    std::string kept = eng::atomicfile::keepAside(path, error);
+    if (kept.empty()) {
+        eng::logf(kTag, "the damaged profile %s could not be kept aside: %s", path.c_str(),
+                  error.c_str());
         return false;
     }
     damagedProfileInPlace = false;
-    eng::logf(kTag, "damaged profile kept as %s; going on with what it held", bad.c_str());
+    eng::logf(kTag, "damaged profile kept as %s", kept.c_str());
+    return true;
+}
+
+bool LevelManager::readProfileAgain() {
+    const std::string path = saveFilePath();
+    savefile::Loaded loaded = savefile::load(path);
+    if (loaded.status == savefile::LoadStatus::Unreadable) {
+        return false; // said at launch
+    }
+    profileUnreadable = false;
+    if (loaded.status == savefile::LoadStatus::Missing) {
+        eng::logf(kTag, "%s is gone; saving this session's progress in its place", path.c_str());
+        return true;
+    }
+    saveData = savefile::merge(loaded.decoded.record, sessionStart, saveData);
+    damagedProfileInPlace = loaded.status == savefile::LoadStatus::Repaired;
+    eng::logf(kTag, "%s can be read again; this session's progress is added to it", path.c_str());
     return true;
 }
 
 void LevelManager::saveDataUser() {
-    if (damagedProfileInPlace && !moveDamagedProfileAside()) {
-        eng::logf(kTag, "progress not saved: the damaged profile is still in its place");
+    if (profileUnreadable && !readProfileAgain()) {
         return;
     }
-    savefile::save(saveFilePath(), saveData);
+    if (damagedProfileInPlace && !keepDamagedProfile()) {
+        eng::logf(kTag, "progress not saved: the damaged profile is not written over");
+        return;
+    }
+    const std::string path = saveFilePath();
+    if (!savefile::save(path, saveData)) {
+        eng::logf(kTag, "progress not saved; it is kept in memory until the next save");
+        return;
+    }
+    if (leftoversToClear) {
+        leftoversToClear = false;
+        eng::atomicfile::removeLeftovers(path);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/services/AtomicFile.h"
 
 #include <plist/plist.h>
 
@@ -63,60 +64,14 @@ std::string defaultWritablePath() {
     return withSlash((ec ? fs::path("/tmp") : tmp).string()) + "carrowdeen/";
 }
 
-// Writes `size` bytes to `path` through a temporary file in the same directory.
+// Writes `size` bytes to `path` through the atomic write, creating its folder first.
 bool atomicWrite(const std::string& path, const void* bytes, std::size_t size) {
-    fs::path target(path);
-    fs::path dir = target.parent_path();
+    fs::path dir = fs::path(path).parent_path();
     std::error_code ec;
     if (!dir.empty()) {
         fs::create_directories(dir, ec);
     }
-    std::string tmpl = path + ".tmp-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) {
-        logf(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    const char* p = static_cast<const char*>(bytes);
-    std::size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    int savedErrno = errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        logf(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(savedErrno));
-        return false;
-    }
-    // Make the rename itself durable.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    return atomicfile::write(path, bytes, size);
 }
 
 std::string dateText(plist_t node) {

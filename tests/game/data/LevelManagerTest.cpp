@@ -352,7 +352,9 @@ TEST_F(LevelManagerTest, TimeCounters) {
         int after;
     };
     for (Case c :
-         {Case{45, -1, 41}, Case{60, -1, 54}, Case{100, 5, 0}, Case{45, 4, 0}, Case{9, -1, 9}}) {
+         // A level of under ten seconds still costs one second a move, as its HUD shows.
+         {Case{45, -1, 41}, Case{60, -1, 54}, Case{100, 5, 0}, Case{45, 4, 0}, Case{9, -1, 8},
+          Case{-20, 3, 2}}) {
         LevelSetup setup;
         setup.timetype = 0;
         setup.totalstep = c.totalStep;
