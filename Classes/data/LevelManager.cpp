@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -20,8 +21,33 @@ int saturate(long long v) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
-int intAt(const eng::ValueMap& map, const char* key) {
-    return eng::valueAt(map, key).asInt();
+// A whole number from the level table. A missing key reads as 0; a value of another
+// kind (text such as "lots" or "12abc", a fraction, a dictionary) reads as 0 too,
+// with a line naming it.
+int intAt(const eng::ValueMap& map, const char* key, int level) {
+    const eng::Value& v = eng::valueAt(map, key);
+    switch (v.getType()) {
+    case eng::Value::Type::Null:
+        return 0;
+    case eng::Value::Type::Int:
+        return v.asInt();
+    case eng::Value::Type::Double: {
+        double d = v.asDouble();
+        if (std::isfinite(d) && d == std::trunc(d)) {
+            return v.asInt();
+        }
+        eng::logf(kTag, "maps.plist: level %d: %s %g is not a whole number, using 0", level, key,
+                  d);
+        return 0;
+    }
+    case eng::Value::Type::String:
+        eng::logf(kTag, "maps.plist: level %d: %s \"%.40s\" is not a number, using 0", level, key,
+                  v.asString().c_str());
+        return 0;
+    default:
+        eng::logf(kTag, "maps.plist: level %d: %s is not a number, using 0", level, key);
+        return 0;
+    }
 }
 
 } // namespace
@@ -49,7 +75,7 @@ void LevelManager::loadMaps() {
 void LevelManager::loadMapsFrom(const eng::ValueMap& table) {
     std::fill(std::begin(maps), std::end(maps), strMapData{});
     mapCount = 0;
-    int size = intAt(table, "size");
+    int size = intAt(table, "size", 0);
     if (size <= 0) {
         return;
     }
@@ -57,30 +83,41 @@ void LevelManager::loadMapsFrom(const eng::ValueMap& table) {
         eng::logf(kTag, "maps.plist: size %d, using the first %d levels", size, kMaxLevels);
         size = kMaxLevels;
     }
+    // The table ends at its first missing entry, whatever its size says.
+    for (int n = 1; n <= size; ++n) {
+        char key[16];
+        std::snprintf(key, sizeof key, "map%d", n);
+        if (eng::valueAt(table, key).getType() != eng::Value::Type::Map) {
+            eng::logf(kTag, "maps.plist: size %d but no level \"%s\"; using %d levels", size, key,
+                      n - 1);
+            size = n - 1;
+            break;
+        }
+    }
     for (int n = 1; n <= size; ++n) {
         char key[16];
         std::snprintf(key, sizeof key, "map%d", n);
         const eng::ValueMap& level = eng::valueAt(table, key).asValueMap();
         strMapData& m = maps[n - 1];
         m.mapId = n;
-        m.totalStep = intAt(level, "totalstep");
-        m.mapType = intAt(level, "maptype");
-        m.timeType = intAt(level, "timetype");
-        m.totalPetColor = intAt(level, "totalpetcolor");
-        m.totalPet = intAt(level, "totalpet");
-        m.starScore = intAt(level, "starscore");
-        m.neededScore = intAt(level, "neededscore");
-        m.totalNeededPetColor = intAt(level, "totalneededpetcolor");
+        m.totalStep = intAt(level, "totalstep", n);
+        m.mapType = intAt(level, "maptype", n);
+        m.timeType = intAt(level, "timetype", n);
+        m.totalPetColor = intAt(level, "totalpetcolor", n);
+        m.totalPet = intAt(level, "totalpet", n);
+        m.starScore = intAt(level, "starscore", n);
+        m.neededScore = intAt(level, "neededscore", n);
+        m.totalNeededPetColor = intAt(level, "totalneededpetcolor", n);
         for (int i = 0; i < kGoalSlots; ++i) {
             char colorKey[16];
             char neededKey[16];
             std::snprintf(colorKey, sizeof colorKey, "petcolor%d", i);
             std::snprintf(neededKey, sizeof neededKey, "neededcolor%d", i);
-            m.petColor[i] = intAt(level, colorKey);
-            m.neededColor[i] = intAt(level, neededKey);
+            m.petColor[i] = intAt(level, colorKey, n);
+            m.neededColor[i] = intAt(level, neededKey, n);
         }
-        m.trapType = intAt(level, "traptype");
-        m.trapCount = intAt(level, "trapcount");
+        m.trapType = intAt(level, "traptype", n);
+        m.trapCount = intAt(level, "trapcount", n);
         // Accepted as they stand; the readers of these values keep them in range.
         if (m.totalPetColor < 1) {
             eng::logf(kTag, "level %d: totalpetcolor %d, dealing 1 color", n, m.totalPetColor);
