@@ -59,7 +59,13 @@ int main(int argc, char** argv) {
         ->check(host::nonEmptyPath())
         ->capture_default_str();
     host::addDisplayOptions(app, options);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help exits 0; a bad flag is a usage error, as in the game.
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
     if (!list && !host::checkRunPaths(options, "samples")) {
         return 2;
     }

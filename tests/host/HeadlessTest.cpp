@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -93,14 +94,33 @@ TEST_P(HeadlessFlags, ExitCodeAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HeadlessFlags,
-    ::testing::Values(FlagCase{"UnknownFlag", "--headless --bogus", 2, "--bogus"},
-                      FlagCase{"BadFrameCount", "--headless --frames many", 2, "--frames"},
-                      FlagCase{"MissingTouchFile", "--headless --touches /nonexistent/t.txt", 2,
-                               "--touches"},
-                      FlagCase{"HelpListsEveryFlag", "--help", 0, "--state-out"},
-                      FlagCase{"HelpListsResources", "--help", 0, "--resources"},
-                      FlagCase{"HelpListsTouches", "--help", 0, "--touches"},
-                      FlagCase{"BadWindowSize", "--window 0x0", 2, "--window"}),
+    ::testing::Values(
+        FlagCase{"UnknownFlag", "--headless --bogus", 2, "--bogus"},
+        FlagCase{"BadFrameCount", "--headless --frames many", 2, "--frames"},
+        FlagCase{"MissingTouchFile", "--headless --touches /nonexistent/t.txt", 2, "--touches"},
+        FlagCase{"HelpListsEveryFlag", "--help", 0, "--state-out"},
+        FlagCase{"HelpListsResources", "--help", 0, "--resources"},
+        FlagCase{"HelpListsTouches", "--help", 0, "--touches"},
+        FlagCase{"BadWindowSize", "--window 0x0", 2, "--window"},
+        FlagCase{"EmptyDataDir", "--headless --frames 1 --data-dir ''", 2, "--data-dir"},
+        FlagCase{"EmptyResources", "--headless --frames 1 --resources ''", 2, "--resources"},
+        FlagCase{"ResourcesWithoutTheAssets", "--headless --frames 1 --resources /", 2,
+                 "does not hold the game's assets"}),
     [](const auto& info) { return info.param.name; });
+
+// Output into a folder that is not there fails at once, with a message, creating nothing.
+TEST(Headless, OutputIntoAMissingFolderIsRefusedAndCreatesNothing) {
+    for (const char* flag : {"--state-out", "--screenshot"}) {
+        SCOPED_TRACE(flag);
+        TempDir dir;
+        ProcessResult r = run("--headless --frames 1 --data-dir '" + dir.str() + "/data' " + flag +
+                              " '" + dir.str() + "/missing/deeper/out.file'");
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find(std::string(flag) + " "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("does not exist"), std::string::npos) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
+    }
+}
 
 } // namespace
