@@ -46,7 +46,9 @@ int namesUnknownKeys(const nlohmann::json& doc, const std::string& path) {
         std::vector<const char*> keys;
     } kKnown[] = {{"ads", {"banner", "interstitial", "rewarded"}}, {"store", {"products"}}};
     int known = 0;
-    for (const auto& [key, value] : doc.items()) {
+    for (auto item = doc.begin(); item != doc.end(); ++item) {
+        const std::string key = item.key();
+        const nlohmann::json& value = item.value();
         const auto* section = std::find_if(std::begin(kKnown), std::end(kKnown),
                                            [&](const auto& k) { return key == k.section; });
         if (section == std::end(kKnown)) {
@@ -58,8 +60,8 @@ int namesUnknownKeys(const nlohmann::json& doc, const std::string& path) {
             ++known; // apply() says what is wrong with it
             continue;
         }
-        for (const auto& [inner, unused] : value.items()) {
-            (void)unused;
+        for (auto field = value.begin(); field != value.end(); ++field) {
+            const std::string inner = field.key();
             bool isKnown = std::any_of(section->keys.begin(), section->keys.end(),
                                        [&](const char* k) { return inner == k; });
             if (isKnown) {

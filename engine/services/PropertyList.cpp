@@ -254,7 +254,9 @@ private:
             fail("an element inside a text element");
             return;
         }
-        if (static_cast<int>(stack_.size()) >= limits_.maxDepth) {
+        // The <plist> wrapper is not a level of nesting.
+        const bool wrapped = !stack_.empty() && stack_.front().kind == Kind::Plist;
+        if (static_cast<int>(stack_.size()) - (wrapped ? 1 : 0) >= limits_.maxDepth) {
             fail("nested too deeply");
             return;
         }
