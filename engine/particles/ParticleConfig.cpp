@@ -4,8 +4,6 @@
 #include "engine/services/FileUtils.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +13,8 @@ namespace eng {
 namespace {
 
 constexpr int kGlOne = 1;
+// A particle description is a few kilobytes (an embedded image at most a few hundred).
+constexpr std::size_t kMaxParticleFileBytes = 4u * 1024u * 1024u;
 
 bool has(const ValueMap& dict, const char* key) {
     return dict.find(key) != dict.end();
@@ -194,16 +194,12 @@ std::optional<ParticleConfig> loadParticleConfig(const std::string& file) {
         return std::nullopt; // FileUtils has logged the missing name
     }
     std::string bytes;
-    {
-        std::ifstream in(full, std::ios::binary);
-        if (!in) {
-            logf("particles", "%s: cannot be read", full.c_str());
-            return std::nullopt;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!FileUtils::readRegularFile(full, kMaxParticleFileBytes, bytes, error)) {
+        logf("particles", "%s: cannot be read (%s)", full.c_str(), error.c_str());
+        return std::nullopt;
     }
     Value root;
-    std::string error;
     if (!FileUtils::parsePropertyList(bytes, root, error)) {
         logf("particles", "%s: malformed property list (%s)", full.c_str(), error.c_str());
         return std::nullopt;
