@@ -4,6 +4,7 @@
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/PropertyList.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,12 @@ void beginInput() {
     eng::logcapture::setEcho(false);
     eng::logcapture::clear();
     eng::FileUtils::getInstance()->setWritablePath(scratch());
+}
+
+bool beginPropertyList(const std::uint8_t* data, std::size_t size, eng::Value& out) {
+    beginInput();
+    std::string error;
+    return eng::plist::parse(asText(data, size), out, error);
 }
 
 std::string writeScratch(const std::string& name, std::string_view bytes) {

@@ -3,14 +3,11 @@
 
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
-#include "engine/services/PropertyList.h"
 #include "engine/sprite/SpriteFrameCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzsupport::beginInput();
     eng::Value root;
-    std::string error;
-    if (!eng::plist::parse(fuzzsupport::asText(data, size), root, error)) {
+    if (!fuzzsupport::beginPropertyList(data, size, root)) {
         return 0;
     }
     eng::Texture* texture = eng::Texture::createWithImage(eng::Image(64, 32));

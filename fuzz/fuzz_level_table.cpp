@@ -4,13 +4,9 @@
 
 #include "data/LevelManager.h"
 
-#include "engine/services/PropertyList.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzsupport::beginInput();
     eng::Value root;
-    std::string error;
-    if (!eng::plist::parse(fuzzsupport::asText(data, size), root, error)) {
+    if (!fuzzsupport::beginPropertyList(data, size, root)) {
         return 0;
     }
     LevelManager* lm = LevelManager::getInstance();

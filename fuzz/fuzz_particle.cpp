@@ -3,13 +3,10 @@
 
 #include "engine/particles/ParticleConfig.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/services/PropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzsupport::beginInput();
     eng::Value root;
-    std::string error;
-    if (!eng::plist::parse(fuzzsupport::asText(data, size), root, error)) {
+    if (!fuzzsupport::beginPropertyList(data, size, root)) {
         return 0;
     }
     std::optional<eng::ParticleConfig> config =
