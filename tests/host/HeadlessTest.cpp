@@ -105,7 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"EmptyDataDir", "--headless --frames 1 --data-dir ''", 2, "--data-dir"},
         FlagCase{"EmptyResources", "--headless --frames 1 --resources ''", 2, "--resources"},
         FlagCase{"ResourcesWithoutTheAssets", "--headless --frames 1 --resources /", 2,
-                 "does not hold the game's assets"}),
+                 "does not hold the game's assets"},
+        FlagCase{"MissingScript", "--headless --script /nonexistent/s.script", 2, "--script"},
+        FlagCase{"LevelNotANumber", "--headless --level first", 2, "--level takes a level index"},
+        FlagCase{"BadBooster", "--headless --level 0 --boosters 0,7", 2,
+                 "--boosters: a booster is"},
+        FlagCase{"BoostersWithoutLevel", "--headless --boosters 1", 2, "--level"},
+        FlagCase{"HelpListsScript", "--help", 0, "--script"},
+        FlagCase{"HelpListsLevel", "--help", 0, "--boosters"}),
     [](const auto& info) { return info.param.name; });
 
 // Output into a folder that is not there fails at once, with a message, creating nothing.
