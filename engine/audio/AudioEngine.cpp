@@ -3,6 +3,7 @@
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/core/StateDump.h"
 #include "engine/services/FileUtils.h"
 
@@ -18,7 +19,30 @@ struct AudioEngineState {
     std::string backendName;
     std::vector<AudioCall> calls;
     size_t dropped = 0;
+    // Effects started in the frame `frame`, with their identifiers.
+    uint64_t frame = 0;
+    std::vector<std::pair<std::string, int>> effectsThisFrame;
 };
+
+uint64_t currentFrame() {
+    Director* d = Director::peekInstance();
+    return d ? d->getTotalFrames() : 0;
+}
+
+// The identifier of `path` when it was already started as an effect this frame.
+int startedThisFrame(AudioEngineState& s, const std::string& path) {
+    const uint64_t frame = currentFrame();
+    if (frame != s.frame) {
+        s.frame = frame;
+        s.effectsThisFrame.clear();
+    }
+    for (const auto& [p, id] : s.effectsThisFrame) {
+        if (p == path) {
+            return id;
+        }
+    }
+    return 0;
+}
 
 AudioEngineState* stateOrNull = nullptr;
 
@@ -80,9 +104,18 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
     } else {
         full = FileUtils::getInstance()->fullPathForFilename(path);
     }
+    if (!loop && !full.empty()) {
+        if (int earlier = startedThisFrame(s, path); earlier != 0) {
+            record({AudioCall::Kind::Play, path, loop, volume, earlier});
+            return earlier;
+        }
+    }
     int id = s.backend->play(path, full, loop, volume);
     if (id <= 0) {
         id = -1;
+    }
+    if (!loop && !full.empty()) {
+        s.effectsThisFrame.emplace_back(path, id);
     }
     record({AudioCall::Kind::Play, path, loop, volume, id});
     return id;
@@ -90,6 +123,7 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
 
 void AudioEngine::stopAll() {
     state().backend->stopAll();
+    state().effectsThisFrame.clear();
     record({AudioCall::Kind::StopAll, {}, false, 1.f, -1});
 }
 
