@@ -6,6 +6,7 @@
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/FrameClock.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
@@ -116,8 +117,10 @@ int runWindowHost(const HostOptions& options) {
         director->runWithScene(eng::Scene::create());
     }
 
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    double nextFrame = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+    // Real time: each frame advances the game by the time that passed since the last.
+    const eng::FrameClock::Clock now = eng::FrameClock::systemClock();
+    eng::FrameClock clock(now, director->getAnimationInterval());
+    double frameStart = now();
     bool mouseDown = false;
     bool quit = false;
     int framesRun = 0;
@@ -180,21 +183,21 @@ int runWindowHost(const HostOptions& options) {
         if (quit) {
             break;
         }
-        const double interval = director->getAnimationInterval();
-        director->mainLoop(interval);
+        director->mainLoop(clock.nextDelta());
         ++framesRun;
         if (options.frames > 0 && framesRun >= options.frames) {
             break;
         }
-        // Pace to the animation interval; after a long stall start afresh rather
-        // than racing to catch up.
-        nextFrame += interval;
-        double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
-        if (nextFrame > now) {
-            SDL_Delay(static_cast<Uint32>((nextFrame - now) * 1000.0));
-        } else if (now - nextFrame > 4 * interval) {
-            nextFrame = now;
+        // With vsync the present waits for the display; without it, wait out the rest
+        // of the animation interval so the loop does not spin.
+        if (!renderer->hasVsync()) {
+            const double interval = director->getAnimationInterval();
+            const double elapsed = now() - frameStart;
+            if (elapsed < interval) {
+                SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
+            }
         }
+        frameStart = now();
     }
 
     int code = 0;
