@@ -1,6 +1,7 @@
 #include "engine/render/Rasteriser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -23,6 +24,7 @@ namespace {
 constexpr uint64_t kLanes = 0x00ff00ff00ff00ffull;
 constexpr uint64_t kColourLanes = 0x0000ffffffffffffull; // R, B, G without A
 constexpr uint64_t kLaneLowBits = 0x0001000100010001ull;
+constexpr uint64_t kLaneHalf = 0x0080008000800080ull; // rounds a >> 8 in every lane
 
 inline uint64_t expand(uint32_t p) {
     return (p & 0x00ff00ffu) | (static_cast<uint64_t>(p & 0xff00ff00u) << 24);
@@ -43,10 +45,10 @@ inline uint64_t lanes(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 }
 // Each lane times its own multiplier (0..256), >> 8.
 inline uint64_t modulate(uint64_t s, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
-    const uint64_t r = ((s & 0xffff) * mr) >> 8;
-    const uint64_t b = (((s >> 16) & 0xffff) * mb) >> 8;
-    const uint64_t g = (((s >> 32) & 0xffff) * mg) >> 8;
-    const uint64_t a = ((s >> 48) * ma) >> 8;
+    const uint64_t r = ((s & 0xffff) * mr + 128) >> 8;
+    const uint64_t b = (((s >> 16) & 0xffff) * mb + 128) >> 8;
+    const uint64_t g = (((s >> 32) & 0xffff) * mg + 128) >> 8;
+    const uint64_t a = ((s >> 48) * ma + 128) >> 8;
     return r | (b << 16) | (g << 32) | (a << 48);
 }
 
@@ -61,7 +63,7 @@ inline void blendOver(uint32_t& d, uint64_t s) {
         return;
     }
     const uint64_t keep = 256 - to256(sa);
-    d = pack(s + (((expand(d) * keep) >> 8) & kLanes));
+    d = pack(s + (((expand(d) * keep + kLaneHalf) >> 8) & kLanes));
 }
 inline void blendAdd(uint32_t& d, uint64_t s) {
     if (alphaOf(s) == 0) {
@@ -92,8 +94,8 @@ inline uint64_t sample(const uint32_t* base, int stride, int64_t u, int64_t v) {
     const uint32_t fy = static_cast<uint32_t>(v >> 8) & 0xff;
     const uint32_t w11 = (fx * fy) >> 8;
     const uint32_t w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
-    const uint64_t sum = expand(t00) * w00 + expand(t01) * w01 + expand(t10) * w10 +
-                         expand(t11) * w11 + 0x0080008000800080ull;
+    const uint64_t sum =
+        expand(t00) * w00 + expand(t01) * w01 + expand(t10) * w10 + expand(t11) * w11 + kLaneHalf;
     return (sum >> 8) & kLanes;
 }
 
@@ -122,6 +124,7 @@ Uniform uniformFor(Color4B c) {
     m.ma = to256(c.a);
     if (c.r == 255 && c.g == 255 && c.b == 255) {
         m.tint = c.a == 255 ? Tint::White : Tint::Opacity;
+        m.mr = m.mg = m.mb = m.ma;
         return m;
     }
     m.tint = Tint::Colour;
@@ -167,7 +170,8 @@ template <bool High, Tint T> AVX2_FN __m256i filter4(const Texels8& x, __m256i t
     sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t11), spread(x.w11)));
     __m256i px = _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
     if constexpr (T != Tint::White) {
-        px = _mm256_srli_epi16(_mm256_mullo_epi16(px, tint), 8);
+        px = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(px, tint), _mm256_set1_epi16(128)), 8);
     }
     return px;
 }
@@ -177,7 +181,9 @@ AVX2_FN __m256i over4(__m256i src, __m256i dst) {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
     const __m256i keep =
         _mm256_sub_epi16(_mm256_set1_epi16(256), _mm256_add_epi16(a, _mm256_srli_epi16(a, 7)));
-    return _mm256_add_epi16(src, _mm256_srli_epi16(_mm256_mullo_epi16(dst, keep), 8));
+    return _mm256_add_epi16(
+        src, _mm256_srli_epi16(
+                 _mm256_add_epi16(_mm256_mullo_epi16(dst, keep), _mm256_set1_epi16(128)), 8));
 }
 
 // Draws the whole span (returns its length).
@@ -247,9 +253,11 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const uint32_
 }
 #undef AVX2_FN
 
+std::atomic<bool> gVectorCode{true};
+
 bool hasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return has && gVectorCode.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -292,7 +300,7 @@ void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
             continue;
         }
         if constexpr (T == Tint::Opacity) {
-            px = ((px * m.ma) >> 8) & kLanes;
+            px = ((px * m.ma + kLaneHalf) >> 8) & kLanes;
         } else if constexpr (T == Tint::Colour) {
             px = modulate(px, m.mr, m.mg, m.mb, m.ma);
         }
@@ -416,6 +424,22 @@ void TexelBuffer::assign(const Image& image) {
     std::memcpy(data_.data() + static_cast<std::ptrdiff_t>(height_ + 1) * s,
                 data_.data() + static_cast<std::ptrdiff_t>(height_) * s,
                 static_cast<std::size_t>(s) * 4);
+}
+
+void setVectorCode(bool on) {
+#if defined(__x86_64__)
+    gVectorCode.store(on);
+#else
+    (void)on;
+#endif
+}
+
+bool vectorCode() {
+#if defined(__x86_64__)
+    return hasAvx2();
+#else
+    return false;
+#endif
 }
 
 uint32_t packPixel(Color4B c) {

@@ -80,6 +80,12 @@ void clear(const Target& target, Color4B color);
 void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex& a,
                   const Vertex& b, const Vertex& c, BlendMode blend);
 
+// Vector code (AVX2, where the processor has it) draws the spans of one-colour
+// textured triangles, with the same arithmetic as the plain code: the picture is
+// identical either way. Off forces the plain code (tests compare the two).
+void setVectorCode(bool on);
+bool vectorCode();
+
 // A straight-alpha colour as a frame pixel, and back.
 uint32_t packPixel(Color4B c);
 Color4B unpackPixel(uint32_t p);
