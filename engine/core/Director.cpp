@@ -228,7 +228,8 @@ void Director::queueDesignTouch(TouchPhase phase, int id, Vec2 design) {
 
 void Director::deliverTouches() {
     std::vector<QueuedTouch> events;
-    events.swap(queued_); // touches queued by handlers wait for the next frame
+    events.swap(queued_);      // touches queued by handlers wait for the next frame
+    queued_.swap(spareQueue_); // and go into storage kept from an earlier frame
     for (const QueuedTouch& e : events) {
         auto it = std::find_if(active_.begin(), active_.end(),
                                [&](const RefPtr<Touch>& t) { return t->getId() == e.id; });
@@ -255,6 +256,8 @@ void Director::deliverTouches() {
         touches_->dispatch(e.phase, touch.get());
         ++touchesDelivered_;
     }
+    events.clear();
+    spareQueue_.swap(events);
 }
 
 } // namespace eng

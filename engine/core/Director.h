@@ -151,6 +151,7 @@ private:
         Vec2 design;
     };
     std::vector<QueuedTouch> queued_;
+    std::vector<QueuedTouch> spareQueue_; // storage reused frame after frame
     std::vector<RefPtr<Touch>> active_;
 };
 
