@@ -51,6 +51,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         if (!r->resizeFrame(surface->w, surface->h)) {
             return nullptr;
         }
+        logLine("render", "the window is drawn by our software rasteriser");
     }
     r->white_ = Texture::createWithImage(Image(1, 1, {255, 255, 255, 255}));
     addTextureObserver(r.get());
@@ -81,6 +82,8 @@ bool SdlRenderer::setUpGpu(bool allowGpu) {
     }
     renderer_ = r;
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    logf("render", "the window is drawn by SDL's %s renderer%s", info.name,
+         vsync_ ? " with vsync" : "");
     return true;
 }
 
