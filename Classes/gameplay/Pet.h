@@ -82,6 +82,10 @@ public:
     virtual bool getIsExItem() const { return IsExItem; }
     virtual void setIsExItem(bool value) { IsExItem = value; }
 
+    // A number no other pet of this run has had (1, 2, ... in creation order, back
+    // to 1 after eng::lifecycle::resetAll()), so a state dump can follow a pet.
+    int getId() const { return id; }
+
     // Body radius of the circle body (after the crowding rule).
     int getBodyRadius() const { return bodyRadius; }
     int getRadius() const { return radius; }
@@ -111,4 +115,5 @@ protected:
     bool IsExItem = false;
     float baseScale = 0.f;
     int bodyRadius = 0;
+    int id = 0;
 };

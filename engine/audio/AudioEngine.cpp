@@ -18,6 +18,7 @@ struct AudioEngineState {
     std::unique_ptr<AudioBackend> backend;
     std::string backendName;
     std::vector<AudioCall> calls;
+    std::vector<uint64_t> frames; // the frame of each call
     size_t dropped = 0;
     // Effects started in the frame `frame`, with their identifiers.
     uint64_t frame = 0;
@@ -53,8 +54,10 @@ nlohmann::json dumpSounds() {
     }
     out["backend"] = stateOrNull->backendName;
     nlohmann::json calls = nlohmann::json::array();
-    for (const AudioCall& c : stateOrNull->calls) {
-        nlohmann::json j = {{"call", audioCallName(c.kind)}, {"id", c.id}};
+    for (size_t i = 0; i < stateOrNull->calls.size(); ++i) {
+        const AudioCall& c = stateOrNull->calls[i];
+        nlohmann::json j = {
+            {"call", audioCallName(c.kind)}, {"id", c.id}, {"frame", stateOrNull->frames[i]}};
         if (c.kind == AudioCall::Kind::Play) {
             j["path"] = c.path;
             j["loop"] = c.loop;
@@ -74,6 +77,9 @@ AudioEngineState& state() {
         stateOrNull = new AudioEngineState();
         stateOrNull->backend = std::make_unique<NullAudio>();
         stateOrNull->backendName = "null";
+        // Recording a sound on the frame path does not grow the vectors for a long while.
+        stateOrNull->calls.reserve(256);
+        stateOrNull->frames.reserve(256);
         statedump::setSection("sounds", dumpSounds);
         lifecycle::onReset([] {
             statedump::removeSection("sounds");
@@ -91,6 +97,8 @@ void record(AudioCall call) {
         return;
     }
     s.calls.push_back(std::move(call));
+    const Director* director = Director::peekInstance();
+    s.frames.push_back(director ? director->getTotalFrames() : 0);
 }
 
 } // namespace
@@ -187,6 +195,7 @@ void AudioEngine::end() {
     s.backend = std::make_unique<NullAudio>();
     s.backendName = "null";
     s.calls.clear();
+    s.frames.clear();
     s.dropped = 0;
 }
 
