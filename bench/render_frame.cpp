@@ -132,17 +132,9 @@ Scene* buildPlayfield(bool rotated, std::vector<Armature*>& pets) {
     return scene;
 }
 
-class Playfield : public benchmark::Fixture {
+// The engine drawing offscreen with a scene running, torn down after each run.
+class EngineFrame : public benchmark::Fixture {
 public:
-    void setUp(bool rotated, int threads) {
-        renderer_ = setUpEngine();
-        renderer_->setRasterThreads(threads);
-        pets_.clear();
-        Director::getInstance()->runWithScene(buildPlayfield(rotated, pets_));
-        for (int i = 0; i < 10; ++i) {
-            Director::getInstance()->mainLoop(1.0 / 60.0);
-        }
-    }
     void TearDown(benchmark::State& state) override {
         state.counters["draw_calls"] = renderer_->drawCalls();
         state.counters["triangles"] = renderer_->triangles();
@@ -150,6 +142,27 @@ public:
         Director::getInstance()->setRenderer(nullptr);
         AutoreleasePool::current().drain();
         renderer_.reset();
+    }
+
+protected:
+    // Runs `build()`'s scene for `frames` frames (warming up particles and art).
+    template <typename Build> void start(Build build, int frames, int threads) {
+        renderer_ = setUpEngine();
+        renderer_->setRasterThreads(threads);
+        Director::getInstance()->runWithScene(build());
+        for (int i = 0; i < frames; ++i) {
+            Director::getInstance()->mainLoop(1.0 / 60.0);
+        }
+    }
+
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+class Playfield : public EngineFrame {
+public:
+    void setUp(bool rotated, int threads) {
+        pets_.clear();
+        start([&] { return buildPlayfield(rotated, pets_); }, 10, threads);
     }
     void drawFrames(benchmark::State& state, bool turn) {
         Director* director = Director::getInstance();
@@ -167,7 +180,6 @@ public:
     }
 
 protected:
-    std::unique_ptr<SdlRenderer> renderer_;
     std::vector<Armature*> pets_;
 };
 
@@ -235,26 +247,9 @@ Scene* buildBusyScene() {
     return scene;
 }
 
-class BusyFrame : public benchmark::Fixture {
+class BusyFrame : public EngineFrame {
 public:
-    void SetUp(benchmark::State&) override {
-        renderer_ = setUpEngine();
-        Director::getInstance()->runWithScene(buildBusyScene());
-        for (int i = 0; i < 60; ++i) {
-            Director::getInstance()->mainLoop(1.0 / 60.0);
-        }
-    }
-    void TearDown(benchmark::State& state) override {
-        state.counters["draw_calls"] = renderer_->drawCalls();
-        state.counters["triangles"] = renderer_->triangles();
-        Director::getInstance()->end();
-        Director::getInstance()->setRenderer(nullptr);
-        AutoreleasePool::current().drain();
-        renderer_.reset();
-    }
-
-protected:
-    std::unique_ptr<SdlRenderer> renderer_;
+    void SetUp(benchmark::State&) override { start(buildBusyScene, 60, 0); }
 };
 
 // Drawing alone: the scene is walked and rasterised, nothing moves.

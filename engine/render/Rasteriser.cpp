@@ -188,8 +188,10 @@ AVX2_FN __m256i over4(__m256i src, __m256i dst) {
 
 // Draws the whole span (returns its length).
 template <BlendMode B, Tint T>
-__attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const uint32_t* base, int stride,
+__attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBuffer& tex,
                                                     const Uniform& m) {
+    const uint32_t* base = tex.texel(0, 0);
+    const int stride = tex.stride();
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i duLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.du)));
     const __m256i dvLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.dv)));
@@ -205,6 +207,22 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const uint32_
     for (int i = 0; i < s.count; i += 8) {
         // The last group may be short: its missing lanes read and write nothing.
         const int left = s.count - i;
+        // Eight pixels whose samples all fall in clear squares change nothing. They
+        // lie on a segment, inside the box of its two ends: when that box spans at
+        // most two squares each way, those squares decide.
+        const int64_t u0 = s.u + s.du * i, v0 = s.v + s.dv * i;
+        const int last = std::min(left, 8) - 1;
+        const int64_t u1 = u0 + s.du * last, v1 = v0 + s.dv * last;
+        constexpr int kShift = 16 + 3; // texels to squares of TexelBuffer::kBlock
+        static_assert(TexelBuffer::kBlock == 8);
+        const int bx0 = static_cast<int>((std::min(u0, u1) + 65536) >> kShift);
+        const int bx1 = static_cast<int>((std::max(u0, u1) + 65536) >> kShift);
+        const int by0 = static_cast<int>((std::min(v0, v1) + 65536) >> kShift);
+        const int by1 = static_cast<int>((std::max(v0, v1) + 65536) >> kShift);
+        if (bx1 - bx0 <= 1 && by1 - by0 <= 1 && tex.clearBlock(bx0, by0) &&
+            tex.clearBlock(bx1, by0) && tex.clearBlock(bx0, by1) && tex.clearBlock(bx1, by1)) {
+            continue;
+        }
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
         const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.u + s.du * i)),
                                            _mm256_and_si256(duLanes, live));
@@ -289,7 +307,7 @@ void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
     int i = 0;
 #if defined(__x86_64__)
     if (hasAvx2()) {
-        i = texturedRunAvx2<B, T>(s, base, stride, m);
+        i = texturedRunAvx2<B, T>(s, tex, m);
         u += s.du * i;
         v += s.dv * i;
     }
@@ -398,6 +416,8 @@ int64_t fixedColour(double value) {
 void TexelBuffer::assign(const Image& image) {
     width_ = image.empty() ? 0 : image.width;
     opaque_ = !image.empty();
+    clear_.clear();
+    blocksWide_ = 0;
     height_ = image.empty() ? 0 : image.height;
     if (empty()) {
         data_.clear();
@@ -424,6 +444,31 @@ void TexelBuffer::assign(const Image& image) {
     std::memcpy(data_.data() + static_cast<std::ptrdiff_t>(height_ + 1) * s,
                 data_.data() + static_cast<std::ptrdiff_t>(height_) * s,
                 static_cast<std::size_t>(s) * 4);
+
+    // A square covers bordered texels [kBlock·b, kBlock·b + kBlock] on each axis
+    // (one more than its own, for the filter's second texel).
+    const int rows = height_ + 2;
+    blocksWide_ = (s + kBlock - 1) / kBlock;
+    const int blocksHigh = (rows + kBlock - 1) / kBlock;
+    clear_.assign(static_cast<std::size_t>(blocksWide_) * static_cast<std::size_t>(blocksHigh), 1);
+    for (int y = 0; y < rows; ++y) {
+        const uint32_t* row = data_.data() + static_cast<std::ptrdiff_t>(y) * s;
+        for (int x = 0; x < s; ++x) {
+            if (row[x] == 0) {
+                continue;
+            }
+            // Texel (x, y) is read from its own square and from the ones before it
+            // when it is their extra row or column.
+            for (int by = (y - 1) / kBlock; by <= y / kBlock; ++by) {
+                for (int bx = (x - 1) / kBlock; bx <= x / kBlock; ++bx) {
+                    if (bx >= 0 && by >= 0 && bx < blocksWide_ && by < blocksHigh &&
+                        (x <= bx * kBlock + kBlock) && (y <= by * kBlock + kBlock)) {
+                        clear_[static_cast<std::size_t>(by) * blocksWide_ + bx] = 0;
+                    }
+                }
+            }
+        }
+    }
 }
 
 void setVectorCode(bool on) {
