@@ -238,15 +238,29 @@ TEST_F(RasteriserTest, RandomQuadsMatchTheReferenceWithinATolerance) {
     EXPECT_GT(compared, 240 * kWidth * kHeight / 2);
 }
 
+// Cut-out art: noise inside a disc, clear around it (as a pet's body).
+Image cutOut(int w, int h, std::mt19937& rng) {
+    Image img = noise(w, h, rng, true);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
+            if (dx * dx + dy * dy > 0.16f) {
+                img.set(x, y, {0, 0, 0, 0});
+            }
+        }
+    }
+    return img;
+}
+
 TEST_F(RasteriserTest, VectorCodeDrawsTheSamePixelsAsThePlainCode) {
     if (!raster::vectorCode()) {
         GTEST_SKIP() << "no vector code on this processor";
     }
     std::mt19937 rng(7);
-    for (int n = 0; n < 120; ++n) {
+    for (int n = 0; n < 160; ++n) {
         SCOPED_TRACE("quad " + std::to_string(n));
-        const Image texImage =
-            noise(3 + static_cast<int>(rng() % 60), 3 + static_cast<int>(rng() % 60), rng, false);
+        const int w = 3 + static_cast<int>(rng() % 60), h = 3 + static_cast<int>(rng() % 60);
+        const Image texImage = n % 2 ? cutOut(w, h, rng) : noise(w, h, rng, false);
         raster::TexelBuffer tex;
         tex.assign(texImage);
         const Quad q = randomQuad(rng, true);
