@@ -221,6 +221,9 @@ public:
 private:
     // Tick steps.
     void showChain();
+    // Lets go of the chain being drawn without destroying it: its pets go back to idle
+    // and its rings, links and coins leave the HUD.
+    void dropChain();
     void sweepMarkedPets();
     void runWinPath(float dt, const strMapData& map, const strCurrentData& current);
     void convertBudgetToBombs(const strMapData& map, const strCurrentData& current);

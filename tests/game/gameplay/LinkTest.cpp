@@ -406,6 +406,33 @@ TEST_F(LinkTest, WheelsSwapSidesOnEveryThirdValidMove) {
     }
 }
 
+// The finger's moves and its release are ignored once the level is won, so a chain
+// still held at the win is let go: its pets may become the bonus's bombs.
+TEST_F(LinkTest, AChainHeldWhenTheLevelIsWonIsLetGo) {
+    emptyLevel({.totalstep = 12});
+    Pet* p[3];
+    for (int i = 0; i < 3; ++i) {
+        p[i] = placePet(TYPE_NORMAL, {300.f + 200.f * i, 1000}, 1);
+    }
+    for (int i = 0; i < 6; ++i) {
+        placePet(TYPE_NORMAL, {300.f + 150.f * i, 1400}, 2);
+    }
+    touchDown(p[0]->getPosition());
+    touchMove(p[1]->getPosition());
+    touchMove(p[2]->getPosition());
+    winNow();
+    step();
+    EXPECT_EQ(layer->getChainTip(), nullptr);
+    EXPECT_EQ(p[2]->getPetState(), STATE_NORMAL);
+    EXPECT_EQ(hud->getChildByTag(GameplayLayer::kTagFocusRing), nullptr);
+    touchUp(p[2]->getPosition());
+    EXPECT_EQ(current().step, 12); // the release counted nothing
+    step(20 * 60);                 // every wave, every bomb
+    EXPECT_EQ(current().step, 0);
+    EXPECT_TRUE(hud->getIsShowGameWin());
+    EXPECT_TRUE(layer->dumpState()["chain"].empty());
+}
+
 // ---- special pets ----
 
 TEST_F(LinkTest, BigPetsOnTheSecondLevelAlwaysLeaveABomb) {
