@@ -94,7 +94,7 @@ GameplayLayer* startLevel(int pets, int colors) {
 
 void BM_GameplayFrame_100Settled(benchmark::State& state) {
     setUpEngine();
-    startLevel(100, 4);
+    GameplayLayer* layer = startLevel(100, 4);
     eng::Director* director = eng::Director::getInstance();
     for (int i = 0; i < 15 * 60; ++i) { // the pile settles
         director->mainLoop(kFrame);
@@ -102,6 +102,7 @@ void BM_GameplayFrame_100Settled(benchmark::State& state) {
     for (auto _ : state) {
         director->mainLoop(kFrame);
     }
+    state.counters["pets"] = static_cast<double>(layer->getPets().size());
     state.SetLabel("per frame");
 }
 BENCHMARK(BM_GameplayFrame_100Settled)->Unit(benchmark::kMicrosecond);
