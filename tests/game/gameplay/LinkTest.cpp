@@ -7,6 +7,7 @@
 #include "gameplay/GameplayRules.h"
 
 #include "engine/base/Log.h"
+#include "engine/input/Touch.h"
 
 #include <gtest/gtest.h>
 
@@ -377,6 +378,29 @@ TEST_F(LinkTest, TheLastMovesRingsEndALostMoveLevel) {
     touchDown(q->getPosition());
     EXPECT_EQ(layer->getChainTip(), nullptr);
     EXPECT_TRUE(eng::logcapture::contains("bug already pause"));
+}
+
+// A whole gesture between two ticks (a fast finger, or a slow frame) still launches
+// its rings and coins, so the last move still ends a lost level.
+TEST_F(LinkTest, AChainDrawnAndReleasedWithinOneFrameStillEndsTheLastMove) {
+    emptyLevel({.totalstep = 1});
+    Pet* p[3];
+    for (int i = 0; i < 3; ++i) {
+        p[i] = placePet(TYPE_NORMAL, {300.f + 200.f * i, 1000}, 1);
+    }
+    eng::RefPtr<eng::Touch> touch(eng::Touch::create(3, p[0]->getPosition()));
+    ASSERT_TRUE(layer->onTouchBegan(touch.get()));
+    for (int i = 1; i < 3; ++i) {
+        touch->moveTo(p[i]->getPosition());
+        layer->onTouchMoved(touch.get());
+    }
+    layer->onTouchEnded(touch.get());
+    EXPECT_EQ(current().step, 0);
+    const int coins = levels()->getSaveData().currCoin;
+    step(75);
+    EXPECT_TRUE(hud->getIsShowGameOver());
+    EXPECT_EQ(current().power, 3);
+    EXPECT_EQ(levels()->getSaveData().currCoin, coins + 1);
 }
 
 TEST_F(LinkTest, WheelsSwapSidesOnEveryThirdValidMove) {
