@@ -25,7 +25,7 @@ namespace {
 void configureEngine() {
     eng::Director* director = eng::Director::getInstance();
     director->setAnimationInterval(1.0 / 60.0);
-    director->setDesignResolution({1536.f, 2048.f}, eng::ResolutionPolicy::FixedWidth);
+    director->setDesignResolution({1536.f, 2048.f}, eng::ResolutionPolicy::Portrait);
     director->setContentScaleFactor(0.5f);
     eng::FileUtils::getInstance()->setSearchPaths({"hd", "anims"});
     for (const char* atlas : {"main_ui_0.plist", "main_ui_1.plist", "main_ui_2.plist",

@@ -145,14 +145,20 @@ const AnimationData* ArmatureData::findAnimation(const std::string& animation) c
 }
 
 std::vector<Affine> ArmatureData::worldTransforms(const std::vector<BoneTransform>& poses) const {
-    std::vector<Affine> world(bones.size());
+    std::vector<Affine> world;
+    worldTransforms(poses, world);
+    return world;
+}
+
+void ArmatureData::worldTransforms(const std::vector<BoneTransform>& poses,
+                                   std::vector<Affine>& world) const {
+    world.resize(bones.size());
     for (size_t i = 0; i < bones.size(); ++i) {
         Affine local = i < poses.size() ? poses[i].toAffine() : bones[i].setup.toAffine();
         const int parent = bones[i].parent;
         // Parents come first (checked when parsing), so world[parent] is ready.
         world[i] = parent >= 0 && static_cast<size_t>(parent) < i ? world[parent] * local : local;
     }
-    return world;
 }
 
 std::vector<BoneTransform> ArmatureData::setupPoses() const {
