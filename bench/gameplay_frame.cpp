@@ -94,7 +94,7 @@ GameplayLayer* startLevel(int pets, int colors) {
 
 void BM_GameplayFrame_100Settled(benchmark::State& state) {
     setUpEngine();
-    startLevel(100, 4);
+    GameplayLayer* layer = startLevel(100, 4);
     eng::Director* director = eng::Director::getInstance();
     for (int i = 0; i < 15 * 60; ++i) { // the pile settles
         director->mainLoop(kFrame);
@@ -102,6 +102,7 @@ void BM_GameplayFrame_100Settled(benchmark::State& state) {
     for (auto _ : state) {
         director->mainLoop(kFrame);
     }
+    state.counters["pets"] = static_cast<double>(layer->getPets().size());
     state.SetLabel("per frame");
 }
 BENCHMARK(BM_GameplayFrame_100Settled)->Unit(benchmark::kMicrosecond);
@@ -128,29 +129,33 @@ void BM_GameplayFrame_100Falling(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrame_100Falling)->Unit(benchmark::kMicrosecond);
 
+// state.range(0): 1 with the diagnostic lines on (written to the log, not echoed),
+// to show what they cost.
 void BM_CheckNear_100PetsOneColourAllInReach(benchmark::State& state) {
     setUpEngine();
     GameplayLayer* layer = startLevel(0, 1);
-    GameplayLayer::setLinkDiagnostics(false);
+    GameplayLayer::setLinkDiagnostics(state.range(0) != 0);
     // 100 pets of one colour held still in a disc of radius 170 round the tip: every
-    // one within reach of it, each tested against every body of the world.
-    Pet* tip = nullptr;
-    for (int i = 0; i < 100; ++i) {
+    // one within reach of it. They are made from the rim inwards, so the pets nearest
+    // the tip, which block most lines of sight, come last in the world's body list and
+    // every candidate is tested against nearly every body before one blocks it.
+    Pet* tip = layer->createPet(TYPE_NORMAL, {768.f, 1000.f});
+    tip->getBody()->setDynamic(false);
+    for (int i = 99; i >= 1; --i) {
         const float angle = static_cast<float>(i) * 2.39996f; // a sunflower spiral
         const float r = 170.f * std::sqrt(static_cast<float>(i) / 100.f);
         Pet* pet = layer->createPet(TYPE_NORMAL,
                                     {768.f + r * std::cos(angle), 1000.f + r * std::sin(angle)});
         pet->getBody()->setDynamic(false);
-        if (tip == nullptr) {
-            tip = pet;
-        }
     }
     eng::Director::getInstance()->mainLoop(kFrame);
     for (auto _ : state) {
         layer->checkNear(tip);
     }
-    state.SetLabel("one chain change");
+    GameplayLayer::setLinkDiagnostics(false);
+    state.SetLabel(state.range(0) ? "one chain change, diagnostics on"
+                                  : "one chain change, diagnostics off");
 }
-BENCHMARK(BM_CheckNear_100PetsOneColourAllInReach)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckNear_100PetsOneColourAllInReach)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -410,6 +410,21 @@ void GameplayLayer::showChain() {
     }
 }
 
+void GameplayLayer::dropChain() {
+    int k = 0;
+    for (Pet* p = chainTip; p != nullptr; ++k) {
+        Pet* next = p->chainNext;
+        p->setPetState(STATE_NORMAL);
+        removeHudChild(kTagFocusRing + k);
+        removeHudChild(kTagLink + k);
+        removeHudChild(kTagCoinMarker + k);
+        p = next;
+    }
+    chainTip = nullptr;
+    clearNear();
+    clearExNear();
+}
+
 void GameplayLayer::sweepMarkedPets() {
     const bool scoreBooster = LevelManager::getInstance()->getItemSelecteds()[3];
     int normals = 0, bigs = 0;
@@ -471,6 +486,12 @@ void GameplayLayer::showFiveMovesLeft(const strMapData& map, const strCurrentDat
 // ---- the win bonus ----
 
 void GameplayLayer::runWinPath(float dt, const strMapData& map, const strCurrentData& current) {
+    // A chain still held when the level is won can no longer be released (the finger's
+    // moves and release are ignored from the win on), and its pets may be turned into
+    // bombs: it is let go here.
+    if (chainTip != nullptr) {
+        dropChain();
+    }
     winTimer -= dt;
     if (winTimer < 0.f && !isWinEffectRunning) {
         const std::vector<Pet*> bombs = getBombPets();

@@ -220,7 +220,12 @@ public:
 
 private:
     // Tick steps.
+    // Draws the chain on the HUD: a focus ring on every pet, links between them, coin
+    // markers from the third pet linked; makes only what is missing.
     void showChain();
+    // Lets go of the chain being drawn without destroying it: its pets go back to idle
+    // and its rings, links and coins leave the HUD.
+    void dropChain();
     void sweepMarkedPets();
     void runWinPath(float dt, const strMapData& map, const strCurrentData& current);
     void convertBudgetToBombs(const strMapData& map, const strCurrentData& current);

@@ -203,6 +203,12 @@ void GameplayLayer::MouseUp(eng::Vec2 point) {
 
     const int n = chainLength();
     Pet* tip = chainTip;
+    if (n >= 3) {
+        // A chain drawn and released between two ticks has no rings or coins yet; they
+        // are made now, so its power and coins still arrive (and the last move's rings
+        // still end a lost move level).
+        showChain();
+    }
     const eng::Vec2 powerBar = hud->getProcessPos();
     const eng::Vec2 coinCounter{kCoinCounterX, getContentSize().height - kCoinCounterFromTop};
     int k = 0;

@@ -2,6 +2,7 @@
 // finger makes, through the engine's touch dispatcher, checked against the dump.
 
 #include "game/gameplay/PlayfieldFixture.h"
+#include "game/support/ScriptFrames.h"
 
 #include "driver/GameState.h"
 #include "driver/ScriptRunner.h"
@@ -17,17 +18,7 @@ namespace {
 
 using eng::Vec2;
 
-class Frames : public driver::FrameHost {
-public:
-    bool step() override {
-        eng::Director::getInstance()->mainLoop(1.0 / 60.0);
-        return true;
-    }
-    bool screenshot(const std::string&, std::string& error) override {
-        error = "no renderer in this test";
-        return false;
-    }
-};
+using Frames = gametest::ScriptFrames;
 
 class LinkScriptTest : public gametest::PlayfieldFixture {
 protected:

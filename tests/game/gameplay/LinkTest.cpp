@@ -7,6 +7,7 @@
 #include "gameplay/GameplayRules.h"
 
 #include "engine/base/Log.h"
+#include "engine/input/Touch.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,29 @@ TEST_F(LinkTest, TheLastMovesRingsEndALostMoveLevel) {
     EXPECT_TRUE(eng::logcapture::contains("bug already pause"));
 }
 
+// A whole gesture between two ticks (a fast finger, or a slow frame) still launches
+// its rings and coins, so the last move still ends a lost level.
+TEST_F(LinkTest, AChainDrawnAndReleasedWithinOneFrameStillEndsTheLastMove) {
+    emptyLevel({.totalstep = 1});
+    Pet* p[3];
+    for (int i = 0; i < 3; ++i) {
+        p[i] = placePet(TYPE_NORMAL, {300.f + 200.f * i, 1000}, 1);
+    }
+    eng::RefPtr<eng::Touch> touch(eng::Touch::create(3, p[0]->getPosition()));
+    ASSERT_TRUE(layer->onTouchBegan(touch.get()));
+    for (int i = 1; i < 3; ++i) {
+        touch->moveTo(p[i]->getPosition());
+        layer->onTouchMoved(touch.get());
+    }
+    layer->onTouchEnded(touch.get());
+    EXPECT_EQ(current().step, 0);
+    const int coins = levels()->getSaveData().currCoin;
+    step(75);
+    EXPECT_TRUE(hud->getIsShowGameOver());
+    EXPECT_EQ(current().power, 3);
+    EXPECT_EQ(levels()->getSaveData().currCoin, coins + 1);
+}
+
 TEST_F(LinkTest, WheelsSwapSidesOnEveryThirdValidMove) {
     for (int traptype : {2, 1}) {
         SCOPED_TRACE(traptype);
@@ -404,6 +428,33 @@ TEST_F(LinkTest, WheelsSwapSidesOnEveryThirdValidMove) {
         }
         (void)start;
     }
+}
+
+// The finger's moves and its release are ignored once the level is won, so a chain
+// still held at the win is let go: its pets may become the bonus's bombs.
+TEST_F(LinkTest, AChainHeldWhenTheLevelIsWonIsLetGo) {
+    emptyLevel({.totalstep = 12});
+    Pet* p[3];
+    for (int i = 0; i < 3; ++i) {
+        p[i] = placePet(TYPE_NORMAL, {300.f + 200.f * i, 1000}, 1);
+    }
+    for (int i = 0; i < 6; ++i) {
+        placePet(TYPE_NORMAL, {300.f + 150.f * i, 1400}, 2);
+    }
+    touchDown(p[0]->getPosition());
+    touchMove(p[1]->getPosition());
+    touchMove(p[2]->getPosition());
+    winNow();
+    step();
+    EXPECT_EQ(layer->getChainTip(), nullptr);
+    EXPECT_EQ(p[2]->getPetState(), STATE_NORMAL);
+    EXPECT_EQ(hud->getChildByTag(GameplayLayer::kTagFocusRing), nullptr);
+    touchUp(p[2]->getPosition());
+    EXPECT_EQ(current().step, 12); // the release counted nothing
+    step(20 * 60);                 // every wave, every bomb
+    EXPECT_EQ(current().step, 0);
+    EXPECT_TRUE(hud->getIsShowGameWin());
+    EXPECT_TRUE(layer->dumpState()["chain"].empty());
 }
 
 // ---- special pets ----
