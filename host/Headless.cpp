@@ -14,6 +14,7 @@
 
 #include "driver/Autoplay.h"
 #include "driver/GameState.h"
+#include "driver/Recorder.h"
 #include "driver/ScriptRunner.h"
 
 #include <algorithm>
@@ -157,6 +158,15 @@ int runAutoplay(const HostOptions& options, driver::FrameHost& frameHost,
 
 } // namespace
 
+std::string recordingHeader(const HostOptions& options, eng::Size frameSize) {
+    const int w = static_cast<int>(frameSize.width);
+    const int h = static_cast<int>(frameSize.height);
+    return "# A session recorded by carrowdeen --record. Play it again with\n"
+           "#   carrowdeen --headless --window " +
+           std::to_string(w) + "x" + std::to_string(h) + options.replayFlags +
+           " --script THIS_FILE\n";
+}
+
 int runHeadless(const HostOptions& options) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setResourceRoot(options.resourcesDir);
@@ -183,6 +193,12 @@ int runHeadless(const HostOptions& options) {
 
     int code = 0;
     driver::ScriptRunner runner(frameHost, options.scriptName);
+    std::unique_ptr<driver::Recorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = std::make_unique<driver::Recorder>(recordingHeader(options, options.frameSize));
+        recorder->attach();
+        runner.setRecorder(recorder.get());
+    }
     driver::RunResult result = runner.run(options.script);
     if (!result.ok) {
         std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
@@ -202,6 +218,10 @@ int runHeadless(const HostOptions& options) {
     }
 
     std::string error;
+    if (recorder && !recorder->write(options.recordFile, error)) {
+        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
+        code = 1;
+    }
     if (!options.stateOut.empty() && !driver::writeState(options.stateOut, error)) {
         std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
         code = 1;

@@ -29,6 +29,10 @@ struct HostOptions {
     std::string scriptName; // names the script in failure messages
     // Headless: after the script, the autoplay bot plays (--autoplay), writing one JSON
     // line per level to autoplayOut (empty: standard output).
+    // --record FILE: the session is written there as a script when the run ends;
+    // replayFlags are the flags a replay needs besides --window (seed, host flags).
+    std::string recordFile;
+    std::string replayFlags;
     bool autoplay = false;
     driver::AutoplayOptions autoplayOptions;
     std::string autoplayOut;
@@ -52,6 +56,9 @@ struct ScriptedTouch {
 // or one outside frames 1..`frames` is logged and skipped; '#' starts a comment line.
 std::vector<ScriptedTouch> parseTouchScript(const std::string& text, const std::string& path,
                                             int frames);
+
+// The first lines of a recording: how to replay it in a frame of `frameSize` pixels.
+std::string recordingHeader(const HostOptions& options, eng::Size frameSize);
 
 // Each returns the process exit code.
 int runHeadless(const HostOptions& options);

@@ -115,6 +115,9 @@ int main(int argc, char** argv) {
     app.add_option("--autoplay-out", options.autoplayOut,
                    "With --autoplay: write the JSON lines to this file (default: standard output)")
         ->needs(autoplayFlag);
+    app.add_option("--record", options.recordFile,
+                   "Write everything the player does (touches, script commands; host events as "
+                   "comments) as a script to FILE when the run ends; --script FILE plays it again");
     long seed = 0;
     app.add_option("--seed", seed,
                    "Start the gameplay's random draws from this seed (default 0, the sequence "
@@ -158,6 +161,19 @@ int main(int argc, char** argv) {
         if (!level.empty()) {
             options.autoplayOptions.firstLevel = options.script.commands.front().number;
             options.autoplayOptions.firstLevelStarted = true;
+        }
+    }
+    if (!options.recordFile.empty()) {
+        if (seed != 0) {
+            options.replayFlags += " --seed " + std::to_string(seed);
+        }
+        if (simulated.ads == host::AdFill::NoFill) {
+            options.replayFlags += " --ads nofill";
+        }
+        if (simulated.store == host::StoreOutcome::Fail) {
+            options.replayFlags += " --store fail";
+        } else if (simulated.store == host::StoreOutcome::Cancel) {
+            options.replayFlags += " --store cancel";
         }
     }
     options.scriptName = scriptFile.empty() ? "command line" : scriptFile;
