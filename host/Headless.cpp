@@ -1,17 +1,19 @@
 // The headless host: no window, exact 1/60 s frames through the null renderer,
-// scripted touches, and the final state as JSON. With --screenshot the last frame
-// is drawn offscreen by the SDL renderer; nothing in a frame depends on which
-// renderer draws it, so the frames before it go through the null renderer.
+// a script (--script, --level), scripted touches, and the final state as JSON.
+// Screenshots (--screenshot, a script's `screenshot`) draw the frame on show again
+// offscreen with the SDL renderer; nothing in a frame depends on which renderer
+// draws it, so every frame runs through the null renderer.
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/SceneDump.h"
-#include "engine/core/StateDump.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "host/HostOptions.h"
+
+#include "driver/GameState.h"
+#include "driver/ScriptRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,19 +92,45 @@ std::vector<ScriptedTouch> readTouches(const std::string& path, int frames) {
     return touches;
 }
 
-bool writeState(const std::string& path, int frames) {
-    eng::Director* director = eng::Director::getInstance();
-    nlohmann::json state = eng::statedump::collect();
-    state["frames"] = frames;
-    state["scene"] = eng::statedump::nodeTree(director->getRunningScene());
-    std::error_code ec;
-    std::filesystem::path target = std::filesystem::absolute(path, ec);
-    if (ec) {
-        eng::logf("headless", "bad state path %s", path.c_str());
-        return false;
+// Frames for the script: the director stepped by exactly 1/60 s; screenshots of
+// the frame on show drawn offscreen.
+class HeadlessFrames : public driver::FrameHost {
+public:
+    explicit HeadlessFrames(eng::Size frameSize) : frameSize_(frameSize) {}
+
+    bool step() override {
+        eng::Director::getInstance()->mainLoop(kFrameSeconds);
+        return true;
     }
-    return eng::FileUtils::getInstance()->writeStringToFile(state.dump(2) + "\n", target.string());
-}
+
+    bool screenshot(const std::string& path, std::string& error) override {
+        if (eng::Director::getInstance()->getTotalFrames() == 0) {
+            error = "no frame has run yet, nothing to save";
+            return false;
+        }
+        if (!offscreen_) {
+            offscreen_ = eng::SdlRenderer::createOffscreen(static_cast<int>(frameSize_.width),
+                                                           static_cast<int>(frameSize_.height));
+            if (!offscreen_) {
+                error = "cannot draw offscreen";
+                return false;
+            }
+        }
+        eng::Director::getInstance()->render(*offscreen_);
+        if (!offscreen_->saveLastFrame(path)) {
+            error = "could not save the screenshot to " + path;
+            return false;
+        }
+        return true;
+    }
+
+    // Scenes and textures go while the renderer still exists.
+    void release() { offscreen_.reset(); }
+
+private:
+    eng::Size frameSize_;
+    std::unique_ptr<eng::SdlRenderer> offscreen_;
+};
 
 } // namespace
 
@@ -112,21 +140,11 @@ int runHeadless(const HostOptions& options) {
     files->setWritablePath(options.dataDir);
 
     eng::Director* director = eng::Director::getInstance();
-    // A screenshot needs real pixels: the offscreen SDL renderer at the frame size,
-    // for the last frame.
     eng::NullRenderer nullRenderer;
-    std::unique_ptr<eng::SdlRenderer> offscreen;
-    if (!options.screenshot.empty()) {
-        offscreen = eng::SdlRenderer::createOffscreen(static_cast<int>(options.frameSize.width),
-                                                      static_cast<int>(options.frameSize.height));
-        if (!offscreen) {
-            std::fprintf(stderr, "carrowdeen: cannot draw offscreen for --screenshot\n");
-            return 1;
-        }
-    }
     director->setRenderer(&nullRenderer);
     director->setFrameSize(options.frameSize);
     director->setAnimationInterval(kFrameSeconds);
+    HeadlessFrames frameHost(options.frameSize);
 
     const int frames = std::max(options.frames, 0);
     std::vector<ScriptedTouch> touches;
@@ -140,31 +158,34 @@ int runHeadless(const HostOptions& options) {
         director->runWithScene(eng::Scene::create());
     }
 
+    int code = 0;
+    driver::ScriptRunner runner(frameHost, options.scriptName);
+    driver::RunResult result = runner.run(options.script);
+    if (!result.ok) {
+        std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
+        code = 1;
+    }
+
     std::size_t next = 0;
-    for (int frame = 1; frame <= frames; ++frame) {
+    for (int frame = 1; code == 0 && frame <= frames; ++frame) {
         for (; next < touches.size() && touches[next].frame == frame; ++next) {
             director->queueDesignTouch(touches[next].phase, 0, touches[next].location);
         }
-        if (offscreen && frame == frames) {
-            director->setRenderer(offscreen.get());
-        }
-        director->mainLoop(kFrameSeconds);
+        frameHost.step();
     }
 
-    int code = 0;
-    if (!options.stateOut.empty() &&
-        !writeState(options.stateOut, static_cast<int>(director->getTotalFrames()))) {
-        std::fprintf(stderr, "carrowdeen: could not write the state to %s\n",
-                     options.stateOut.c_str());
+    std::string error;
+    if (!options.stateOut.empty() && !driver::writeState(options.stateOut, error)) {
+        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
         code = 1;
     }
-    if (offscreen && !offscreen->saveLastFrame(options.screenshot)) {
-        std::fprintf(stderr, "carrowdeen: could not save the screenshot to %s\n",
-                     options.screenshot.c_str());
+    if (!options.screenshot.empty() && !frameHost.screenshot(options.screenshot, error)) {
+        std::fprintf(stderr, "carrowdeen: --screenshot: %s\n", error.c_str());
         code = 1;
     }
     director->setRenderer(nullptr);
     eng::lifecycle::resetAll();
+    frameHost.release();
     return code;
 }
 

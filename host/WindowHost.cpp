@@ -2,6 +2,9 @@
 
 #include "frame/AppDelegate.h"
 
+#include "driver/GameState.h"
+#include "driver/ScriptRunner.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
@@ -40,6 +43,117 @@ eng::Vec2 toPixels(SDL_Window* window, int x, int y, eng::Size drawable) {
     float sy = h > 0 ? drawable.height / static_cast<float>(h) : 1.f;
     return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
+// One frame in the window: the window's events (the mouse is the finger), the
+// frame, then pacing to the animation interval. A script's frames go through it too,
+// so a person can watch a script play.
+class WindowFrames : public driver::FrameHost {
+public:
+    WindowFrames(SDL_Window* window, eng::SdlRenderer& renderer, const HostOptions& options)
+        : window_(window), renderer_(renderer), options_(options),
+          frequency_(static_cast<double>(SDL_GetPerformanceFrequency())),
+          nextFrame_(static_cast<double>(SDL_GetPerformanceCounter()) / frequency_),
+          drawable_(renderer.outputSize()) {}
+
+    bool quit() const { return quit_; }
+
+    bool step() override {
+        pollEvents();
+        if (quit_) {
+            return false;
+        }
+        eng::Director* director = eng::Director::getInstance();
+        const double interval = director->getAnimationInterval();
+        director->mainLoop(interval);
+        // Pace to the animation interval; after a long stall start afresh rather
+        // than racing to catch up.
+        nextFrame_ += interval;
+        double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency_;
+        if (nextFrame_ > now) {
+            SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000.0));
+        } else if (now - nextFrame_ > 4 * interval) {
+            nextFrame_ = now;
+        }
+        return true;
+    }
+
+    bool screenshot(const std::string& path, std::string& error) override {
+        if (!renderer_.saveLastFrame(path)) {
+            error = "could not save the screenshot to " + path + " (no frame shown yet?)";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void pollEvents() {
+        eng::Director* director = eng::Director::getInstance();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) {
+                    quit_ = true;
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    drawable_ = renderer_.outputSize();
+                    director->setFrameSize(drawable_);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    if (options_.appBackground) {
+                        options_.appBackground();
+                    }
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    if (options_.appForeground) {
+                        options_.appForeground();
+                    }
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+                    mouseDown_ = false;
+                    SDL_CaptureMouse(SDL_FALSE);
+                    director->queueTouch(eng::TouchPhase::Cancelled, 0, {0.f, 0.f});
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                    mouseDown_ = true;
+                    SDL_CaptureMouse(SDL_TRUE); // the release arrives even outside the window
+                    director->queueTouch(eng::TouchPhase::Began, 0,
+                                         toPixels(window_, e.button.x, e.button.y, drawable_));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) {
+                    director->queueTouch(eng::TouchPhase::Moved, 0,
+                                         toPixels(window_, e.motion.x, e.motion.y, drawable_));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    SDL_CaptureMouse(SDL_FALSE);
+                    director->queueTouch(eng::TouchPhase::Ended, 0,
+                                         toPixels(window_, e.button.x, e.button.y, drawable_));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    SDL_Window* window_;
+    eng::SdlRenderer& renderer_;
+    const HostOptions& options_;
+    double frequency_;
+    double nextFrame_;
+    eng::Size drawable_;
+    bool mouseDown_ = false;
+    bool quit_ = false;
+};
+
 } // namespace
 
 bool parseWindowSize(const std::string& text, eng::Size& out) {
@@ -98,7 +212,11 @@ int runWindowHost(const HostOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
-    renderer->setCaptureFrames(!options.screenshot.empty());
+    bool scriptShoots = false;
+    for (const driver::Command& c : options.script.commands) {
+        scriptShoots = scriptShoots || c.kind == driver::CommandKind::Screenshot;
+    }
+    renderer->setCaptureFrames(!options.screenshot.empty() || scriptShoots);
 
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setResourceRoot(options.resourcesDir);
@@ -116,88 +234,31 @@ int runWindowHost(const HostOptions& options) {
         director->runWithScene(eng::Scene::create());
     }
 
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    double nextFrame = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
-    bool mouseDown = false;
-    bool quit = false;
-    int framesRun = 0;
-    while (!quit) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT:
-                quit = true;
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) {
-                    quit = true;
-                }
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    drawable = renderer->outputSize();
-                    director->setFrameSize(drawable);
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    if (options.appBackground) {
-                        options.appBackground();
-                    }
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    if (options.appForeground) {
-                        options.appForeground();
-                    }
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
-                    mouseDown = false;
-                    SDL_CaptureMouse(SDL_FALSE);
-                    director->queueTouch(eng::TouchPhase::Cancelled, 0, {0.f, 0.f});
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
-                    mouseDown = true;
-                    SDL_CaptureMouse(SDL_TRUE); // the release arrives even outside the window
-                    director->queueTouch(eng::TouchPhase::Began, 0,
-                                         toPixels(window, e.button.x, e.button.y, drawable));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (mouseDown) {
-                    director->queueTouch(eng::TouchPhase::Moved, 0,
-                                         toPixels(window, e.motion.x, e.motion.y, drawable));
-                }
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                    mouseDown = false;
-                    SDL_CaptureMouse(SDL_FALSE);
-                    director->queueTouch(eng::TouchPhase::Ended, 0,
-                                         toPixels(window, e.button.x, e.button.y, drawable));
-                }
-                break;
-            default:
-                break;
-            }
-        }
-        if (quit) {
+    WindowFrames frames(window, *renderer, options);
+    int code = 0;
+    driver::ScriptRunner runner(frames, options.scriptName);
+    driver::RunResult result = runner.run(options.script);
+    if (!result.ok) {
+        std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
+        code = 1;
+    }
+    // After the script the player has the window, until it is closed (or for
+    // --frames more frames).
+    for (int framesRun = 0; code == 0 && !frames.quit();) {
+        if (!frames.step()) {
             break;
         }
-        const double interval = director->getAnimationInterval();
-        director->mainLoop(interval);
         ++framesRun;
         if (options.frames > 0 && framesRun >= options.frames) {
             break;
         }
-        // Pace to the animation interval; after a long stall start afresh rather
-        // than racing to catch up.
-        nextFrame += interval;
-        double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
-        if (nextFrame > now) {
-            SDL_Delay(static_cast<Uint32>((nextFrame - now) * 1000.0));
-        } else if (now - nextFrame > 4 * interval) {
-            nextFrame = now;
-        }
     }
 
-    int code = 0;
+    std::string error;
+    if (!options.stateOut.empty() && !driver::writeState(options.stateOut, error)) {
+        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
+        code = 1;
+    }
     if (!options.screenshot.empty() && !renderer->saveLastFrame(options.screenshot)) {
         std::fprintf(stderr, "carrowdeen: could not save the screenshot to %s\n",
                      options.screenshot.c_str());

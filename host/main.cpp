@@ -7,12 +7,17 @@
 #include "frame/AppDelegate.h"
 #include "frame/StartHook.h"
 
+#include "driver/GameState.h"
+#include "driver/Script.h"
+
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #ifndef CARROWDEEN_RESOURCES
@@ -26,6 +31,27 @@ __attribute__((weak)) int runWindowHost(const HostOptions&) {
     std::fprintf(stderr, "carrowdeen: the window host comes with the rendering work; "
                          "run with --headless for now\n");
     return 1;
+}
+
+// Reads and parses the script file into `out`; false (the reason printed) when the
+// file cannot be read or a line is malformed.
+bool loadScript(const std::string& path, driver::Script& out) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf())) {
+        std::fprintf(stderr, "carrowdeen: cannot read the script %s\n", path.c_str());
+        return false;
+    }
+    driver::ParseResult parsed = driver::parseScript(text.str());
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "carrowdeen: %s:%d: %s\n", path.c_str(), parsed.error->line,
+                     parsed.error->message.c_str());
+        return false;
+    }
+    for (driver::Command& c : parsed.script.commands) {
+        out.commands.push_back(std::move(c));
+    }
+    return true;
 }
 
 } // namespace host
@@ -47,11 +73,25 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory)
         ->capture_default_str();
     app.add_option("--state-out", options.stateOut,
-                   "Headless: write the final state as JSON to this file");
+                   "Write the final state as JSON to this file (also after a failed script)");
     app.add_option("--touches", options.touchesFile,
                    "Headless: scripted touches, one per line: FRAME began|moved|ended|cancelled "
                    "X Y (design coordinates; # starts a comment)")
         ->check(CLI::ExistingFile);
+    std::string scriptFile;
+    app.add_option("--script", scriptFile,
+                   "Run this script of the script driver once the game is up (see "
+                   "docs/scripting.md); exit 1 when a command fails, 2 when a line is malformed")
+        ->check(CLI::ExistingFile);
+    std::string level;
+    std::string boosters;
+    CLI::Option* levelOption =
+        app.add_option("--level", level, "Start level index N directly, skipping menu and map")
+            ->type_name("N");
+    app.add_option("--boosters", boosters,
+                   "With --level: the pre-level boosters chosen, slots 0-3 joined by commas")
+        ->type_name("LIST")
+        ->needs(levelOption);
     host::addDisplayOptions(app, options);
     host::SimulatedHostOptions simulated;
     std::string platformConfig;
@@ -68,12 +108,28 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Every line is checked before the game starts: a malformed one runs no frame.
+    if (!level.empty()) {
+        std::string error;
+        std::optional<driver::Command> start = driver::levelCommand(level, boosters, error);
+        if (!start) {
+            std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
+            return 2;
+        }
+        options.script.commands.push_back(std::move(*start));
+    }
+    options.scriptName = scriptFile.empty() ? "command line" : scriptFile;
+    if (!scriptFile.empty() && !host::loadScript(scriptFile, options.script)) {
+        return 2;
+    }
+
     // The platform host (ad network, store, analytics) is there before the library starts.
     host::startSimulatedHost(simulated, platformConfig);
 
     // The platform loads the library (start hook), then reports the graphics context
     // ready (launch), which runs the game's start-up and shows the main menu.
     carrowdeen_app_init();
+    driver::registerStateSections();
     options.appStart = [] {
         appDelegate()->launch();
         // A build whose main menu is not in the game yet still runs its frames.

@@ -2,6 +2,7 @@
 
 #include "data/LevelManager.h"
 #include "frame/GameManager.h"
+#include "platform/NativeUtils.h"
 
 #include "engine/base/Lifecycle.h"
 #include "engine/core/StateDump.h"
@@ -65,5 +66,10 @@ nlohmann::json gameStateJson() {
 
 void registerGameStateDump() {
     eng::statedump::setSection("game", [] { return gameStateJson(); });
-    eng::lifecycle::onReset([] { eng::statedump::removeSection("game"); });
+    eng::statedump::setSection(
+        "analytics", [] { return NativeUtils::trackedActions().dump("category", "action"); });
+    eng::lifecycle::onReset([] {
+        eng::statedump::removeSection("game");
+        eng::statedump::removeSection("analytics");
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The "game" section of the state dump: scene ids, the level in play, its counters,
-// the progress record and the switches.
+// the progress record and the switches; and the "analytics" section: every action
+// tracked, [{"frame", "category", "action"}, ...] oldest first.
 
 #include <nlohmann/json.hpp>
 

@@ -5,6 +5,7 @@
 
 #include "engine/actions/IntervalActions.h"
 #include "engine/armature/Armature.h"
+#include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsMaterial.h"
@@ -21,6 +22,17 @@ constexpr const char* kColorArmatures[kPetColorCount] = {
 constexpr const char* kSizingArmature = "PandaAnim";
 constexpr const char* kBombArmature = "BombAnim";
 constexpr const char* kColorChangerArmature = "ColorAnim";
+
+// The id the next pet gets; back to 1 when the engine is reset.
+int gNextPetId = 0;
+
+int takePetId() {
+    if (gNextPetId == 0) {
+        gNextPetId = 1;
+        eng::lifecycle::onReset([] { gNextPetId = 0; });
+    }
+    return gNextPetId++;
+}
 
 constexpr eng::PhysicsMaterial kPetMaterial{50.f, 0.f, 0.75f};
 // Pre-level booster slot that deals one pet colour fewer.
@@ -55,6 +67,9 @@ int Pet::bodyRadiusFor(int type, int totalPet) {
 bool Pet::init(ObjectListener* listener, eng::Vec2 position, ePetType type) {
     (void)listener; // a pet never calls back
     BaseObject::init();
+    if (id == 0) {
+        id = takePetId();
+    }
     LevelManager* levels = LevelManager::getInstance();
     const strMapData map = levels->getMapData();
 

@@ -4,6 +4,10 @@
 // and piles up in the funnel, and an armature that draws it and plays its state
 // animations. A pet is passive: the playfield sets its state, flags and score and
 // polls its delete mark once per tick.
+//
+// Every pet gets an id at creation (1, 2, 3 ...) that no other pet of the run
+// shares; eng::lifecycle::resetAll() starts the count again. The state dump and
+// scripts (`pet ID`) name pets by it.
 
 #include "gameplay/BaseObject.h"
 
@@ -82,6 +86,9 @@ public:
     virtual bool getIsExItem() const { return IsExItem; }
     virtual void setIsExItem(bool value) { IsExItem = value; }
 
+    // The pet's id: given at creation, never repeated within a run.
+    int getId() const { return id; }
+
     // Body radius of the circle body (after the crowding rule).
     int getBodyRadius() const { return bodyRadius; }
     int getRadius() const { return radius; }
@@ -111,4 +118,5 @@ protected:
     bool IsExItem = false;
     float baseScale = 0.f;
     int bodyRadius = 0;
+    int id = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/core/StateDump.h"
 #include "engine/services/FileUtils.h"
 
@@ -17,6 +18,7 @@ struct AudioEngineState {
     std::unique_ptr<AudioBackend> backend;
     std::string backendName;
     std::vector<AudioCall> calls;
+    std::vector<uint64_t> frames; // the frame of each call
     size_t dropped = 0;
 };
 
@@ -29,8 +31,10 @@ nlohmann::json dumpSounds() {
     }
     out["backend"] = stateOrNull->backendName;
     nlohmann::json calls = nlohmann::json::array();
-    for (const AudioCall& c : stateOrNull->calls) {
-        nlohmann::json j = {{"call", audioCallName(c.kind)}, {"id", c.id}};
+    for (size_t i = 0; i < stateOrNull->calls.size(); ++i) {
+        const AudioCall& c = stateOrNull->calls[i];
+        nlohmann::json j = {
+            {"call", audioCallName(c.kind)}, {"id", c.id}, {"frame", stateOrNull->frames[i]}};
         if (c.kind == AudioCall::Kind::Play) {
             j["path"] = c.path;
             j["loop"] = c.loop;
@@ -67,6 +71,8 @@ void record(AudioCall call) {
         return;
     }
     s.calls.push_back(std::move(call));
+    const Director* director = Director::peekInstance();
+    s.frames.push_back(director ? director->getTotalFrames() : 0);
 }
 
 } // namespace
@@ -153,6 +159,7 @@ void AudioEngine::end() {
     s.backend = std::make_unique<NullAudio>();
     s.backendName = "null";
     s.calls.clear();
+    s.frames.clear();
     s.dropped = 0;
 }
 

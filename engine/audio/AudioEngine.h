@@ -9,7 +9,9 @@
 // The backend is the NullAudio recorder until a host switches to the real mixer with
 // useSdlMixer() (tests and headless runs keep the recorder). Every call, whatever the
 // backend, is recorded (up to kMaxRecordedCalls) and shown in the state dump section
-// "sounds". lifecycle::resetAll() closes the backend and forgets the record.
+// "sounds" ({"backend", "calls": [{"call", "id", "frame", and for a play "path",
+// "loop", "volume"}]}, "frame" being the director's finished frames at the call).
+// lifecycle::resetAll() closes the backend and forgets the record.
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/NullAudio.h"

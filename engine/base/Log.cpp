@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -8,6 +9,7 @@ namespace eng {
 namespace {
 struct LogState {
     std::vector<std::string> lines;
+    std::uint64_t total = 0;
     bool echo = true;
 };
 LogState& state() {
@@ -30,6 +32,7 @@ void logLine(std::string_view tag, std::string_view message) {
         s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCapturedLines / 2);
     }
     s.lines.push_back(std::move(line));
+    ++s.total;
 }
 
 void logf(const char* tag, const char* format, ...) {
@@ -47,6 +50,16 @@ const std::vector<std::string>& lines() {
 }
 void clear() {
     state().lines.clear();
+    state().total = 0;
+}
+std::uint64_t totalLogged() {
+    return state().total;
+}
+std::vector<std::string> linesSince(std::uint64_t mark) {
+    const LogState& s = state();
+    const std::uint64_t wanted = s.total > mark ? s.total - mark : 0;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, s.lines.size()));
+    return {s.lines.end() - static_cast<std::ptrdiff_t>(n), s.lines.end()};
 }
 bool contains(std::string_view needle) {
     for (const std::string& l : state().lines) {

@@ -173,6 +173,7 @@ void Director::mainLoop(double dt) {
     if (!animating_) {
         return;
     }
+    frameLogMark_ = logcapture::totalLogged();
     const float step = static_cast<float>(dt);
     switchScene();
     scheduler_->update(step);
@@ -184,14 +185,18 @@ void Director::mainLoop(double dt) {
     }
     deliverTouches();
     if (renderer_) {
-        renderer_->beginFrame(Color4B{0, 0, 0, 255}, designToPixelsTransform());
-        if (running_) {
-            running_->visit(*renderer_, Affine::identity());
-        }
-        renderer_->endFrame();
+        render(*renderer_);
     }
     ++totalFrames_;
     AutoreleasePool::current().drain();
+}
+
+void Director::render(Renderer& renderer) {
+    renderer.beginFrame(Color4B{0, 0, 0, 255}, designToPixelsTransform());
+    if (running_) {
+        running_->visit(renderer, Affine::identity());
+    }
+    renderer.endFrame();
 }
 
 // ---------------------------------------------------------------- input

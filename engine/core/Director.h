@@ -10,6 +10,8 @@
 //   5. input: touches queued since the last frame, in the order they were queued;
 //   6. render: the running scene through the renderer (when one is set);
 //   7. the autorelease pool is drained.
+// Before step 1 the director notes how many log lines have been written, so the
+// state dump can show the lines of the last frame (getFrameLogMark).
 // The clock is the caller's: hosts pass the frame's delta (headless: exactly 1/60 s).
 //
 // View: the design resolution is shown with the fixed-width policy: the whole design
@@ -85,6 +87,11 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     uint64_t getTotalFrames() const { return totalFrames_; }
+    // logcapture::totalLogged() when the last frame began (0 before the first).
+    uint64_t getFrameLogMark() const { return frameLogMark_; }
+    // Draws the running scene through `renderer` now, as step 6 of a frame does,
+    // without running a frame (a screenshot of the frame on show).
+    void render(Renderer& renderer);
     // Not owned; nullptr draws nothing.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
@@ -127,6 +134,7 @@ private:
     bool animating_ = true;
     uint64_t totalFrames_ = 0;
     uint64_t touchesDelivered_ = 0;
+    uint64_t frameLogMark_ = 0;
 
     struct QueuedTouch {
         TouchPhase phase;

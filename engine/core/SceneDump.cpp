@@ -13,9 +13,15 @@ nlohmann::json nodeTree(const Node* node) {
         children.push_back(nodeTree(child));
     }
     return {
-        {"type", node->typeName()},     {"tag", node->getTag()},
-        {"name", node->getName()},      {"position", {node->getPositionX(), node->getPositionY()}},
-        {"visible", node->isVisible()}, {"children", std::move(children)},
+        {"type", node->typeName()},
+        {"tag", node->getTag()},
+        {"name", node->getName()},
+        {"position", {node->getPositionX(), node->getPositionY()}},
+        {"scale", {node->getScaleX(), node->getScaleY()}},
+        {"rotation", node->getRotation()},
+        {"opacity", node->getOpacity()},
+        {"visible", node->isVisible()},
+        {"children", std::move(children)},
     };
 }
 

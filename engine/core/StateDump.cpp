@@ -27,4 +27,12 @@ nlohmann::json collect() {
     return out;
 }
 
+std::optional<nlohmann::json> collectSection(const std::string& name) {
+    auto it = sections().find(name);
+    if (it == sections().end()) {
+        return std::nullopt;
+    }
+    return it->second();
+}
+
 } // namespace eng::statedump

@@ -21,13 +21,15 @@ NotificationCenter* NotificationCenter::getInstance() {
         });
         // Names posted and how often, for the headless state dump.
         statedump::setSection(kDumpSection, [] {
-            nlohmann::json out = nlohmann::json::object();
+            nlohmann::json counts = nlohmann::json::object();
+            nlohmann::json posted = nlohmann::json::array();
             if (gInstance) {
                 for (const auto& [name, count] : gInstance->posted_) {
-                    out[name] = count;
+                    counts[name] = count;
                 }
+                posted = gInstance->postLog_.dump("name");
             }
-            return out;
+            return nlohmann::json{{"counts", std::move(counts)}, {"posted", std::move(posted)}};
         });
     }
     return gInstance;
@@ -82,6 +84,7 @@ void NotificationCenter::removeAllObservers(Ref* target) {
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {
     ++posted_[name];
+    postLog_.add(name);
     std::vector<std::shared_ptr<Observer>> snapshot;
     for (const auto& o : observers_) {
         if (o->name == name && (o->sender == nullptr || o->sender == object)) {

@@ -10,8 +10,12 @@
 // called, or one later in the list). Observers added during a post wait for the
 // next post. One observer per (target, name, sender): adding the same triple
 // again replaces its callback. Observers with a null target are always distinct.
+//
+// State dump section "notifications": {"counts": {name: posts}, "posted": [{"frame",
+// "name"}, ...]}, every post since the centre was created, oldest first.
 
 #include "engine/base/Ref.h"
+#include "engine/core/EventLog.h"
 
 #include <cstddef>
 #include <functional>
@@ -72,6 +76,7 @@ private:
     // running) alive after it is removed.
     std::vector<std::shared_ptr<Observer>> observers_;
     std::map<std::string, std::size_t> posted_;
+    EventLog postLog_;
 };
 
 } // namespace eng

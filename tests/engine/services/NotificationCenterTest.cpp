@@ -165,14 +165,19 @@ TEST_F(NotificationCenterTest, ResetDuringAPostStopsTheRestOfThePost) {
     EXPECT_EQ(nc()->observerCount("x"), 0u);
 }
 
-TEST_F(NotificationCenterTest, StateDumpCountsPostsPerName) {
+TEST_F(NotificationCenterTest, StateDumpCountsPostsPerNameAndListsThemInOrder) {
     nc()->postNotification("saveme_close");
     nc()->postNotification("saveme_close");
     nc()->postNotification("show_shop");
     nlohmann::json dump = eng::statedump::collect();
     ASSERT_TRUE(dump.contains("notifications"));
-    EXPECT_EQ(dump["notifications"]["saveme_close"], 2);
-    EXPECT_EQ(dump["notifications"]["show_shop"], 1);
+    EXPECT_EQ(dump["notifications"]["counts"]["saveme_close"], 2);
+    EXPECT_EQ(dump["notifications"]["counts"]["show_shop"], 1);
+    const nlohmann::json& posted = dump["notifications"]["posted"];
+    ASSERT_EQ(posted.size(), 3u);
+    EXPECT_EQ(posted[0]["name"], "saveme_close");
+    EXPECT_EQ(posted[2]["name"], "show_shop");
+    EXPECT_EQ(posted[2]["frame"], 0);
     eng::lifecycle::resetAll();
     EXPECT_FALSE(eng::statedump::collect().contains("notifications"));
 }

@@ -1,0 +1,73 @@
+#pragma once
+// Runs a parsed script (Script.h) against the game, through the same paths a
+// player's finger and the platform host use.
+//
+// Frames: the runner never runs the frame loop itself; it asks its FrameHost for
+// one frame at a time (headless: the director stepped by exactly 1/60 s; in a
+// window: events, the frame, presenting, pacing), so a script plays the same in
+// both. Touch commands queue their touch and then run one frame, so the touch has
+// been delivered when the next line runs: `tap` and `press` take two frames, `drag`
+// one frame per point. `until` checks before each frame it runs.
+//
+// Failure: the first command that fails stops the run; the result names the
+// script line and what went wrong (for a condition, the value found). A failed run
+// leaves the game as it is, so the host can still write the final state.
+//
+// Later commands slot in as a CommandKind and a case in execute(): a key (the Back
+// key) is a FrameHost call like the touches; recording a session is the reverse of
+// parsing, one Command per finger event.
+
+#include "driver/Script.h"
+
+#include "engine/base/Geometry.h"
+#include "engine/input/Touch.h"
+
+#include <string>
+
+namespace driver {
+
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    // Runs one frame of exactly 1/60 s. False when the host has stopped (its window
+    // was closed); the run then fails.
+    virtual bool step() = 0;
+    // Writes a PNG of the frame on show to `path`. False (and `error`) when it cannot.
+    virtual bool screenshot(const std::string& path, std::string& error) = 0;
+};
+
+struct RunResult {
+    bool ok = true;
+    int line = 0;        // the failing command's line (0: from the command line)
+    std::string message; // "NAME:LINE: COMMAND: reason"
+};
+
+class ScriptRunner {
+public:
+    // `scriptName` names the script in failure messages (its file name).
+    ScriptRunner(FrameHost& host, std::string scriptName);
+
+    // Runs every command in order; stops at the first that fails.
+    RunResult run(const Script& script);
+    // Runs one command. False and `reason` when it fails.
+    bool execute(const Command& command, std::string& reason);
+
+private:
+    bool stepFrames(int count, std::string& reason);
+    // A touch at `point` (resolved now), then one frame.
+    bool touch(eng::TouchPhase phase, const Point& point, std::string& reason);
+    bool resolve(const Point& point, eng::Vec2& out, std::string& reason) const;
+    bool press(const Command& command, std::string& reason);
+    bool until(const Command& command, std::string& reason);
+    bool expect(const Command& command, std::string& reason) const;
+    bool level(const Command& command, std::string& reason);
+    bool scene(const Command& command, std::string& reason);
+    bool host(const Command& command, std::string& reason);
+    bool cheat(const Command& command, std::string& reason);
+    bool dump(const Command& command, std::string& reason) const;
+
+    FrameHost& host_;
+    std::string name_;
+};
+
+} // namespace driver
