@@ -23,20 +23,24 @@ constexpr const char* kSizingArmature = "PandaAnim";
 constexpr const char* kBombArmature = "BombAnim";
 constexpr const char* kColorChangerArmature = "ColorAnim";
 
-// The id the next pet gets; back to 1 when the engine is reset.
-int gNextPetId = 0;
-
-int takePetId() {
-    if (gNextPetId == 0) {
-        gNextPetId = 1;
-        eng::lifecycle::onReset([] { gNextPetId = 0; });
-    }
-    return gNextPetId++;
-}
-
 constexpr eng::PhysicsMaterial kPetMaterial{50.f, 0.f, 0.75f};
 // Pre-level booster slot that deals one pet colour fewer.
 constexpr int kFewerColorsBooster = 2;
+
+// The last pet id given out; back to 0 when the engine is reset.
+int gLastPetId = 0;
+bool gPetIdResetRegistered = false;
+
+int nextPetId() {
+    if (!gPetIdResetRegistered) {
+        gPetIdResetRegistered = true;
+        eng::lifecycle::onReset([] {
+            gLastPetId = 0;
+            gPetIdResetRegistered = false;
+        });
+    }
+    return ++gLastPetId;
+}
 
 } // namespace
 
@@ -67,12 +71,10 @@ int Pet::bodyRadiusFor(int type, int totalPet) {
 bool Pet::init(ObjectListener* listener, eng::Vec2 position, ePetType type) {
     (void)listener; // a pet never calls back
     BaseObject::init();
-    if (id == 0) {
-        id = takePetId();
-    }
     LevelManager* levels = LevelManager::getInstance();
     const strMapData map = levels->getMapData();
 
+    id = nextPetId();
     Score = 10;
     chainPrev = nullptr;
     chainNext = nullptr;

@@ -4,10 +4,6 @@
 // and piles up in the funnel, and an armature that draws it and plays its state
 // animations. A pet is passive: the playfield sets its state, flags and score and
 // polls its delete mark once per tick.
-//
-// Every pet gets an id at creation (1, 2, 3 ...) that no other pet of the run
-// shares; eng::lifecycle::resetAll() starts the count again. The state dump and
-// scripts (`pet ID`) name pets by it.
 
 #include "gameplay/BaseObject.h"
 
@@ -86,7 +82,8 @@ public:
     virtual bool getIsExItem() const { return IsExItem; }
     virtual void setIsExItem(bool value) { IsExItem = value; }
 
-    // The pet's id: given at creation, never repeated within a run.
+    // A number no other pet of this run has had (1, 2, ... in creation order, back
+    // to 1 after eng::lifecycle::resetAll()), so a state dump can follow a pet.
     int getId() const { return id; }
 
     // Body radius of the circle body (after the crowding rule).

@@ -54,6 +54,9 @@ AudioEngineState& state() {
         stateOrNull = new AudioEngineState();
         stateOrNull->backend = std::make_unique<NullAudio>();
         stateOrNull->backendName = "null";
+        // Recording a sound on the frame path does not grow the vectors for a long while.
+        stateOrNull->calls.reserve(256);
+        stateOrNull->frames.reserve(256);
         statedump::setSection("sounds", dumpSounds);
         lifecycle::onReset([] {
             statedump::removeSection("sounds");

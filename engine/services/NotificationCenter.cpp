@@ -29,7 +29,11 @@ NotificationCenter* NotificationCenter::getInstance() {
                 }
                 posted = gInstance->postLog_.dump("name");
             }
-            return nlohmann::json{{"counts", std::move(counts)}, {"posted", std::move(posted)}};
+            nlohmann::json out = {{"counts", std::move(counts)}, {"posted", std::move(posted)}};
+            if (gInstance && gInstance->postLog_.dropped() > 0) {
+                out["dropped"] = gInstance->postLog_.dropped();
+            }
+            return out;
         });
     }
     return gInstance;

@@ -12,7 +12,8 @@
 // again replaces its callback. Observers with a null target are always distinct.
 //
 // State dump section "notifications": {"counts": {name: posts}, "posted": [{"frame",
-// "name"}, ...]}, every post since the centre was created, oldest first.
+// "name"}, ...]}, every post since the centre was created, oldest first (the first
+// ten thousand; "dropped" counts the rest).
 
 #include "engine/base/Ref.h"
 #include "engine/core/EventLog.h"

@@ -93,14 +93,21 @@ TEST_P(HeadlessFlags, ExitCodeAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HeadlessFlags,
-    ::testing::Values(FlagCase{"UnknownFlag", "--headless --bogus", 2, "--bogus"},
-                      FlagCase{"BadFrameCount", "--headless --frames many", 2, "--frames"},
-                      FlagCase{"MissingTouchFile", "--headless --touches /nonexistent/t.txt", 2,
-                               "--touches"},
-                      FlagCase{"HelpListsEveryFlag", "--help", 0, "--state-out"},
-                      FlagCase{"HelpListsResources", "--help", 0, "--resources"},
-                      FlagCase{"HelpListsTouches", "--help", 0, "--touches"},
-                      FlagCase{"BadWindowSize", "--window 0x0", 2, "--window"}),
+    ::testing::Values(
+        FlagCase{"UnknownFlag", "--headless --bogus", 2, "--bogus"},
+        FlagCase{"BadFrameCount", "--headless --frames many", 2, "--frames"},
+        FlagCase{"MissingTouchFile", "--headless --touches /nonexistent/t.txt", 2, "--touches"},
+        FlagCase{"HelpListsEveryFlag", "--help", 0, "--state-out"},
+        FlagCase{"HelpListsResources", "--help", 0, "--resources"},
+        FlagCase{"HelpListsTouches", "--help", 0, "--touches"},
+        FlagCase{"BadWindowSize", "--window 0x0", 2, "--window"},
+        FlagCase{"MissingScript", "--headless --script /nonexistent/s.script", 2, "--script"},
+        FlagCase{"LevelNotANumber", "--headless --level first", 2, "--level takes a level index"},
+        FlagCase{"BadBooster", "--headless --level 0 --boosters 0,7", 2,
+                 "--boosters: a booster is"},
+        FlagCase{"BoostersWithoutLevel", "--headless --boosters 1", 2, "--level"},
+        FlagCase{"HelpListsScript", "--help", 0, "--script"},
+        FlagCase{"HelpListsLevel", "--help", 0, "--boosters"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace
