@@ -85,12 +85,14 @@ bool ItemLevel::init(EventItemLv* itemListener, int index) {
 
     setSize(normal->getContentSize());
     setTag(index);
+    setName("level" + std::to_string(index + 1)); // for scripts: press level1
     return true;
 }
 
 void ItemLevel::setLevel(int index) {
     level = index;
     setTag(index);
+    setName("level" + std::to_string(index + 1));
     numberLabel->setString(std::to_string(index + 1));
 }
 

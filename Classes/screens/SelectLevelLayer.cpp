@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/core/StateDump.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/services/FileUtils.h"
@@ -37,6 +38,10 @@ constexpr float kFadeInSeconds = 1.f;
 constexpr int kCoinZOrder = 1001;
 constexpr int kEffectZOrder = 100;
 constexpr float kGiftPressZoom = 0.1f;
+
+constexpr const char* kDumpSection = "map";
+// The map layer whose state the "map" section shows: the newest one.
+SelectLevelLayer* gDumped = nullptr;
 
 void track(const char* category, const char* action) {
     NativeUtils::googleTracking("", "", category, action, 0);
@@ -73,6 +78,10 @@ SelectLevelLayer::SelectLevelLayer() {
 }
 
 SelectLevelLayer::~SelectLevelLayer() {
+    if (gDumped == this) {
+        eng::statedump::removeSection(kDumpSection);
+        gDumped = nullptr;
+    }
     AdmobHelper::getInstance()->releaseListener(this);
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
     if (touchListener) {
@@ -176,7 +185,47 @@ bool SelectLevelLayer::init() {
 
     placeMarker();
     scheduleUpdate();
+
+    gDumped = this;
+    eng::statedump::setSection(kDumpSection, [this] { return dumpJson(); });
     return true;
+}
+
+nlohmann::json SelectLevelLayer::dumpJson() const {
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const auto& item : levelItems) {
+        int stars = 0;
+        for (eng::Node* child : item->getContentNode()->getChildren()) {
+            stars += child->getLocalZOrder() == 3 ? 1 : 0;
+        }
+        buttons.push_back({{"level", item->getLevel()},
+                           {"x", item->getPositionX()},
+                           {"y", item->getPositionY()},
+                           {"open", item->getContentNode()->isVisible()},
+                           {"stars", stars},
+                           {"unlocking", item->isUnlocking()}});
+    }
+    nlohmann::json boxes = nlohmann::json::array();
+    for (const auto& gift : gifts) {
+        boxes.push_back({{"slot", gift->getTag()},
+                         {"x", gift->getPositionX()},
+                         {"y", gift->getPositionY()},
+                         {"visible", gift->isVisible()}});
+    }
+    return {{"offset", mapNode->getPositionY()},
+            {"mapHeight", mapHeight},
+            {"gliding", gliding},
+            {"glideSpeed", dragDelta.y},
+            {"marker",
+             {{"visible", marker->isVisible()},
+              {"x", marker->getPositionX()},
+              {"y", marker->getPositionY()}}},
+            {"buttons", buttons},
+            {"gifts", boxes},
+            {"videoGift",
+             videoGift == nullptr ? nlohmann::json(nullptr) : nlohmann::json(videoGift->getTag())},
+            {"rewarded", rewarded},
+            {"coinLabel", coinLabel->getString()}};
 }
 
 void SelectLevelLayer::placeMarker() {
@@ -289,6 +338,7 @@ void SelectLevelLayer::loadMap() {
         }
         gift->setPosition(at);
         gift->setTag(k);
+        gift->setName(numbered("gift%d", k + 1));
         mapNode->addChild(gift, 1);
         gifts.emplace_back(gift);
     }

@@ -44,6 +44,8 @@
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/Menu.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -90,6 +92,8 @@ public:
     void onAdImpression(const std::string&) override {}
 
     // ---- for the screen's tests and the state dump ----
+    // The "map" section of the state dump (see docs/scripting.md).
+    nlohmann::json dumpJson() const;
     eng::Node* getMapNode() const { return mapNode.get(); }
     float getMapHeight() const { return mapHeight; }
     eng::Menu* getMenu() const { return menu.get(); }

@@ -7,6 +7,7 @@
 #include "platform/AdmobHelper.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/StateDump.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
 
@@ -472,6 +473,25 @@ TEST_F(LevelMapTest, EmptyMapFileLeavesALandscapeWithoutButtons) {
     step(10);
     holdAndMove({-400});
     EXPECT_EQ(offset(), -400.f); // the landscape still scrolls
+}
+
+TEST_F(LevelMapTest, StateDumpShowsTheMapWhileItIsThere) {
+    progressAt(2, 2, 700);
+    show(1);
+    show(1); // the newer map keeps the section when the older one goes
+    std::optional<nlohmann::json> dump = eng::statedump::collectSection("map");
+    ASSERT_TRUE(dump.has_value());
+    EXPECT_EQ((*dump)["buttons"].size(), 100u);
+    EXPECT_EQ((*dump)["buttons"][2]["open"], true);
+    EXPECT_EQ((*dump)["buttons"][3]["open"], false);
+    EXPECT_EQ((*dump)["buttons"][1]["stars"], levels()->getStar(1));
+    EXPECT_EQ((*dump)["gifts"].size(), 10u);
+    EXPECT_EQ((*dump)["videoGift"], nullptr);
+    EXPECT_EQ((*dump)["coinLabel"], "700");
+    EXPECT_EQ((*dump)["offset"], offset());
+    EXPECT_EQ((*dump)["marker"]["visible"], true);
+    show(0);
+    EXPECT_FALSE(eng::statedump::collectSection("map").has_value());
 }
 
 } // namespace
