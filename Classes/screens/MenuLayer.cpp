@@ -113,9 +113,7 @@ bool MenuLayer::init() {
 }
 
 void MenuLayer::onSelected(eng::Ref* sender) {
-    GameManager* game = GameManager::getInstance();
-    game->playEffect(kButtonPressSound);
-    auto* item = dynamic_cast<eng::MenuItem*>(sender);
+    eng::MenuItem* item = soundswitches::pressed(sender);
     if (item == nullptr) {
         return;
     }
@@ -135,15 +133,11 @@ void MenuLayer::onSelected(eng::Ref* sender) {
         break;
     }
     case kTagEffects:
-        if (auto* toggle = dynamic_cast<eng::MenuItemToggle*>(item)) {
-            soundswitches::effectsToggled(toggle->getSelectedIndex());
-        }
+        soundswitches::effectsToggled(item);
         track("ActionName_Setting_Sound");
         break;
     case kTagMusic:
-        if (auto* toggle = dynamic_cast<eng::MenuItemToggle*>(item)) {
-            soundswitches::musicToggled(toggle->getSelectedIndex());
-        }
+        soundswitches::musicToggled(item);
         track("ActionName_Setting_Music");
         break;
     default: // rate and Facebook only sound the press

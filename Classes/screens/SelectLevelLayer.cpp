@@ -446,14 +446,11 @@ void SelectLevelLayer::onItemSelected(int level) {
 }
 
 void SelectLevelLayer::onSeleted(eng::Ref* sender) {
-    GameManager* game = GameManager::getInstance();
-    game->playEffect(kButtonPressSound);
-    auto* item = dynamic_cast<eng::MenuItem*>(sender);
+    eng::MenuItem* item = soundswitches::pressed(sender);
     if (item == nullptr) {
         return;
     }
     LevelManager* levels = LevelManager::getInstance();
-    auto* toggle = dynamic_cast<eng::MenuItemToggle*>(item);
     switch (item->getTag()) {
     case kTagShop:
         PopupManager::getInstance()->showPopup("show_shop");
@@ -466,19 +463,15 @@ void SelectLevelLayer::onSeleted(eng::Ref* sender) {
             eng::ScaleTo::create(0.1f, 0.72f), eng::ScaleTo::create(0.1f, 0.8f)));
         levels->isLevelAdvanced = false;
         levels->setIsShowPopItem(false);
-        game->runSceneWithID(0);
+        GameManager::getInstance()->runSceneWithID(0);
         track("Action_Ux", "ActionName_SelectLevel_Back");
         break;
     case kTagEffects:
-        if (toggle != nullptr) {
-            soundswitches::effectsToggled(toggle->getSelectedIndex());
-        }
+        soundswitches::effectsToggled(item);
         track("Action_Ux", "ActionName_SelectLevel_Sound");
         break;
     case kTagMusic:
-        if (toggle != nullptr) {
-            soundswitches::musicToggled(toggle->getSelectedIndex());
-        }
+        soundswitches::musicToggled(item);
         track("Action_Ux", "ActionName_SelectLevel_Music");
         break;
     default:

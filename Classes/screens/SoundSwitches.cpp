@@ -16,7 +16,21 @@ eng::MenuItemToggle* createToggle(const std::string& onFrame, const std::string&
     return toggle;
 }
 
-void musicToggled(int state) {
+eng::MenuItem* pressed(eng::Ref* sender) {
+    GameManager::getInstance()->playEffect(kButtonPressSound);
+    return dynamic_cast<eng::MenuItem*>(sender);
+}
+
+namespace {
+// The state a toggle shows; 0 (on) for anything that is not a toggle.
+int stateOf(eng::MenuItem* item) {
+    auto* toggle = dynamic_cast<eng::MenuItemToggle*>(item);
+    return toggle == nullptr ? 0 : toggle->getSelectedIndex();
+}
+} // namespace
+
+void musicToggled(eng::MenuItem* toggle) {
+    const int state = stateOf(toggle);
     LevelManager* levels = LevelManager::getInstance();
     GameManager* game = GameManager::getInstance();
     if (state != 0) {
@@ -30,8 +44,8 @@ void musicToggled(int state) {
     }
 }
 
-void effectsToggled(int state) {
-    LevelManager::getInstance()->setIsEffect(state == 0);
+void effectsToggled(eng::MenuItem* toggle) {
+    LevelManager::getInstance()->setIsEffect(stateOf(toggle) == 0);
 }
 
 } // namespace soundswitches

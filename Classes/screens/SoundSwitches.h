@@ -25,9 +25,13 @@ inline int toggleState(bool on) {
 eng::MenuItemToggle* createToggle(const std::string& onFrame, const std::string& offFrame, bool on,
                                   eng::MenuCallback callback);
 
-// The music toggle moved to `state`.
-void musicToggled(int state);
-// The sound-effect toggle moved to `state`.
-void effectsToggled(int state);
+// A button of the menu or the map was pressed: plays the press sound and gives the
+// button (null when the sender is none).
+eng::MenuItem* pressed(eng::Ref* sender);
+
+// The music toggle moved to the state it shows now.
+void musicToggled(eng::MenuItem* toggle);
+// The sound-effect toggle moved to the state it shows now.
+void effectsToggled(eng::MenuItem* toggle);
 
 } // namespace soundswitches
