@@ -64,6 +64,19 @@ bool entryPosition(const eng::ValueMap& mapData, const std::string& key, eng::Ve
     return true;
 }
 
+// A count of entries from "map.xml". The file cannot hold more entries than keys, so
+// a larger count (a damaged file) is cut down to that instead of looping for ever.
+int entryCount(const eng::ValueMap& mapData, const char* key) {
+    const int count = eng::valueAt(mapData, key).asInt();
+    const int most = static_cast<int>(mapData.size());
+    if (count > most) {
+        eng::logf("map", "%s: \"%s\" is %d but the file holds %d entries; reading those", kMapFile,
+                  key, count, most);
+        return most;
+    }
+    return count;
+}
+
 } // namespace
 
 SelectLevelLayer* SelectLevelLayer::create() {
@@ -299,7 +312,7 @@ void SelectLevelLayer::loadMap() {
         return;
     }
 
-    const int items = eng::valueAt(mapData, "totalitem").asInt();
+    const int items = entryCount(mapData, "totalitem");
     int missing = 0;
     for (int k = 0; k < items; ++k) {
         eng::Vec2 at;
@@ -320,7 +333,7 @@ void SelectLevelLayer::loadMap() {
                   missing, items);
     }
 
-    const int slots = eng::valueAt(mapData, "totalgift").asInt();
+    const int slots = entryCount(mapData, "totalgift");
     missing = 0;
     for (int k = 0; k < slots; ++k) {
         const std::string key = numbered("gift%d", k + 1);

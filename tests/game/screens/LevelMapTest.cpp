@@ -462,6 +462,18 @@ TEST_F(LevelMapTest, MapFileWithMissingEntriesSkipsThemAndNeverLosesTheMarker) {
     }
 }
 
+TEST_F(LevelMapTest, CountsFarBeyondTheFileReadOnlyWhatIsThere) {
+    useMapFile(xy("item1", 0, 300) + xy("item2", 0, 900) + xy("gift1", 50, 700) +
+               "<key>totalitem</key><integer>2147483647</integer>\n"
+               "<key>totalgift</key><integer>2000000000</integer>\n");
+    progressAt(1, 1);
+    show(1);
+    EXPECT_EQ(map()->getLevelItems().size(), 2u);
+    EXPECT_EQ(map()->getGifts().size(), 1u);
+    EXPECT_TRUE(eng::logcapture::contains("\"totalitem\" is 2147483647 but the file holds 5"));
+    EXPECT_TRUE(map()->getMarker()->isVisible());
+}
+
 TEST_F(LevelMapTest, EmptyMapFileLeavesALandscapeWithoutButtons) {
     useMapFile("");
     progressAt(7, 7);
