@@ -2,10 +2,17 @@
 """Armature exports (*.ExportJson, carrowdeen-armature version 1) in Resources/anims.
 
 Each armature has its own small atlas <Name>0.plist/.png next to it. Units in
-the JSON are design units (2 per pixel). Pets are drawn 140 px wide so that
-both the normal pets (scaled down) and the big pets (scale 1) stay sharp; the
-setup pose is centred on the origin and its content height is the diameter of
-the drawn animal.
+the JSON are design units (2 per pixel). A pet's body disc is drawn 140 px
+across (pets.DISC_PX) so that both the normal pets (scaled down) and the big
+pets stay sharp; the body layer is larger (pets.BODY_PX) so that ears, tails and
+flippers may overhang the disc.
+
+The game scales every pet so that the content height of the setup pose of
+"PandaAnim" is the diameter of its physics circle. The setup pose therefore
+shows only the face layer, whose frame is exactly the disc: the body bone's
+display is empty there and every animation shows the body from its first frame.
+So the drawn disc is the physics circle, centred on the rotation centre. The
+bomb and the colour changer are drawn to the same disc size.
 """
 
 import json
@@ -16,13 +23,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "art"))
 
 import atlas  # noqa: E402
+import common  # noqa: E402
 import pets  # noqa: E402
 import ui  # noqa: E402
+
+common.DEFAULT_BLEED = 24   # nothing drawn is cut off at a frame's edge
 from common import Canvas, OUTLINE, ellipse, rgb, rounded_rect, linear  # noqa: E402
 
 OUT = os.path.join(HERE, "..", "Resources", "anims")
-PET_PX = 140
-SPECIAL_PX = 120
+PET_PX = pets.DISC_PX
 
 NAMES = {"pig": "PigAnim", "panda": "PandaAnim", "dog": "DogAnim", "squirrel": "SquirrelAnim",
          "penguin": "PenguinAnim", "frog": "FrogAnim"}
@@ -53,20 +62,21 @@ def pet_armature(kind):
     name = NAMES[kind]
     p = kind
     frames = {
-        p + "_body.png": pets.layer(kind, PET_PX, "body"),
-        p + "_face.png": pets.layer(kind, PET_PX, "face"),
-        p + "_face_blink.png": pets.layer(kind, PET_PX, "blink"),
-        p + "_face_happy.png": pets.layer(kind, PET_PX, "happy"),
-        p + "_glow.png": pets.glow(PET_PX + 24, pets.PET_COLORS[kind] if kind != "panda" else (200, 220, 255)),
+        p + "_body.png": pets.layer(kind, "body"),
+        p + "_face.png": pets.layer(kind, "face"),
+        p + "_face_blink.png": pets.layer(kind, "blink"),
+        p + "_face_happy.png": pets.layer(kind, "happy"),
+        p + "_glow.png": pets.glow(PET_PX + 30, pets.PET_COLORS[kind] if kind != "panda" else (200, 220, 255)),
     }
     bones = [
         bone("root"),
         bone("glow", "root", "", z=0, opacity=0),
-        bone("body", "root", p + "_body.png", z=1),
+        bone("body", "root", "", z=1),   # shown by every animation: the setup pose is the face alone
         bone("face", "body", p + "_face.png", z=2),
     ]
     normal = {"name": "normal", "duration": 120, "loop": True, "tracks": {
-        "body": [key(0, scaleX=1.0, scaleY=1.0, ease="inout"), key(30, scaleX=1.035, scaleY=0.965, ease="inout"),
+        "body": [key(0, display=p + "_body.png", scaleX=1.0, scaleY=1.0, ease="inout"),
+                 key(30, scaleX=1.035, scaleY=0.965, ease="inout"),
                  key(60, scaleX=1.0, scaleY=1.0, ease="inout"), key(90, scaleX=1.035, scaleY=0.965, ease="inout"),
                  key(120, scaleX=1.0, scaleY=1.0)],
         "face": [key(0, y=0, display=p + "_face.png", ease="inout"), key(30, y=-2, ease="inout"), key(60, y=0),
@@ -75,7 +85,8 @@ def pet_armature(kind):
     selected = {"name": "selected", "duration": 40, "loop": True, "tracks": {
         "root": [key(0, y=0, scaleX=1.0, scaleY=1.0, ease="out"), key(8, y=14, scaleX=1.14, scaleY=1.14, ease="inout"),
                  key(24, y=18, scaleX=1.12, scaleY=1.16, ease="inout"), key(40, y=14, scaleX=1.14, scaleY=1.14)],
-        "body": [key(0, rotation=0, ease="inout"), key(10, rotation=-6, ease="inout"), key(30, rotation=6, ease="inout"),
+        "body": [key(0, display=p + "_body.png", rotation=0, ease="inout"), key(10, rotation=-6, ease="inout"),
+                 key(30, rotation=6, ease="inout"),
                  key(40, rotation=0)],
         "face": [key(0, display=p + "_face_happy.png")],
         "glow": [key(0, display=p + "_glow.png", opacity=200)],
@@ -84,8 +95,8 @@ def pet_armature(kind):
         "glow": [key(0, display=p + "_glow.png", opacity=90, scaleX=0.96, scaleY=0.96, ease="inout"),
                  key(30, opacity=230, scaleX=1.04, scaleY=1.04, ease="inout"),
                  key(60, opacity=90, scaleX=0.96, scaleY=0.96)],
-        "body": [key(0, scaleX=1.0, scaleY=1.0, ease="inout"), key(30, scaleX=1.05, scaleY=1.05, ease="inout"),
-                 key(60, scaleX=1.0, scaleY=1.0)],
+        "body": [key(0, display=p + "_body.png", scaleX=1.0, scaleY=1.0, ease="inout"),
+                 key(30, scaleX=1.05, scaleY=1.05, ease="inout"), key(60, scaleX=1.0, scaleY=1.0)],
         "face": [key(0, display=p + "_face.png"), key(20, display=p + "_face_happy.png"),
                  key(50, display=p + "_face.png")],
     }}
@@ -100,7 +111,7 @@ def pet_armature(kind):
 
 
 def bomb_armature():
-    body, fuse = pets.bomb_body(SPECIAL_PX)
+    body, fuse = pets.bomb_body(pets.BODY_PX, disc=PET_PX)
     fx, fy = fuse  # fuse tip relative to the image centre, pixels, y down
     frames = {"bomb_body.png": body, "bomb_spark.png": pets.spark(36)}
     bones = [
@@ -133,8 +144,9 @@ def bomb_armature():
 
 
 def color_armature():
-    frames = {"color_ball.png": pets.color_ball(SPECIAL_PX), "color_star.png": pets.color_overlay(SPECIAL_PX),
-              "color_glow.png": pets.glow(SPECIAL_PX + 24, (255, 255, 255))}
+    frames = {"color_ball.png": pets.color_ball(PET_PX + 4, disc=PET_PX),
+              "color_star.png": pets.color_overlay(PET_PX + 4, disc=PET_PX),
+              "color_glow.png": pets.glow(PET_PX + 30, (255, 255, 255))}
     bones = [
         bone("root"),
         bone("glow", "root", "", z=0, opacity=0),

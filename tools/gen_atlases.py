@@ -13,8 +13,14 @@ sys.path.insert(0, os.path.join(HERE, "art"))
 
 from common import Canvas, OUTLINE, ellipse, fill_stroke, rgb  # noqa: E402
 import atlas  # noqa: E402
+import common  # noqa: E402
 import pets  # noqa: E402
 import ui  # noqa: E402
+
+# every picture is drawn with room to spare, so that nothing is cut off at its frame's edge
+common.DEFAULT_BLEED = 24
+# the bars that span the whole screen run on past their frames' edges
+BLEED = {"topbar_play.png", "bottom_play.png", "top_bar_map.png"}
 
 OUT = os.path.join(HERE, "..", "Resources", "hd")
 
@@ -23,6 +29,15 @@ LAMP_FRAMES = ["lamp_on.png", "lamp_anim_1.png", "lamp_anim_2.png", "lamp_anim_3
 
 # floor line of the playfield in pixels from the bottom (design units / 2)
 FLOOR = [(0, 225), (165, 155), (384, 125), (600, 155), (768, 225)]
+
+
+def exact(fn, *args):
+    """A screen-wide bar drawn on exactly its canvas (it is meant to meet the screen's edges)."""
+    common.DEFAULT_BLEED, saved = 0, common.DEFAULT_BLEED
+    try:
+        return fn(*args)
+    finally:
+        common.DEFAULT_BLEED = saved
 
 
 def icon_frame(size, fn, scale=0.9):
@@ -74,8 +89,8 @@ def build():
 
     # ---- main_ui_1: HUD
     a = "main_ui_1"
-    add(a, "topbar_play.png", ui.top_bar_play(768, 160))
-    add(a, "bottom_play.png", ui.bottom_bar_play(768, 232, FLOOR))
+    add(a, "topbar_play.png", exact(ui.top_bar_play, 768, 160))
+    add(a, "bottom_play.png", exact(ui.bottom_bar_play, 768, 232, FLOOR))
     add(a, "bar_target_score_0.png", ui.bar_back(330, 44), rotate=True)
     add(a, "bar_target_score_1.png", ui.bar_fill(316, 30))
     add(a, "lb_level_play.png", ui.text_image("LEVEL", 38, (255, 255, 255), (200, 235, 255)))
@@ -146,7 +161,7 @@ def build():
 
     # ---- regist_ui: level map
     a = "regist_ui"
-    add(a, "top_bar_map.png", ui.top_bar_map(768, 100))
+    add(a, "top_bar_map.png", exact(ui.top_bar_map, 768, 100))
     add(a, "btn_lvmap_on.png", ui.level_button(80))
     add(a, "btn_lvmap_off.png", ui.level_button(80, locked=True))
     add(a, "icon_star_lv_on.png", icon_frame(30, ui.icon_star, 1.0))
@@ -171,7 +186,7 @@ def main():
     A = build()
     names = {}
     for atlas_name in sorted(A):
-        names[atlas_name] = atlas.build_atlas(atlas_name, A[atlas_name], OUT)
+        names[atlas_name] = atlas.build_atlas(atlas_name, A[atlas_name], OUT, BLEED)
     return names
 
 

@@ -4,7 +4,9 @@ boxes, and the level map file map.xml (level buttons and gift slots on the road)
 
 The six map tiles are cut from one landscape that repeats every six tiles, so
 every tile's top edge continues into the next tile's bottom edge, map_6 into
-map_1 included (the map stacks map_1..map_6, map_1..map_4).
+map_1 included (the map stacks map_1..map_6, map_1..map_4). Each tile holds one
+chapter of ten levels and has its own landscape (THEMES): meadow, forest,
+autumn, beach, snow and blossom; the top fifth of a tile blends into the next.
 """
 
 import math
@@ -18,7 +20,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "art"))
 
-from common import (Canvas, OUTLINE, darker, drop_shadow, ellipse, fancy_text, fill_stroke, lighter, linear,  # noqa
+from common import (Canvas, OUTLINE, darker, drop_shadow, ellipse, fancy_text, fill_stroke, lighter, linear, mix,  # noqa
                     radial, rgb, save_jpg, save_plist, save_png, shine, star_path)
 import pets  # noqa: E402
 import ui  # noqa: E402
@@ -38,12 +40,12 @@ def road_x(y):
 
 # ------------------------------------------------------------------ scenery pieces
 
-def tree(ctx, x, y, s, kind, rnd):
+def tree(ctx, x, y, s, kind, rnd, leaves=None, pine=(50, 140, 90)):
     drop_shadow(ctx, x + s * 0.1, y + s * 0.05, s * 0.55, s * 0.16, 0.3)
     ctx.rectangle(x - s * 0.08, y - s * 0.45, s * 0.16, s * 0.45)
     fill_stroke(ctx, (140, 90, 50), OUTLINE, 2.5)
     if kind == 0:  # round leafy tree
-        base = rnd.choice([(90, 180, 70), (70, 160, 60), (120, 195, 75)])
+        base = rnd.choice(leaves or [(90, 180, 70), (70, 160, 60), (120, 195, 75)])
         for (dx, dy, r) in ((-0.28, -0.62, 0.32), (0.28, -0.62, 0.32), (0, -0.85, 0.4)):
             ellipse(ctx, x + dx * s, y + dy * s, r * s, r * s)
             fill_stroke(ctx, None, OUTLINE, 2.5, radial(x + dx * s, y + dy * s, r * s, lighter(base, 0.35), base))
@@ -52,7 +54,7 @@ def tree(ctx, x, y, s, kind, rnd):
             ctx.set_source_rgba(*rgb(rnd.choice([(255, 90, 90), (255, 200, 60), (255, 150, 200)])))
             ctx.fill()
     else:  # pine
-        base = (50, 140, 90)
+        base = pine
         for i, (w, yy) in enumerate(((0.5, -0.35), (0.4, -0.65), (0.28, -0.92))):
             ctx.new_path()
             ctx.move_to(x - w * s, y + yy * s)
@@ -114,11 +116,37 @@ def mushroom(ctx, x, y, s):
         ctx.fill()
 
 
+# one landscape per tile (a chapter each): ground, tree leaves, pine colour, and the odds of
+# flower, bush, tree, rock, mushroom among the scenery pieces
+THEMES = [
+    ("meadow", (150, 215, 95), [(90, 180, 70), (70, 160, 60), (120, 195, 75)], (50, 140, 90),
+     (0.45, 0.17, 0.24, 0.08, 0.06)),
+    ("forest", (104, 168, 82), [(60, 140, 60), (45, 120, 55), (80, 160, 70)], (36, 110, 72),
+     (0.10, 0.18, 0.58, 0.04, 0.10)),
+    ("autumn", (206, 184, 98), [(235, 140, 40), (210, 80, 40), (240, 190, 60)], (120, 120, 60),
+     (0.12, 0.20, 0.45, 0.15, 0.08)),
+    ("beach", (242, 220, 156), [(120, 200, 90)], (70, 150, 100), (0.04, 0.16, 0.08, 0.62, 0.10)),
+    ("snow", (234, 242, 250), [(200, 225, 235)], (150, 190, 200), (0.00, 0.10, 0.55, 0.35, 0.00)),
+    ("blossom", (168, 222, 112), [(255, 170, 200), (250, 200, 220), (240, 140, 180)], (60, 150, 95),
+     (0.55, 0.12, 0.25, 0.04, 0.04)),
+]
+
+
+def theme_at(y):
+    return THEMES[int(y // TILE) % len(THEMES)]
+
+
 def ground_color(y):
-    t = 0.5 + 0.5 * math.sin(2 * math.pi * y / CYCLE * 2)
-    u = 0.5 + 0.5 * math.sin(2 * math.pi * y / CYCLE * 3 + 1)
-    return tuple(int(v) for v in (
-        150 + 30 * t - 20 * u, 215 - 10 * u, 90 + 10 * t))
+    y = y % CYCLE
+    t = int(y // TILE)
+    f = (y - t * TILE) / TILE
+    here = THEMES[t % len(THEMES)][1]
+    nxt = THEMES[(t + 1) % len(THEMES)][1]
+    w = 0.0 if f < 0.8 else (f - 0.8) / 0.2
+    w = w * w * (3 - 2 * w)
+    base = mix(here, nxt, w)
+    u = 0.5 + 0.5 * math.sin(2 * math.pi * y / CYCLE * 7 + 1)
+    return tuple(int(max(0, min(255, v - 12 * u))) for v in base)
 
 
 # ------------------------------------------------------------------ the map landscape
@@ -132,9 +160,9 @@ def landscape():
 
     # ground, periodic in y
     g = cairo.LinearGradient(0, 0, 0, CYCLE)
-    for i in range(0, 97):
-        y = CYCLE * (1 - i / 96.0)
-        g.add_color_stop_rgba(i / 96.0, *rgb(ground_color(y)))
+    for i in range(0, 385):
+        y = CYCLE * (1 - i / 384.0)
+        g.add_color_stop_rgba(i / 384.0, *rgb(ground_color(y)))
     ctx.set_source(g)
     ctx.paint()
     rnd = random.Random(20240611)
@@ -188,7 +216,12 @@ def landscape():
         y = rnd.uniform(0, CYCLE)
         x = rnd.uniform(10, W - 10)
         r = rnd.random()
-        kind = "flower" if r < 0.45 else "bush" if r < 0.62 else "tree" if r < 0.86 else "rock" if r < 0.94 else "mush"
+        odds = theme_at(y)[4]
+        kind = "mush"
+        for name, edge in zip(("flower", "bush", "tree", "rock"), [sum(odds[:i + 1]) for i in range(4)]):
+            if r < edge:
+                kind = name
+                break
         # keep everything, canopies included, off the road
         reach = {"tree": 150, "bush": 60}.get(kind, 20)
         if min(abs(x - road_x(y + dy)) for dy in range(0, reach + 1, 10)) < 60 + reach * 0.45:
@@ -213,7 +246,8 @@ def landscape():
             elif kind == "bush":
                 bush(ctx, x, yy, 40 + v * 24, rr)
             elif kind == "tree":
-                tree(ctx, x, yy, 80 + v * 50, sub, rr)
+                th = theme_at(y)
+                tree(ctx, x, yy, 80 + v * 50, 1 if th[0] == "snow" else sub, rr, th[2], th[3])
             elif kind == "rock":
                 rock(ctx, x, yy, 24 + v * 20)
             elif kind == "mush":
@@ -224,27 +258,30 @@ def landscape():
 
 
 def level_positions():
-    """Evenly spaced points along the road over the ten stacked tiles (pixels, y up)."""
-    y0, y1 = 150.0, TILES_ON_MAP * TILE - 170.0
-    samples = []
-    prev = None
-    s = 0.0
-    y = y0
-    while y <= y1:
-        p = (road_x(y), y)
-        if prev is not None:
-            s += math.hypot(p[0] - prev[0], p[1] - prev[1])
-        samples.append((s, p))
-        prev = p
-        y += 1.0
-    total = samples[-1][0]
+    """Ten levels (a chapter) per tile, evenly spaced along the road inside the tile, so that
+    every chapter has its own landscape (pixels, y up)."""
+    per_tile = LEVELS // TILES_ON_MAP
     out = []
-    j = 0
-    for k in range(LEVELS):
-        target = total * k / (LEVELS - 1)
-        while j < len(samples) - 1 and samples[j][0] < target:
-            j += 1
-        out.append(samples[j][1])
+    for tile in range(TILES_ON_MAP):
+        y0, y1 = tile * TILE + 130.0, (tile + 1) * TILE - 130.0
+        samples = []
+        prev = None
+        s = 0.0
+        y = y0
+        while y <= y1:
+            p = (road_x(y), y)
+            if prev is not None:
+                s += math.hypot(p[0] - prev[0], p[1] - prev[1])
+            samples.append((s, p))
+            prev = p
+            y += 1.0
+        total = samples[-1][0]
+        j = 0
+        for k in range(per_tile):
+            target = total * k / (per_tile - 1)
+            while j < len(samples) - 1 and samples[j][0] < target:
+                j += 1
+            out.append(samples[j][1])
     return out
 
 
@@ -291,19 +328,23 @@ def menu_background():
             ellipse(ctx, x + dx * s, y + dy * s, r * s, r * s * 0.85)
         ctx.set_source_rgba(1, 1, 1, 0.92)
         ctx.fill()
-    # hills, back to front
-    hills = [(620, (150, 210, 120), 60, 0.004, 1.0), (700, (120, 200, 90), 50, 0.006, 2.0),
-             (790, (100, 185, 70), 40, 0.008, 0.5)]
-    for (base, col, amp, fr, ph) in hills:
+    # hills, back to front; every tree stands on the hill it grows from, drawn before the
+    # hills in front of it
+    hills = [(620, (150, 210, 120), 60, 0.004, 1.0, ((70, 110, 0), (560, 90, 1))),
+             (700, (120, 200, 90), 50, 0.006, 2.0, ((700, 130, 1), (250, 80, 0))),
+             (790, (100, 185, 70), 40, 0.008, 0.5, ((160, 90, 1), (610, 100, 0)))]
+    for (base, col, amp, fr, ph, trees) in hills:
+        def surface(x):
+            return base + amp * math.sin(x * fr * 2 * math.pi / 3 + ph)
         ctx.new_path()
         ctx.move_to(0, h)
         for x in range(0, w + 9, 8):
-            ctx.line_to(x, base + amp * math.sin(x * fr * 2 * math.pi / 3 + ph))
+            ctx.line_to(x, surface(x))
         ctx.line_to(w, h)
         ctx.close_path()
         fill_stroke(ctx, None, darker(col, 0.7), 3, linear(0, base - amp, 0, h, [(0, lighter(col, 0.2)), (1, col)]))
-    for (x, y, s, k) in ((70, 640, 110, 0), (700, 690, 130, 1), (160, 720, 80, 1), (600, 760, 90, 0)):
-        tree(ctx, x, y, s, k, rnd)
+        for (x, size, k) in trees:
+            tree(ctx, x, surface(x) + size * 0.12, size, k, rnd)
     # meadow flowers in the foreground
     for _ in range(140):
         x = rnd.uniform(0, w)

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Sound effects and the three music loops, synthesised from scratch.
 
-Samples are computed here (oscillators, envelopes, seeded noise), levelled with
-sox (`norm`, repeatable with -R) and encoded with lame: mono, 22050 Hz, CBR, so
-the same input always gives the same bytes. Music loops are a whole number of
+Samples are computed here (oscillators, envelopes, seeded noise), mixed by
+loudness (each sound is brought to its target in LEVELS, in LUFS as BS.1770
+measures it, unless that would push its peak over its ceiling) and encoded with
+lame: mono, 22050 Hz, CBR, so the same input always gives the same bytes.
+tools/sound-levels reports what the encoded files measure (tools/sounds.md). Music loops are a whole number of
 bars; every note ends before the loop point and both ends fade to exactly
 zero, so a loop restarts without a click.
 """
@@ -20,6 +22,9 @@ import tempfile
 import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import loudness  # noqa: E402
+
 OUT = os.path.join(HERE, "..", "Resources", "hd", "sounds")
 RATE = 22050
 TAU = 2 * math.pi
@@ -106,12 +111,37 @@ def kick(vol=0.8):
     return out
 
 
-def mixdown(tr, fade_in=0.004, fade_out=0.02):
-    """Fades both ends to exactly zero and returns 16-bit samples."""
+# (target loudness in LUFS, peak ceiling in dBFS). The music sits under the effects; the win
+# fanfare is above the lose sting; the blasts, which come in bursts, keep headroom.
+LEVELS = {
+    "bg_happy_jungle": (-24, -3), "bg_heads_or_tails": (-24, -3), "bg_happy_whistler": (-23, -3),
+    "bn_pressed": (-22, -3), "select": (-21, -3), "coin_0": (-22, -3),
+    "blast": (-21, -8), "bomb_0": (-19, -3), "move_to_bomb": (-21, -3),
+    "booster_unlocked": (-18, -2), "game_complete_label": (-18, -2), "star_award": (-18, -2),
+    "target_board": (-20, -3), "target_board_gone": (-21, -3),
+    "level_pass": (-15, -1), "level_lose": (-20, -2),
+}
+
+
+def level_of(name):
+    return LEVELS["select" if name.startswith("select_") else name]
+
+
+def mixdown(tr, name, fade_in=0.004, fade_out=0.02):
+    """Fades both ends to exactly zero, brings the sound to its loudness target (held under its
+    peak ceiling) and returns 16-bit samples."""
     n = tr.n
     fi, fo = int(fade_in * RATE), int(fade_out * RATE)
     peak = max(1e-9, max(abs(v) for v in tr.buf))
-    g = 0.9 / peak
+    target, ceiling = level_of(name)
+    shaped = [v / peak for v in tr.buf]
+    for i in range(min(fi, n)):
+        shaped[i] *= i / fi
+    for i in range(max(0, n - fo), n):
+        shaped[i] *= (n - 1 - i) / fo
+    # encoding adds a little to the peak: leave it half a decibel
+    gain_db = min(target - loudness.lufs(shaped, RATE), ceiling - 0.5 - loudness.peak_db(shaped))
+    g = 10 ** (gain_db / 20.0) / peak
     out = array.array("h", bytes(2 * n))
     for i in range(n):
         v = tr.buf[i] * g
@@ -136,7 +166,7 @@ def write_mp3(name, samples, kbps=64):
             w.setsampwidth(2)
             w.setframerate(RATE)
             w.writeframes(samples.tobytes())
-        subprocess.run(["sox", "-R", "-V1", raw, "-b", "16", lev, "norm", "-1"], check=True)
+        subprocess.run(["sox", "-R", "-V1", raw, "-b", "16", lev], check=True)
         subprocess.run(["lame", "--quiet", "-m", "m", "--cbr", "-b", str(kbps), "-q", "2", "--resample", "22.05",
                         "--noreplaygain", lev, os.path.join(OUT, name + ".mp3")], check=True)
     finally:
@@ -148,7 +178,7 @@ def write_mp3(name, samples, kbps=64):
 def fx(name, seconds, build):
     tr = Track(seconds)
     build(tr)
-    write_mp3(name, mixdown(tr, 0.002, 0.01))
+    write_mp3(name, mixdown(tr, name, 0.002, 0.01))
 
 
 def effects():
@@ -268,7 +298,7 @@ def song(name, bpm, bars, prog, melody_fn, lead="square", drums=True, swing=0.0,
     for (t, n, d) in melody_fn(beat, bars, prog):
         if t + d < total - end_guard and n:
             tr.add(t, tone(note_hz(n), d, lead, 0.2, a=0.006, d=0.06, s=0.6, r=min(0.08, d * 0.4), vib=0.004))
-    write_mp3(name, mixdown(tr, 0.004, 0.03))
+    write_mp3(name, mixdown(tr, name, 0.004, 0.03))
 
 
 def melody_from(pattern_bars):

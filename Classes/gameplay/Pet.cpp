@@ -27,6 +27,22 @@ constexpr eng::PhysicsMaterial kPetMaterial{50.f, 0.f, 0.75f};
 // Pre-level booster slot that deals one pet colour fewer.
 constexpr int kFewerColorsBooster = 2;
 
+// The highest colour below `colors` that no goal slot in use asks for; the last colour
+// when every colour dealt is a goal.
+int lastColorNotAGoal(const strMapData& map, int colors) {
+    const int slots = map.mapType != 0 ? goalSlotsInUse(map) : 0;
+    for (int c = colors - 1; c >= 0; --c) {
+        bool goal = false;
+        for (int i = 0; i < slots; ++i) {
+            goal = goal || map.petColor[i] == c;
+        }
+        if (!goal) {
+            return c;
+        }
+    }
+    return colors - 1;
+}
+
 // The last pet id given out; back to 0 when the engine is reset.
 int gLastPetId = 0;
 bool gPetIdResetRegistered = false;
@@ -110,12 +126,20 @@ bool Pet::init(ObjectListener* listener, eng::Vec2 position, ePetType type) {
     body = circle;
 
     // A level without a colour count still deals one colour (a draw modulo 0 would
-    // be undefined); the fewer-colours booster never takes the last one away.
+    // be undefined); the fewer-colours booster never takes the last one away, and it
+    // takes away the last animal dealt that is not a goal of the level, so a goal
+    // animal is always dealt (with no goal among them that is the last animal dealt).
     int colors = petColorsDealt(map);
+    int removed = -1;
     if (levels->getItemSelecteds()[kFewerColorsBooster] && colors >= 2) {
+        removed = lastColorNotAGoal(map, colors);
         colors -= 1;
     }
-    setPetColor(static_cast<ePetColor>(lrand48() % colors));
+    int color = static_cast<int>(lrand48() % colors);
+    if (removed >= 0 && color >= removed) {
+        color += 1; // the draws skip the animal taken away
+    }
+    setPetColor(static_cast<ePetColor>(color));
 
     IsEffCircle = true;
     IsBombEffect = false;

@@ -1,14 +1,15 @@
 """Sprite-sheet packing and the texture-packer property list (format 2).
 
 Frames are trimmed to their visible pixels, packed with a max-rects packer
-(best short side fit) and written as <name>.png + <name>.plist. A frame marked
-`rotate` is stored turned 90 degrees clockwise, as texture packers do, and the
-plist says so with `rotated` true; its `frame` size stays the upright size.
+(best short side fit) into the smallest sheet whose sides are multiples of 64,
+and written as <name>.png + <name>.plist. A frame that fits better turned is
+stored turned 90 degrees clockwise, as texture packers do, and the plist says
+so with `rotated` true; its `frame` size stays the upright size.
 """
 
 from PIL import Image
 
-from common import save_plist, save_png
+from common import EDGE_MARGIN, recanvas, save_plist, save_png
 
 PADDING = 2
 MAX_SIZE = 2048
@@ -41,10 +42,10 @@ class MaxRects:
         self.free = [(0, 0, w, h)]
 
     def insert(self, w, h, allow_rotate):
-        # allow_rotate: the frame is always stored turned (keeps the sheet layout predictable)
+        # allow_rotate: the frame may be stored turned when that fits better
         best = None
         for (fx, fy, fw, fh) in self.free:
-            for (rw, rh, rot) in ((h, w, True),) if allow_rotate else ((w, h, False),):
+            for (rw, rh, rot) in ((w, h, False), (h, w, True)) if allow_rotate else ((w, h, False),):
                 if rw <= fw and rh <= fh:
                     short = min(fw - rw, fh - rh)
                     long_ = max(fw - rw, fh - rh)
@@ -97,32 +98,61 @@ def _try_pack(items, W, H):
     return placed
 
 
-def _sizes():
-    sizes = []
-    for w in (128, 256, 512, 1024, 2048):
-        for h in (128, 256, 512, 1024, 2048):
-            sizes.append((w * h, max(w, h), w, h))
-    sizes.sort()
-    return sizes
+STEP = 64  # sheet sides are multiples of this
 
 
-def build_atlas(name, frames, out_dir):
+def _smallest_sheet(items):
+    """The packing of the smallest sheet (by area, then by its longer side, then narrower
+    first) that holds every item: for each width the lowest height that fits."""
+    best = None
+    for W in range(STEP * 2, MAX_SIZE + 1, STEP):
+        if _try_pack(items, W, MAX_SIZE) is None:
+            continue
+        lo, hi = 1, MAX_SIZE // STEP   # in steps; hi fits
+        while lo < hi:
+            mid = (lo + hi) // 2
+            if _try_pack(items, W, mid * STEP) is None:
+                lo = mid + 1
+            else:
+                hi = mid
+        H = hi * STEP
+        key = (W * H, max(W, H), W)
+        if best is None or key < best[0]:
+            best = (key, W, H)
+    if best is None:
+        return None, 0, 0
+    _, W, H = best
+    return _try_pack(items, W, H), W, H
+
+
+def touches_edge(img, margin=EDGE_MARGIN):
+    bbox = img.getchannel("A").getbbox()
+    if bbox is None:
+        return False
+    W, H = img.size
+    return bbox[0] < margin or bbox[1] < margin or bbox[2] > W - margin or bbox[3] > H - margin
+
+
+def build_atlas(name, frames, out_dir, bleed=()):
     """frames: dict frame name -> (RGBA image, rotate flag). Writes out_dir/name.png and
-    out_dir/name.plist; returns the list of frame names."""
+    out_dir/name.plist; returns the list of frame names. Every frame is re-canvased so that
+    no visible pixel touches its edge, except the frames named in `bleed` (pictures that are
+    meant to run on past their edge, like the bars across the whole screen)."""
     items = []
     trims = {}
+    frames = dict(frames)
+    for fname in sorted(frames):
+        img, rot = frames[fname]
+        if fname not in bleed and touches_edge(img):
+            frames[fname] = (recanvas(img, *img.size), rot)
     for fname in sorted(frames):
         img, rot = frames[fname]
         t = trim(img)
         trims[fname] = t
-        items.append((fname, t[2], t[3], rot))
+        items.append((fname, t[2], t[3], True))  # any frame may be stored turned
     # biggest first, names break ties so the order is stable
     items.sort(key=lambda it: (-max(it[1], it[2]), -it[1] * it[2], it[0]))
-    placed = None
-    for _, _, W, H in _sizes():
-        placed = _try_pack(items, W, H)
-        if placed is not None:
-            break
+    placed, W, H = _smallest_sheet(items)
     if placed is None:
         raise SystemExit("atlas %s does not fit in %dx%d" % (name, MAX_SIZE, MAX_SIZE))
     sheet = Image.new("RGBA", (W, H), (0, 0, 0, 0))

@@ -41,21 +41,59 @@ def lighter(c, f=0.5):
     return tuple(int(c[i] + (255 - c[i]) * f) for i in range(3))
 
 
-class Canvas:
-    """A cairo ARGB surface with a context, convertible to a Pillow RGBA image."""
+# Extra room drawn around every canvas (see Canvas); the atlas generators turn it on.
+DEFAULT_BLEED = 0
+EDGE_MARGIN = 2  # transparent pixels kept between a picture and its frame's edge
 
-    def __init__(self, w, h):
+
+class Canvas:
+    """A cairo ARGB surface with a context, convertible to a Pillow RGBA image.
+
+    With a bleed of b pixels the surface is b larger on every side (the context is shifted,
+    so drawing code keeps using 0..w, 0..h): whatever is drawn past the nominal edge is kept,
+    and image() returns the nominal w x h, grown evenly about its centre just enough that
+    nothing drawn is cut off and nothing touches the edge."""
+
+    def __init__(self, w, h, bleed=None):
         self.w, self.h = int(w), int(h)
-        self.surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, self.w, self.h)
+        self.bleed = DEFAULT_BLEED if bleed is None else int(bleed)
+        b = self.bleed
+        self.surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, self.w + 2 * b, self.h + 2 * b)
         self.ctx = cairo.Context(self.surface)
+        self.ctx.translate(b, b)
         self.ctx.set_line_join(cairo.LINE_JOIN_ROUND)
         self.ctx.set_line_cap(cairo.LINE_CAP_ROUND)
 
     def image(self):
         self.surface.flush()
+        W, H = self.w + 2 * self.bleed, self.h + 2 * self.bleed
         data = bytes(self.surface.get_data())
-        img = Image.frombuffer("RGBA", (self.w, self.h), data, "raw", "BGRA", self.surface.get_stride(), 1)
-        return unpremultiply(img.copy())
+        img = Image.frombuffer("RGBA", (W, H), data, "raw", "BGRA", self.surface.get_stride(), 1)
+        img = unpremultiply(img.copy())
+        if self.bleed:
+            img = recanvas(img, self.w, self.h)
+        return img
+
+
+def recanvas(img, min_w, min_h, margin=EDGE_MARGIN):
+    """The picture re-framed about its centre: at least min_w x min_h, and large enough that
+    `margin` transparent pixels separate every visible pixel from the edge (sizes keep the
+    parity of the original, so the centre stays on the same pixel boundary)."""
+    W, H = img.size
+    bbox = img.getchannel("A").getbbox()
+    if bbox is None:
+        bbox = (W // 2, H // 2, W // 2, H // 2)
+    x0, y0, x1, y1 = bbox
+    hx = max(W / 2.0 - x0, x1 - W / 2.0) + margin
+    hy = max(H / 2.0 - y0, y1 - H / 2.0) + margin
+    nw = max(min_w, int(math.ceil(hx)) * 2 + (W % 2))
+    nh = max(min_h, int(math.ceil(hy)) * 2 + (H % 2))
+    nw += (nw - W) % 2
+    nh += (nh - H) % 2
+    out = Image.new("RGBA", (nw, nh), (0, 0, 0, 0))
+    # paste the source so that the two centres coincide (crops when the source is larger)
+    out.paste(img, ((nw - W) // 2, (nh - H) // 2))
+    return out
 
 
 def unpremultiply(img):

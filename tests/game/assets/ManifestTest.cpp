@@ -33,6 +33,7 @@ struct Manifest {
     std::map<std::string, std::set<std::string>> frames;     // atlas -> frame names
     std::map<std::string, std::set<std::string>> animations; // export -> animation names
     std::map<std::string, std::set<std::string>> packer;     // xml -> animation names
+    std::map<std::string, std::set<std::string>> bleed;      // atlas -> frames meeting their edge
 };
 
 fs::path resources() {
@@ -58,6 +59,8 @@ Manifest loadManifest() {
             m.animations[a].insert(b);
         else if (kind == "anim")
             m.packer[a].insert(b);
+        else if (kind == "bleed")
+            m.bleed[a].insert(b);
         else
             ADD_FAILURE() << "unknown manifest line: " << line;
     }
@@ -133,6 +136,56 @@ TEST(ManifestTest, AtlasFramesMatchTheManifest) {
             EXPECT_TRUE(m.frames.count(f)) << "atlas without frame lines: " << f;
         }
     }
+}
+
+// Where a frame's visible pixels sit inside its picture: name -> (visible rect, picture size).
+struct FrameBox {
+    int x, y, w, h, width, height;
+};
+std::map<std::string, FrameBox> frameBoxes(const std::string& text) {
+    std::map<std::string, FrameBox> out;
+    static const std::regex entry(R"(<key>([^<]+\.png)</key>\s*<dict>([\s\S]*?)</dict>)");
+    static const std::regex rect(
+        R"(<key>sourceColorRect</key>\s*<string>\{\{(-?\d+),(-?\d+)\},\{(\d+),(\d+)\}\}</string>)");
+    static const std::regex size(R"(<key>sourceSize</key>\s*<string>\{(\d+),(\d+)\}</string>)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry);
+         it != std::sregex_iterator(); ++it) {
+        const std::string body = (*it)[2].str();
+        std::smatch r, s;
+        if (std::regex_search(body, r, rect) && std::regex_search(body, s, size)) {
+            out[(*it)[1].str()] = {std::stoi(r[1]), std::stoi(r[2]), std::stoi(r[3]),
+                                   std::stoi(r[4]), std::stoi(s[1]), std::stoi(s[2])};
+        }
+    }
+    return out;
+}
+
+TEST(ManifestTest, NoPictureIsCutOffAtItsFramesEdge) {
+    // A visible pixel on a frame's edge means the picture was drawn past its canvas and cut
+    // off there (or it will show a hard seam when scaled); only the screen-wide bars meet
+    // their edges on purpose.
+    const Manifest m = loadManifest();
+    for (const auto& [atlasName, listed] : m.frames) {
+        const auto boxes = frameBoxes(readText(resources() / atlasName));
+        const auto bleedIt = m.bleed.find(atlasName);
+        for (const auto& f : listed) {
+            auto it = boxes.find(f);
+            ASSERT_NE(it, boxes.end()) << atlasName << ": no sourceColorRect for " << f;
+            const FrameBox& b = it->second;
+            const bool bleeds = bleedIt != m.bleed.end() && bleedIt->second.count(f);
+            const bool touches =
+                b.x <= 0 || b.y <= 0 || b.x + b.w >= b.width || b.y + b.h >= b.height;
+            EXPECT_EQ(touches, bleeds)
+                << atlasName << " " << f << ": visible {" << b.x << "," << b.y << "," << b.w << ","
+                << b.h << "} in " << b.width << "x" << b.height
+                << (bleeds ? " is listed as meeting its edge but does not"
+                           : " touches its frame's edge");
+        }
+    }
+    for (const auto& [atlasName, frames] : m.bleed)
+        for (const auto& f : frames)
+            EXPECT_TRUE(m.frames.count(atlasName) && m.frames.at(atlasName).count(f))
+                << "bleed line for an unlisted frame: " << atlasName << " " << f;
 }
 
 TEST(ManifestTest, FrameNamesAreUniqueAcrossAtlases) {

@@ -46,9 +46,9 @@ TEST_F(PackagedAssetsLoadTest, UiAtlasesLoadWithTheirFrames) {
     const Case cases[] = {
         {"box_win.png", 600, 700},     {"box_shopcoin.png", 600, 750},
         {"targetpopup.png", 768, 340}, {"topbar_play.png", 768, 160},
-        {"bottom_play.png", 768, 232}, {"btn_play_0.png", 170, 170},
-        {"btn_play_1.png", 170, 170},  {"coin_anim_0.png", 48, 48},
-        {"item_slot.png", 75, 120},    {"wood.png", 100, 100},
+        {"bottom_play.png", 768, 232}, {"btn_play_0.png", 170, 176},
+        {"btn_play_1.png", 170, 176},  {"coin_anim_0.png", 48, 48},
+        {"item_slot.png", 79, 122},    {"wood.png", 102, 100},
         {"wheel.png", 100, 100},       {"top_bar_map.png", 768, 100},
     };
     for (const auto& c : cases) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ protected:
         }
         level["totalpet"] = totalPet;
         level["neededscore"] = 1000;
+        startLevel(level, fewerColors);
+    }
+
+    // Plays a one-level table of this level, with or without the fewer-colours booster.
+    static void startLevel(const eng::ValueMap& level, bool fewerColors) {
         eng::ValueMap table;
         table["size"] = 1;
         table["map1"] = level;
@@ -210,6 +216,34 @@ INSTANTIATE_TEST_SUITE_P(ColorCounts, PetColorCountTest,
                                            ColorCountCase{1, false, 1}, ColorCountCase{0, false, 1},
                                            ColorCountCase{0, true, 1}, ColorCountCase{-1, false, 1},
                                            ColorCountCase{-3, false, 1}));
+
+TEST_F(PetTest, FewerColorsBoosterTakesAwayTheLastAnimalThatIsNotAGoal) {
+    // six animals, the frog (the last one dealt) and the penguin are goals: the booster
+    // takes the squirrel away and the five draws map onto pig, panda, dog, penguin, frog
+    eng::ValueMap level;
+    level["totalstep"] = 20;
+    level["maptype"] = 1;
+    level["timetype"] = 1;
+    level["totalpetcolor"] = 6;
+    level["totalpet"] = 40;
+    level["totalneededpetcolor"] = 2;
+    level["petcolor0"] = COLOR_FROG;
+    level["neededcolor0"] = 10;
+    level["petcolor1"] = COLOR_PENGUIN;
+    level["neededcolor1"] = 10;
+    startLevel(level, true);
+    const std::vector<int> draws = expectedColors(60, 5);
+    std::set<int> dealt;
+    for (int i = 0; i < 60; ++i) {
+        const int want = draws[static_cast<size_t>(i)] >= COLOR_SQUIRREL
+                             ? draws[static_cast<size_t>(i)] + 1
+                             : draws[static_cast<size_t>(i)];
+        const int got = addPet(TYPE_NORMAL)->getPetColor();
+        ASSERT_EQ(got, want) << "pet " << i;
+        dealt.insert(got);
+    }
+    EXPECT_EQ(dealt, (std::set<int>{COLOR_PIG, COLOR_PANDA, COLOR_DOG, COLOR_PENGUIN, COLOR_FROG}));
+}
 
 TEST_F(PetTest, OneColorWithFewerColorsBoosterGivesColorZero) {
     playLevel(40, 1, true);
