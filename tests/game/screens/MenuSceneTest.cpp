@@ -213,26 +213,30 @@ TEST_F(MenuSceneTest, PressBounceScalesInTenthsOfASecond) {
 
 TEST_F(MenuSceneTest, MenuClearsTheArrivalFlagsThenStartsTheLastLevelPlayed) {
     strSaveData s = strSaveData::fresh();
-    s.playableId = 3;
-    s.lastPlay = 5; // above the playable level
+    s.isFresh = false;
+    s.playableId = 6;
+    s.lastPlay = 4;
     writeProgress(s);
     levels()->isLevelAdvanced = true;
     levels()->isNewLevelUnlocked = true;
     levels()->setIsShowPopItem(true);
     show(0);
     EXPECT_FALSE(levels()->isLevelAdvanced);
+    EXPECT_FALSE(levels()->isNewLevelUnlocked);
     EXPECT_FALSE(levels()->getIsShowPopItem());
-    EXPECT_EQ(levels()->getCurrMapId(), 5);
-    EXPECT_EQ(levels()->getSaveData().playableId, 5);
-    EXPECT_TRUE(levels()->isNewLevelUnlocked); // raised by the start, after the clearing
+    EXPECT_EQ(levels()->getCurrMapId(), 4);
+    EXPECT_EQ(levels()->getSaveData().playableId, 6);
     EXPECT_EQ(host->callsOf("ShowBanner").size(), 1u);
 
-    // The map shows no unlock effect for it: the player did not move on from a result.
+    // The map opens on it, quietly: no unlock effect, no walk, no booster popup.
     show(1);
     for (const auto& item : map()->getLevelItems()) {
         EXPECT_FALSE(item->isUnlocking()) << item->getLevel();
     }
-    EXPECT_TRUE(map()->itemForTag(5)->getContentNode()->isVisible());
+    EXPECT_EQ(map()->getMarker()->getPosition(),
+              map()->itemForTag(4)->getPosition() + Vec2(0, 200));
+    step(90);
+    EXPECT_FALSE(mapScene()->getItemPopup()->isShow());
 }
 
 } // namespace
