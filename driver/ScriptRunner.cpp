@@ -228,14 +228,17 @@ bool ScriptRunner::level(const Command& c, std::string& reason) {
                  std::to_string(levels->getMapCount()) + " levels)";
         return false;
     }
-    // As the pre-level booster popup does: start the level, record the boosters,
-    // switch to the gameplay scene.
+    // As the level map and the pre-level booster popup do: the level becomes the
+    // temporary level; PLAY starts it, records the boosters, closes the popup's
+    // state and switches to the gameplay scene.
+    levels->setTempLevel(c.number);
     levels->playLevel(c.number);
     bool chosen[kBoosterCount] = {};
     for (int slot : c.boosters) {
         chosen[slot] = true;
     }
     levels->setItemSelecteds(chosen);
+    levels->setIsShowPopItem(false);
     eng::logf(kTag, "level %d started with %zu boosters", c.number, c.boosters.size());
     Command sceneCommand = c;
     sceneCommand.number = kGameplaySceneId;

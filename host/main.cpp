@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,6 +37,15 @@ __attribute__((weak)) int runWindowHost(const HostOptions&) {
 // Reads and parses the script file into `out`; false (the reason printed) when the
 // file cannot be read or a line is malformed.
 bool loadScript(const std::string& path, driver::Script& out) {
+    // A script is a text somebody wrote: a regular file of a sane size.
+    constexpr std::uintmax_t kMaxScriptBytes = 16u * 1024u * 1024u;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) ||
+        std::filesystem::file_size(path, ec) > kMaxScriptBytes || ec) {
+        std::fprintf(stderr, "carrowdeen: the script %s is not a regular file of at most 16 MiB\n",
+                     path.c_str());
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (!in || !(text << in.rdbuf())) {

@@ -4,6 +4,7 @@
 #include "data/LevelManager.h"
 #include "frame/GameManager.h"
 #include "frame/GameStateDump.h"
+#include "hud/PopupStateDump.h"
 #include "platform/AdmobHelper.h"
 
 #include "engine/armature/ArmatureDataManager.h"
@@ -98,6 +99,7 @@ bool AppDelegate::launch() {
     ads->loadRewardAd(AdmobHelper::rewardedAdUnit());
 
     registerGameStateDump();
+    registerPopupStateDump();
 
     // 12. The main menu.
     GameManager::getInstance()->runSceneWithID(0);

@@ -3,10 +3,11 @@
 // itself as the HUD's listener right after creating the HUD.
 //
 // The HUD calls: onUseItem when a dragged booster is released (true: the booster
-// was used there), onItemMove while it is dragged, onItemUp when it was released
-// without being used, onPause for the pause button, onResume when the HUD resumes,
-// isGameOverOrWin before it handles a button or a touch (true blocks them), and
-// onReOrder for the shuffle button. onPowerActive is never called.
+// was used there), onItemMove while it is dragged (before the booster follows the
+// finger), onItemUp when it was released without being used (also when its touch
+// was cancelled or the HUD paused under it), onPause for the pause button, onResume when the HUD
+// resumes, isGameOverOrWin before it handles a button or a touch (true blocks them), and onReOrder
+// for the shuffle button. onPowerActive is never called.
 
 #include "engine/base/Geometry.h"
 

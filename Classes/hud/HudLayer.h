@@ -3,28 +3,76 @@
 // level number, the goal counters, the moves or seconds left, the coins, the power
 // gauge with its lamps, the booster bar, the pause and shuffle buttons, and every
 // in-game popup. The gameplay layer creates it, adds it above the playfield and
-// registers itself as its EventHud listener. Every frame the HUD re-reads the level
-// in play from LevelManager and redraws its labels; it also counts the seconds down.
+// registers itself as its EventHud listener. The layout is the data of HudLayout.h.
+//
+// Lifecycle: created stopped, with its buttons off, before the pets fall; start()
+// runs the level (countdown on, buttons on); onGameOver stops the countdown (the
+// display still refreshes); onContinue and onResume run it again. The pause button
+// pauses the HUD node itself (its update, actions and touches) until onResume.
+//
+// Every frame: refreshDisplay re-reads the level in play from LevelManager and
+// rewrites every label and gauge; then, unless stopped, timeLeft falls by the frame
+// time (on every level type; only timed levels lose on it) and LevelManager's
+// seconds left follow it.
+//
+// Goals: a goal that reaches its need hides its counter and shows its check mark,
+// with "sounds/game_complete_label.mp3" once; a goal met while stopped is silent.
+//
+// Power mode: while the gauge is full the bar empties from 100 % over ten seconds of
+// play (frozen while the level is won or lost), the lamp garland is lit and the
+// power-mode music plays; then the power resets and the lamps go dark unless the
+// goals are met. Every other change of the gauge flashes the bar's back red.
+//
+// Boosters: touching a draggable booster with a use left picks it up; it follows the
+// finger (onItemMove first), and on release the playfield is asked onUseItem: used,
+// it jumps home and its count drops; refused, or the touch cancelled, it flies home
+// over 1 s and the playfield hears onItemUp. One finger drags at a time.
+//
+// Shuffle: three free shuffles (x3, x2, x1); then a rewarded video refills them
+// ("ADS" while one is loaded; watched to the end: x3; closed early: x0, off until
+// the next video loads). Hidden and off on the first two levels.
+//
+// While a HUD exists it fills the "hud" section of the state dump.
 
+#include "data/GameData.h"
 #include "hud/EventHud.h"
 #include "hud/EventPause.h"
 #include "hud/EventPopup.h"
 #include "hud/PopTutorial.h"
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
+
+namespace eng {
+class Label;
+class Menu;
+class MenuItem;
+class Touch;
+} // namespace eng
+
+class PopupCoinShop;
+class PopupLose;
+class PopupPause;
+class PopupSaveMe;
+class PopupTarget;
+class PopupWin;
 
 class HudLayer : public eng::Layer, public EventPause, public EventPopup {
 public:
     static HudLayer* create();
     using eng::Layer::init;
     bool init() override;
+    ~HudLayer() override;
 
     virtual EventHud* getListener() const { return listener; }
     virtual void setListener(EventHud* hudListener) { listener = hudListener; }
     virtual eTutorial getCurrTutType() const { return currTutType; }
+    // The player continues after a pause: the HUD runs again and so does the playfield.
     void onResume() override;
     void onPause() override;
     virtual bool getIsShowTut() const { return isShowTut; }
@@ -34,7 +82,7 @@ public:
 
     // The level begins: the countdown runs and the buttons accept presses.
     void start();
-    // The player bought a rescue.
+    // The player bought a rescue: 9 more moves, or exactly 15 seconds on a timed level.
     void onContinue();
     void onGameOver(int unused);
     void onGameWin(int unused);
@@ -43,6 +91,8 @@ public:
     void refreshDisplay(float dt);
     void showLamp();
     void hideLamp();
+    // Starts the looping lamp animation on `lamp`.
+    void onAnimStart(eng::Node* lamp);
 
     // The fill end of the power bar; effects of destroyed chains fly there.
     eng::Vec2 getProcessPos() const;
@@ -64,18 +114,92 @@ public:
     bool showGameWinPoup();
     void showShopPopup();
 
+    // The tutorial bubble's listener.
     void onPopupClose(eng::Node* popup) override;
     void onPopupOpen(eng::Node* popup) override;
 
+    // The pause and shuffle buttons.
+    void onSelected(eng::Ref* sender);
+
+    // Rewarded-video notifications.
+    void onVideoAdsLoaded(eng::Ref* sender);
+    void onVideoAdsCompleted(eng::Ref* sender);
+    void onVideoAdsClosed(eng::Ref* sender);
+
+    // Touch handlers of the HUD's touch listener (it claims every touch while the
+    // buttons are on and the level is neither won nor lost, and swallows none).
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+    void onTouchCancelled(eng::Touch* touch);
+
+    // ---- read by tests and the state dump ----
+    float getPowerTimer() const { return powerTimer; }
+    float getTimeLeft() const { return timeLeft; }
+    bool isStopped() const { return stopped; }
+    int getShuffleLeft() const { return shuffleLeft; }
+    eng::Node* getDraggedItem() const { return draggedItem; }
+    eng::Menu* getMenu() const { return menu.get(); }
+    eng::MenuItem* getShuffleItem() const { return shuffleItem; }
+    eng::Label* getShuffleLabel() const { return shuffleLabel; }
+    eng::Node* getLampNode() const { return lampNode; }
+    PopupPause* getPopupPause() const { return popupPause; }
+    PopupSaveMe* getPopupSaveMe() const { return popupSaveMe; }
+    PopupLose* getPopupLose() const { return popupLose; }
+    PopupTarget* getPopupTarget() const { return popupTarget; }
+    PopupWin* getPopupWin() const { return popupWin; }
+    PopTutorial* getPopTutorial() const { return popTutorial; }
+    PopupCoinShop* getPopupCoinShop() const { return popupCoinShop; }
+    // The "hud" section of the state dump.
+    nlohmann::json dumpState() const;
+
     std::string typeName() const override { return "HudLayer"; }
 
+    // The fly-home of a refused booster.
+    static constexpr float kFlyHomeSeconds = 1.0f;
+    static constexpr int kFlyHomeActionTag = 0x485544;
+    // Power mode lasts this long.
+    static constexpr float kPowerSeconds = 10.f;
+    // A rescue on a timed level gives this many seconds, on a move level these moves.
+    static constexpr int kContinueSeconds = 15;
+    static constexpr int kContinueMoves = 9;
+    static constexpr int kFreeShuffles = 3;
+
 protected:
+    void buildChildren(eng::Size win);
+    void buildLamps(eng::Size win);
+    void buildMenu(eng::Size win);
+    void buildPopups();
+    // A booster let go without being used: it flies home, the playfield drops its target.
+    void refuseDrop(bool tellListener);
+    void setShuffleText(const char* text);
+    void refreshPowerBar(float dt, const strCurrentData& counters);
+
+    float powerTimer = kPowerSeconds;
+    float timeLeft = 0.f;
     EventHud* listener = nullptr;
+    eng::RefPtr<eng::Menu> menu;
+    bool stopped = true;
     eTutorial currTutType = TUT_NONE;
     eng::Node* draggedItem = nullptr;
-    bool stopped = true;
+    int dragTouchId = -1; // the finger that holds draggedItem
+
+    PopupPause* popupPause = nullptr;
+    PopupSaveMe* popupSaveMe = nullptr;
+    PopupLose* popupLose = nullptr;
+    PopupTarget* popupTarget = nullptr;
+    PopupWin* popupWin = nullptr;
+    PopTutorial* popTutorial = nullptr;
+    PopupCoinShop* popupCoinShop = nullptr;
+
+    eng::Node* lampNode = nullptr;
     bool isShowTut = false;
     bool isShowGameOver = false;
     bool isShowGameWin = false;
     bool isShowTargetComplete = false;
+
+    eng::MenuItem* shuffleItem = nullptr;
+    int shuffleLeft = kFreeShuffles;
+    eng::Label* shuffleLabel = nullptr;
+    bool videoRewarded = false;
 };

@@ -1,7 +1,19 @@
 #pragma once
-// The level is lost: a sad picture and the replay and menu buttons.
+// The level is lost: a sad penguin, "fail", and the replay and menu buttons. Both
+// go back to the level map; replay opens the pre-level booster popup there for the
+// same level and stores it under "replaylevel", so the replayed level gets its
+// extra moves and seconds once.
+//
+// Hidden -> Show (base grow) -> open (todoAfterShow: banner ad, "FailLevel"
+// analytics) -> a button leaves the scene. Only its buttons close it, and each
+// showing answers once.
 
 #include "hud/BasePopup.h"
+#include "hud/PopupPressGuard.h"
+
+#include "engine/ui/Menu.h"
+
+inline constexpr const char* kReplayLevelKey = "replaylevel";
 
 class PopupLose : public BasePopup {
 public:
@@ -9,5 +21,15 @@ public:
     using BasePopup::init;
     bool init() override;
 
+    void Show() override;
+    void todoAfterShow() override;
+    // Callback of the two buttons, by the sender's name.
+    void onSelected(eng::Ref* sender);
+
+    eng::Menu* getMenu() const { return menu; }
     std::string typeName() const override { return "PopupLose"; }
+
+protected:
+    eng::Menu* menu = nullptr;
+    PopupPressGuard guard;
 };

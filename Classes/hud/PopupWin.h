@@ -1,14 +1,52 @@
 #pragma once
-// The level is won: the congratulating pet, one to three stars, the score and the
-// best score, and the next / replay / menu buttons.
+// The level is won: the congratulating pet on the panel's top edge, three star
+// slots, the score and the best score stored before this result, and the menu,
+// replay and next buttons. The HUD creates it on first use and shows it at once,
+// so its timings run from creation: the stars are awarded at 1, 2 and 3 s (the left
+// one always, the middle one for two stars, the right one for three), each with a
+// white flash of the whole screen, sparks and the "star_award" sound; the texts fade
+// in from 1 s; the buttons grow in at 1.0, 1.2 and 1.4 s.
+//
+// Show: "CompleteLevel" analytics, the banner ad, the "level_pass" sound, the base
+// grow. Every button records the result and goes back to the level map: next
+// (interstitial ad) and replay (none) open the pre-level booster popup there for the
+// next or the same level; menu (interstitial ad) just records and saves. Only its
+// buttons close it, and each showing answers once.
 
 #include "hud/BasePopup.h"
+#include "hud/PopupPressGuard.h"
+
+#include "engine/ui/Menu.h"
 
 class PopupWin : public BasePopup {
 public:
+    enum ButtonTag { kTagMenu = 1, kTagReplay = 2, kTagNext = 3 };
+    // The star sprites of the three slots carry these tags in the frame.
+    static constexpr int kTagEmptyStar = 10; // + slot
+    static constexpr int kTagFullStar = 20;  // + slot, awarded slots only
+    static constexpr int kTagFlash = 30;     // the white flash layers, on the popup
+
     static PopupWin* create();
     using BasePopup::init;
     bool init() override;
 
+    void Show() override;
+    // Callback of the three buttons, by the sender's tag.
+    void onSelected(eng::Ref* sender);
+    // A star has landed: its sound and its sparks.
+    void onParticle(eng::Node* star);
+
+    eng::Menu* getMenu() const { return menu; }
+    // Stars awarded by this popup (1 to 3).
+    int getAwardedStars() const { return awardedStars; }
     std::string typeName() const override { return "PopupWin"; }
+
+protected:
+    void addStars();
+    void addButtons();
+    void addTexts();
+
+    eng::Menu* menu = nullptr;
+    int awardedStars = 0;
+    PopupPressGuard guard;
 };

@@ -268,6 +268,7 @@ TEST_F(LevelStart, StartsTheLevelWithItsBoostersAndSwitchesToTheGameplayScene) {
                               "until runningScene.class == \"LevelScene\" 5\n"
                               "expect runningScene.id == 2\n"
                               "expect game.currMapId == 3\n"
+                              "expect game.tempLevel == 3\n"
                               "expect game.progress.lastPlay == 3\n"
                               "expect game.itemSelecteds.0 == false\n"
                               "expect game.itemSelecteds.1 == true\n"
@@ -279,7 +280,8 @@ TEST_F(LevelStart, StartsTheLevelWithItsBoostersAndSwitchesToTheGameplayScene) {
 }
 
 TEST_F(LevelStart, FailsCleanlyWhenTheLevelOrItsSceneIsMissing) {
-    driver::RunResult r = run("level 1\n"); // no gameplay scene in this build
+    scenetable::setFactory(2, {}); // a build without its gameplay scene
+    driver::RunResult r = run("level 1\n");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("level 1: scene 2 could not be created"), std::string::npos)
         << r.message;
@@ -297,6 +299,7 @@ TEST_F(LevelStart, SceneSwitchesByIdThroughTheGameManager) {
     driver::RunResult r = run("scene 1\nframes 1\nexpect runningScene.class == \"LevelScene\"\n"
                               "expect game.currentSceneId == 1\n");
     EXPECT_TRUE(r.ok) << r.message;
+    scenetable::setFactory(0, [] { return static_cast<eng::Scene*>(nullptr); }); // cannot build
     r = run("scene 0\n");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("scene 0 could not be created"), std::string::npos);
