@@ -299,7 +299,7 @@ TEST_F(LevelStart, SceneSwitchesByIdThroughTheGameManager) {
     driver::RunResult r = run("scene 1\nframes 1\nexpect runningScene.class == \"LevelScene\"\n"
                               "expect game.currentSceneId == 1\n");
     EXPECT_TRUE(r.ok) << r.message;
-    scenetable::setFactory(0, [] { return static_cast<eng::Scene*>(nullptr); }); // cannot build
+    scenetable::setFactory(0, {}); // a screen that cannot be built
     r = run("scene 0\n");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("scene 0 could not be created"), std::string::npos);

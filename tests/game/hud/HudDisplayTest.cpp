@@ -278,7 +278,7 @@ TEST_F(HudDisplayTest, TheProcessPointFollowsTheFillEndOfThePowerBar) {
 TEST_F(HudDisplayTest, ThePopupEntryPointsShowTheirPopups) {
     startedHud(petLevel(1));
     hud->showTarget();
-    EXPECT_TRUE(hud->getPopupTarget()->isShow());
+    EXPECT_TRUE(hud->getPopupTarget()->isUp());
     EXPECT_FALSE(hud->getPopupTarget()->getIsComplete());
     step(60);
     hud->getPopupTarget()->Hide();
@@ -286,7 +286,7 @@ TEST_F(HudDisplayTest, ThePopupEntryPointsShowTheirPopups) {
     hud->showTargetComplete();
     EXPECT_TRUE(hud->getIsShowTargetComplete());
     EXPECT_TRUE(hud->getPopupTarget()->getIsComplete());
-    EXPECT_TRUE(hud->getPopupTarget()->isShow());
+    EXPECT_TRUE(hud->getPopupTarget()->isUp());
 
     EXPECT_TRUE(hud->showSaveMePopup());
     EXPECT_TRUE(hud->getPopupSaveMe()->isShow());
