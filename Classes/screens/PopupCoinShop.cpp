@@ -11,7 +11,7 @@
 #include "engine/core/StateDump.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/sprite/Sprite.h"
-#include "engine/ui/MenuItem.h"
+#include "engine/ui/MenuItemImage.h"
 
 #include <cstdio>
 
@@ -121,9 +121,8 @@ bool PopupCoinShop::init() {
     menu->setPosition(0.f, 0.f);
     frame->addChild(menu, 100);
 
-    eng::MenuItemSprite* close = eng::MenuItemSprite::create(
-        eng::Sprite::createWithSpriteFrameName("btn_close_0.png"),
-        eng::Sprite::createWithSpriteFrameName("btn_close_1.png"), callback);
+    eng::MenuItem* close = eng::MenuItemImage::createWithFrameNames(
+        "btn_close_0.png", "btn_close_1.png", "", callback);
     close->setPosition(fw - 150.f, fh - 150.f);
     menu->addChild(close, 1, kCloseName);
 
@@ -132,11 +131,10 @@ bool PopupCoinShop::init() {
     frame->addChild(title, 2);
 
     for (int i = 0; i < kPackageCount; ++i) {
-        eng::Sprite* normal = eng::Sprite::createWithSpriteFrameName("btn_shop_coin_0.png");
-        eng::MenuItemSprite* button = eng::MenuItemSprite::create(
-            normal, eng::Sprite::createWithSpriteFrameName("btn_shop_coin_1.png"), callback);
-        const float bw = normal->getContentSize().width;
-        const float bh = normal->getContentSize().height;
+        eng::MenuItem* button = eng::MenuItemImage::createWithFrameNames(
+            "btn_shop_coin_0.png", "btn_shop_coin_1.png", "", callback);
+        const float bw = button->getContentSize().width;
+        const float bh = button->getContentSize().height;
         button->setName(productId(i));
         button->setPosition(fw * 0.5f, fh - kFirstPackageTop - bh * static_cast<float>(i));
 

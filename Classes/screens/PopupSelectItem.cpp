@@ -9,6 +9,7 @@
 #include "engine/core/StateDump.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/ui/MenuItemImage.h"
 
 #include <cstdio>
 
@@ -98,9 +99,8 @@ bool PopupSelectItem::init() {
     menu->setPosition(0.f, 0.f);
     frame->addChild(menu, kMenuZOrder);
 
-    eng::MenuItemSprite* close = eng::MenuItemSprite::create(
-        eng::Sprite::createWithSpriteFrameName("btn_close_0.png"),
-        eng::Sprite::createWithSpriteFrameName("btn_close_1.png"), callback);
+    eng::MenuItem* close = eng::MenuItemImage::createWithFrameNames(
+        "btn_close_0.png", "btn_close_1.png", "", callback);
     close->setPosition(w - 150.f, h - 150.f);
     menu->addChild(close, 1, kCloseName);
 
@@ -112,9 +112,8 @@ bool PopupSelectItem::init() {
     slotFrame->setPosition(w * 0.5f, h * 0.56f);
     frame->addChild(slotFrame, 2);
 
-    eng::MenuItemSprite* play = eng::MenuItemSprite::create(
-        eng::Sprite::createWithSpriteFrameName("btn_empty_0.png"),
-        eng::Sprite::createWithSpriteFrameName("btn_empty_1.png"), callback);
+    eng::MenuItem* play = eng::MenuItemImage::createWithFrameNames("btn_empty_0.png",
+                                                                   "btn_empty_1.png", "", callback);
     play->setPosition(w * 0.5f, h * 0.27f);
     play->setName("itemplay");
     eng::Label* playText = eng::Label::createWithBMFont("font_button.fnt", "PLAY");
