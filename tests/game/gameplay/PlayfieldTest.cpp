@@ -11,7 +11,6 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/StateDump.h"
-#include "engine/scene/Scene.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
 
@@ -411,11 +410,10 @@ TEST_F(PlayfieldTest, SkippingALostLevelStartsTheNextOneAndGoesToTheMap) {
     playStarted({.totalstep = 1, .totalpet = 5}, 5);
     levels()->playLevel(4); // the level in play is index 4 of six
     levels()->countUpScore(40);
-    // The real map takes isLevelAdvanced as it is built; a plain scene leaves it to be read.
-    scenetable::setFactory(1, [] { return eng::Scene::create(); });
     eng::NotificationCenter::getInstance()->postNotification("saveme_skip");
     EXPECT_EQ(levels()->getCurrMapId(), 5);
-    EXPECT_TRUE(levels()->isLevelAdvanced);
+    // The map is built at once and takes the advance over (its marker walks on).
+    EXPECT_EQ(GameManager::getInstance()->getCurrentSceneId(), 1);
     EXPECT_TRUE(levels()->getIsShowPopItem());
     EXPECT_EQ(levels()->getTempLevel(), 5);
     EXPECT_EQ(levels()->getSaveData().highScore[4], 40);
