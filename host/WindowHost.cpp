@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <utility>
 
 namespace host {
 
@@ -164,6 +166,43 @@ private:
 };
 
 } // namespace
+
+CLI::Validator nonEmptyPath() {
+    return CLI::Validator(
+        [](std::string& value) {
+            return value.empty() ? std::string("an empty path is not a folder or a file")
+                                 : std::string();
+        },
+        "PATH");
+}
+
+bool checkRunPaths(const HostOptions& options, const char* program) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path resources(options.resourcesDir);
+    if (!fs::is_regular_file(resources / "hd" / "maps.plist", ec) ||
+        !fs::is_directory(resources / "anims", ec)) {
+        std::fprintf(stderr,
+                     "%s: --resources %s does not hold the game's assets (hd/maps.plist and "
+                     "anims/ are missing)\n",
+                     program, options.resourcesDir.c_str());
+        return false;
+    }
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--state-out", &options.stateOut}, {"--screenshot", &options.screenshot}};
+    for (const auto& [flag, path] : outputs) {
+        if (path->empty()) {
+            continue;
+        }
+        fs::path folder = fs::absolute(fs::path(*path), ec).parent_path();
+        if (ec || !fs::is_directory(folder, ec)) {
+            std::fprintf(stderr, "%s: %s %s: the folder %s does not exist\n", program, flag,
+                         path->c_str(), folder.string().c_str());
+            return false;
+        }
+    }
+    return true;
+}
 
 bool parseWindowSize(const std::string& text, eng::Size& out) {
     std::size_t x = text.find_first_of("xX");

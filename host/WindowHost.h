@@ -25,6 +25,15 @@ namespace host {
 // Adds --window WxH and --screenshot FILE, stored in `options`.
 void addDisplayOptions(CLI::App& app, HostOptions& options);
 
+// A check for a flag naming a folder or file: an empty value is refused.
+CLI::Validator nonEmptyPath();
+
+// Checks the paths of a run before anything starts: the resources folder must hold
+// the game's assets (hd/maps.plist and anims/), and the folders that --state-out and
+// --screenshot write into must exist (nothing is created for them). On a problem
+// prints one line naming the flag, prefixed by `program`, and returns false.
+bool checkRunPaths(const HostOptions& options, const char* program);
+
 // Parses "WxH" (each 16 to 8192 pixels). False for anything else.
 bool parseWindowSize(const std::string& text, eng::Size& out);
 

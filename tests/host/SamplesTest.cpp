@@ -42,6 +42,13 @@ TEST(Samples, HeadlessWithoutFramesIsAnError) {
     EXPECT_NE(out.find("--frames"), std::string::npos) << out;
 }
 
+// An empty folder name never falls back to the player's own data folder.
+TEST(Samples, EmptyDataDirIsRefused) {
+    std::string out;
+    EXPECT_EQ(runSamples("pile --headless --frames 1 --data-dir ''", out), 2);
+    EXPECT_NE(out.find("--data-dir"), std::string::npos) << out;
+}
+
 class SampleScreenshot : public ::testing::TestWithParam<const char*> {};
 
 // Each sample renders headless to a full-size PNG with real content in it.
