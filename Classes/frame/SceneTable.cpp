@@ -1,5 +1,7 @@
 #include "frame/SceneTable.h"
 
+#include "gameplay/GameplayScene.h"
+
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 
@@ -15,6 +17,7 @@ using Table = std::array<Factory, kSceneCount>;
 Table gameTable() {
     Table t;
     // t[0]: main menu, t[1]: level map, t[2]: a level in play.
+    t[2] = [] { return static_cast<eng::Scene*>(GameplayScene::create()); };
     return t;
 }
 

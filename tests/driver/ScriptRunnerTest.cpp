@@ -1,6 +1,7 @@
 // Scripts run in process against real engine nodes, real popups, real pets and the
 // real level manager, a frame at a time.
 #include "game/GameFixture.h"
+#include "game/support/ScriptFrames.h"
 #include "game/support/StageFixture.h"
 
 #include "driver/GameState.h"
@@ -31,19 +32,7 @@ namespace {
 using eng::Vec2;
 
 // The director stepped by exactly 1/60 s, as the headless host does.
-class Frames : public driver::FrameHost {
-public:
-    bool step() override {
-        eng::Director::getInstance()->mainLoop(1.0 / 60.0);
-        ++count;
-        return true;
-    }
-    bool screenshot(const std::string&, std::string& error) override {
-        error = "no renderer in this test";
-        return false;
-    }
-    int count = 0;
-};
+using Frames = gametest::ScriptFrames;
 
 class ScriptRunnerTest : public gametest::StageFixture {
 protected:

@@ -76,6 +76,9 @@ struct LevelSetup {
     int totalneededpetcolor = 0;
     int petcolor[3] = {0, 0, 0};
     int neededcolor[3] = {0, 0, 0};
+    int totalpet = 30;
+    int traptype = 1;
+    int trapcount = 2;
 };
 
 inline eng::ValueMap levelEntry(const LevelSetup& l) {
@@ -84,7 +87,7 @@ inline eng::ValueMap levelEntry(const LevelSetup& l) {
     m["maptype"] = l.maptype;
     m["timetype"] = l.timetype;
     m["totalpetcolor"] = l.totalpetcolor;
-    m["totalpet"] = 30;
+    m["totalpet"] = l.totalpet;
     m["starscore"] = 5;
     m["neededscore"] = l.neededscore;
     m["totalneededpetcolor"] = l.totalneededpetcolor;
@@ -92,8 +95,8 @@ inline eng::ValueMap levelEntry(const LevelSetup& l) {
         m["petcolor" + std::to_string(i)] = l.petcolor[i];
         m["neededcolor" + std::to_string(i)] = l.neededcolor[i];
     }
-    m["traptype"] = 1;
-    m["trapcount"] = 2;
+    m["traptype"] = l.traptype;
+    m["trapcount"] = l.trapcount;
     return m;
 }
 

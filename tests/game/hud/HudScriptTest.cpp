@@ -5,6 +5,7 @@
 // advertising listener). Every check reads the state dump's "hud" section.
 
 #include "game/hud/HudFixture.h"
+#include "game/support/ScriptFrames.h"
 
 #include "driver/GameState.h"
 #include "driver/ScriptRunner.h"
@@ -19,17 +20,7 @@
 
 namespace {
 
-class Frames : public driver::FrameHost {
-public:
-    bool step() override {
-        eng::Director::getInstance()->mainLoop(1.0 / 60.0);
-        return true;
-    }
-    bool screenshot(const std::string&, std::string& error) override {
-        error = "no renderer in this test";
-        return false;
-    }
-};
+using Frames = gametest::ScriptFrames;
 
 // The playfield's side of the HUD, for the scripts. Starts the HUD on its first frame.
 class Bench : public eng::Node, public EventHud, public AdmobListener {

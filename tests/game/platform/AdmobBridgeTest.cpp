@@ -64,22 +64,18 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         host = std::make_unique<testsupport::RecordingHost>();
-        for (const char* n :
-             {kNotifyVideoAdsRewarded, kNotifyVideoAdsClosed, kNotifyVideoAdsLoaded}) {
-            std::string name = n;
-            eng::NotificationCenter::getInstance()->addObserver(
-                nullptr, [this, name](eng::Ref*) { posted.push_back(name); }, name);
-        }
+        notifications = std::make_unique<testsupport::VideoAdNotifications>();
     }
     std::unique_ptr<testsupport::RecordingHost> host;
-    std::vector<std::string> posted;
+    std::unique_ptr<testsupport::VideoAdNotifications> notifications;
+    std::vector<std::string>& posted() { return notifications->posted; }
 };
 
 TEST_F(AdmobBridgeTest, RewardThenClosePostsBothInOrderAndLoadsTheNextVideo) {
     Screen screen("gameplay");
     EXPECT_TRUE(HostCallbacks::nativeRewarded());
     EXPECT_TRUE(HostCallbacks::nativeRewardedVideoAdClosed());
-    EXPECT_EQ(posted,
+    EXPECT_EQ(posted(),
               (std::vector<std::string>{"notifi_videoadsrewarded", "notifi_videoadsclosed"}));
     auto loads = host->callsOf("LoadRewardAd");
     ASSERT_EQ(loads.size(), 1u);
@@ -88,7 +84,7 @@ TEST_F(AdmobBridgeTest, RewardThenClosePostsBothInOrderAndLoadsTheNextVideo) {
     EXPECT_EQ(loads[0].args, nlohmann::json::array({AdmobHelper::rewardedAdUnit()}));
 
     EXPECT_TRUE(HostCallbacks::nativeRewardedVideoAdLoaded());
-    EXPECT_EQ(posted.back(), "notifi_videoadsloaded");
+    EXPECT_EQ(posted().back(), "notifi_videoadsloaded");
 }
 
 TEST_F(AdmobBridgeTest, CancelledVideoPostsOnlyTheCloseAndStillLoadsTheNext) {
@@ -96,7 +92,7 @@ TEST_F(AdmobBridgeTest, CancelledVideoPostsOnlyTheCloseAndStillLoadsTheNext) {
     HostCallbacks::nativeRewardedVideoAdOpened();
     HostCallbacks::nativeRewardedVideoStarted();
     HostCallbacks::nativeRewardedVideoAdClosed();
-    EXPECT_EQ(posted, (std::vector<std::string>{"notifi_videoadsclosed"}));
+    EXPECT_EQ(posted(), (std::vector<std::string>{"notifi_videoadsclosed"}));
     EXPECT_EQ(host->callsOf("LoadRewardAd").size(), 1u);
 }
 
@@ -115,7 +111,7 @@ TEST_F(AdmobBridgeTest, EventsBeforeAnyListenerAreDropped) {
     EXPECT_FALSE(HostCallbacks::nativeAdLoaded("x"));
     EXPECT_FALSE(HostCallbacks::nativeAdClicked("x"));
     EXPECT_FALSE(HostCallbacks::nativeAdImpression("x"));
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(posted().empty());
     EXPECT_TRUE(host->calls.empty());
 }
 

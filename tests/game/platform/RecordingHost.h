@@ -5,6 +5,7 @@
 #include "platform/HostPackage.h"
 
 #include "engine/native/InProcessBackend.h"
+#include "engine/services/NotificationCenter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -76,6 +77,20 @@ private:
                          return rewardLoaded;
                      });
     }
+};
+
+// Records the names of the three rewarded-video notifications as they are posted.
+class VideoAdNotifications {
+public:
+    VideoAdNotifications() {
+        for (const char* n :
+             {"notifi_videoadsrewarded", "notifi_videoadsclosed", "notifi_videoadsloaded"}) {
+            std::string name = n;
+            eng::NotificationCenter::getInstance()->addObserver(
+                nullptr, [this, name](eng::Ref*) { posted.push_back(name); }, name);
+        }
+    }
+    std::vector<std::string> posted;
 };
 
 } // namespace testsupport

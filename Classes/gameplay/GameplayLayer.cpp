@@ -1,0 +1,768 @@
+// The playfield: creation, the container and traps, dropping pets, the tick, the
+// win bonus and the state dump.
+
+#include "gameplay/GameplayLayer.h"
+
+#include "Lib/AnimatePacker.h"
+#include "data/LevelManager.h"
+#include "frame/GameManager.h"
+#include "gameplay/GameplayRules.h"
+#include "hud/HudLayer.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/animation/Animate.h"
+#include "engine/armature/Armature.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/StateDump.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/label/Label.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/services/NotificationCenter.h"
+#include "engine/services/UserDefault.h"
+#include "engine/sprite/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr const char* kReplayLevelKey = "replaylevel";
+constexpr const char* kTickKey = "ticked";
+constexpr float kFloorY = 250.f;
+
+// The playfield the "play" section of the state dump shows: the newest one.
+GameplayLayer* gDumpedLayer = nullptr;
+
+eng::Size visibleSize() {
+    return eng::Director::getInstance()->getVisibleSize();
+}
+
+eng::Vec2 midpoint(eng::Vec2 a, eng::Vec2 b) {
+    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+}
+
+float distanceBetween(eng::Vec2 a, eng::Vec2 b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+const char* stateName(ePetState state) {
+    switch (state) {
+    case STATE_NORMAL:
+        return "normal";
+    case STATE_SELECTED:
+        return "selected";
+    case STATE_PRESELECTED:
+        return "preselected";
+    }
+    return "unknown";
+}
+
+const char* typeNameOf(ePetType type) {
+    switch (type) {
+    case TYPE_NORMAL:
+        return "normal";
+    case TYPE_BIG:
+        return "big";
+    case TYPE_BOMB:
+        return "bomb";
+    case TYPE_COLOR:
+        return "color";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+GameplayLayer* GameplayLayer::create() {
+    auto* layer = new (std::nothrow) GameplayLayer();
+    if (layer == nullptr) {
+        return nullptr;
+    }
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+GameplayLayer::GameplayLayer() {
+    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
+    centre->addObserver(this, &GameplayLayer::onSaveMeClose, "saveme_close");
+    centre->addObserver(this, &GameplayLayer::onSaveMePlayOn, "saveme_playon");
+    centre->addObserver(this, &GameplayLayer::onSaveMeSkip, "saveme_skip");
+    centre->addObserver(this, &GameplayLayer::onShowShop, "show_shop");
+}
+
+GameplayLayer::~GameplayLayer() {
+    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
+    for (const char* name : {"saveme_close", "saveme_playon", "saveme_skip", "show_shop"}) {
+        centre->removeObserver(this, name);
+    }
+    // The next level's playfield may already have taken the section over.
+    if (gDumpedLayer == this) {
+        gDumpedLayer = nullptr;
+        eng::statedump::removeSection("play");
+    }
+}
+
+bool GameplayLayer::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    LevelManager* levels = LevelManager::getInstance();
+
+    // A replay offered by the lose popup comes with 5 more moves and 30 more seconds.
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    if (levels->getCurrMapId() == store->getIntegerForKey(kReplayLevelKey, -1)) {
+        levels->addStep(kReplayBonusMoves);
+        levels->addPlayTime(kReplayBonusSeconds);
+    }
+    store->setIntegerForKey(kReplayLevelKey, -1);
+
+    const strMapData map = levels->getMapData();
+    isPaused = false;
+    wheelMoveCount = 0;
+    tutTimer = kTutTimerStart;
+
+    hud = HudLayer::create();
+    hud->setListener(this);
+    addChild(hud, kZHud);
+
+    const eng::Size size = visibleSize();
+    eng::Sprite* background = eng::Sprite::create("bg_menu.jpg");
+    background->setAnchorPoint({0.f, 0.f});
+    background->setPosition(0.f, 0.f);
+    addChild(background, kZBackground);
+    addChild(eng::LayerColor::create({0, 0, 0, 200}, size.width, size.height), kZDarken);
+
+    chainTip = nullptr;
+    buildContainer();
+    buildTraps(map);
+
+    winTimer = kWinTimerStart;
+    isWinEffectRunning = false;
+
+    runAction(eng::Sequence::create(eng::DelayTime::create(kStartDelay),
+                                    eng::CallFunc::create([this] { startGame(); })));
+    hud->showTarget();
+
+    eng::TouchListener* listener = eng::TouchListener::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
+    listener->onTouchCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
+    eng::Director::getInstance()->getTouchDispatcher()->addListener(listener, this);
+
+    gDumpedLayer = this;
+    eng::statedump::setSection(
+        "play", [] { return gDumpedLayer ? gDumpedLayer->dumpState() : nlohmann::json(nullptr); });
+    return true;
+}
+
+void GameplayLayer::buildContainer() {
+    const eng::Size size = visibleSize();
+    const float w = size.width, h = size.height;
+
+    // The floor: a shallow funnel whose lowest point is the middle of the screen.
+    eng::Node* floor = eng::Node::create();
+    eng::PhysicsBody* floorBody = eng::PhysicsBody::createEdgeChain(
+        {{0.f, 450.f}, {330.f, 310.f}, {w / 2.f, kFloorY}, {1200.f, 310.f}, {w, 450.f}},
+        eng::PHYSICSBODY_MATERIAL_DEFAULT, 1.f);
+    floorBody->setDynamic(false);
+    floorBody->setGravityEnable(false);
+    floor->setBody(floorBody);
+    addChild(floor, kZFloor);
+
+    // The box reaches half a screen above the top edge, so pets drop in unseen.
+    const eng::PhysicsMaterial wall{eng::PHYSICS_INFINITY, 0.f, 0.5f};
+    eng::Node* walls = eng::Node::create();
+    eng::PhysicsBody* box = eng::PhysicsBody::create();
+    box->setDynamic(false);
+    const eng::Vec2 topLeft{0.f, 1.5f * h}, bottomLeft{0.f, kFloorY}, bottomRight{w, kFloorY},
+        topRight{w, 1.5f * h};
+    box->addSegment(topLeft, bottomLeft, wall, 2.f);
+    box->addSegment(bottomLeft, bottomRight, wall, 2.f);
+    box->addSegment(bottomRight, topRight, wall, 2.f);
+    box->addSegment(topRight, topLeft, wall, 2.f);
+    walls->setBody(box);
+    addChild(walls, kZWall);
+}
+
+void GameplayLayer::buildTraps(const strMapData& map) {
+    if (map.trapType != 1 && map.trapType != 2) {
+        return;
+    }
+    const float top = visibleSize().height;
+    for (int i = 0; i < map.trapCount; ++i) {
+        // 1: a heavy log that falls from the top edge; 2: a fixed wheel.
+        eng::Sprite* trap =
+            eng::Sprite::createWithSpriteFrameName(map.trapType == 1 ? "wood.png" : "wheel.png");
+        trapSides.push_back(-1);
+        trap->setPosition(getTrapPos(-1, i));
+        addChild(trap, kZTrap, kTagFirstTrap + i);
+        const float radius = trap->getContentSize().width * trap->getScale() * 0.5f;
+        eng::PhysicsBody* body =
+            eng::PhysicsBody::createCircle(radius, eng::PhysicsMaterial{500.f, 0.f, 0.8f});
+        body->setDynamic(false);
+        trap->setBody(body);
+        if (map.trapType == 1) {
+            body->setDynamic(true);
+            trap->setPositionY(top);
+        }
+        traps.push_back(trap);
+    }
+}
+
+eng::Vec2 GameplayLayer::getTrapPos(int side, int i) {
+    const float w = visibleSize().width;
+    if (i == 0) {
+        return side == -1 ? eng::Vec2{300.f, 650.f} : eng::Vec2{w - 300.f, 650.f};
+    }
+    return side == -1 ? eng::Vec2{w - 300.f, 1200.f} : eng::Vec2{300.f, 1200.f};
+}
+
+void GameplayLayer::startGame() {
+    const strMapData map = LevelManager::getInstance()->getMapData();
+    for (int i = 0; i < map.totalPet; ++i) {
+        createPet(TYPE_NORMAL, {0.f, 0.f});
+    }
+    schedule([this](float dt) { ticked(dt); }, 0.f, kTickKey);
+    started = true;
+    hud->start();
+}
+
+Pet* GameplayLayer::createPet(ePetType type, eng::Vec2 position) {
+    const long a = lrand48();
+    const long b = lrand48();
+    if (position.x == 0.f && position.y == 0.f) {
+        const eng::Size size = visibleSize();
+        const long span = std::max(1L, static_cast<long>(size.width) - 400L);
+        position = {static_cast<float>(100 + a % span), size.height + static_cast<float>(b % 200)};
+    }
+    Pet* pet = Pet::create(nullptr, position, type);
+    addChild(pet, kZPet, kTagPet);
+    pets.emplace_back(pet);
+    if (type == TYPE_BOMB || type == TYPE_COLOR) {
+        GameManager::getInstance()->playEffect("sounds/move_to_bomb.mp3");
+        pet->setScale(2.f);
+        pet->runAction(eng::EaseBounceOut::create(eng::ScaleTo::create(0.5f, 1.f)));
+    }
+    return pet;
+}
+
+std::vector<Pet*> GameplayLayer::getBombPets() const {
+    std::vector<Pet*> bombs;
+    for (const auto& pet : pets) {
+        if (pet && pet->getPetType() == TYPE_BOMB) {
+            bombs.push_back(pet.get());
+        }
+    }
+    return bombs;
+}
+
+void GameplayLayer::restartEffect() {
+    winTimer = kWinTimerRestart;
+    isWinEffectRunning = false;
+}
+
+void GameplayLayer::onShowGameWin() {
+    if (!hud->getIsShowGameOver() && !hud->getIsShowGameWin()) {
+        hud->showGameWinPoup();
+    }
+}
+
+void GameplayLayer::onShowGameover() {
+    if (isPaused || hud->getIsShowGameWin()) {
+        return;
+    }
+    MouseUp({0.f, 0.f});
+    GameManager::getInstance()->playEffect("sounds/target_board.mp3");
+    hud->showSaveMePopup();
+    hud->onGameOver(0);
+    isPaused = true;
+}
+
+// ---- the tick ----
+
+void GameplayLayer::ticked(float dt) {
+    LevelManager* levels = LevelManager::getInstance();
+
+    // 1. Tutorial hints, on the first three levels.
+    if (hud->getIsShowGameOver() || hud->getIsShowTargetComplete()) {
+        hud->removeChildByName(kNameTutorialHand);
+    } else if (levels->getCurrMapId() <= 2) {
+        const float t = tutTimer;
+        tutTimer = t - dt;
+        if (t * (t - dt) < 0.f) {
+            runHintSelection();
+        }
+    }
+
+    // 2. One copy of the level and its counters for the steps below.
+    const strMapData map = levels->getMapData();
+    const strCurrentData current = levels->getCurrentData();
+
+    // 3. The chain being drawn.
+    if (chainTip != nullptr && isInPets(chainTip)) {
+        showChain();
+    }
+
+    // 4. Marked pets are scored, destroyed one after another and replaced.
+    sweepMarkedPets();
+
+    // 5. Lost: a timed level raises the out-of-moves popup here; a move level does it
+    //    when the last move's rings arrive.
+    if (levels->IsGameOver() && !levels->IsGameWin()) {
+        if (!hud->getIsShowGameOver() && !hud->getIsShowGameWin() &&
+            levels->getMapData().timeType == 0) {
+            onShowGameover();
+        }
+        return;
+    }
+
+    // 6. Won.
+    if (levels->IsGameWin() && !hud->getIsShowGameWin()) {
+        runWinPath(dt, map, current);
+        return;
+    }
+
+    // 7. Five moves left.
+    showFiveMovesLeft(map, current);
+}
+
+void GameplayLayer::showChain() {
+    int i = 0;
+    for (Pet* p = chainTip; p != nullptr; p = p->chainNext, ++i) {
+        const bool live = isInPets(p);
+        Pet* q = p->chainNext;
+
+        // The link from p to the pet linked before it.
+        if (live && q != nullptr) {
+            eng::Node* link = hud->getChildByTag(kTagLink + i);
+            if (link == nullptr) {
+                eng::Armature* line = eng::Armature::create("LineAnim");
+                line->setAnchorPoint({0.5f, 0.5f});
+                line->getAnimation()->play("normal");
+                hud->addChild(line, kZLink, kTagLink + i);
+                link = line;
+            }
+            const eng::Vec2 a = p->getPosition(), b = q->getPosition();
+            const float width = link->getContentSize().width;
+            if (width > 0.f) {
+                link->setScaleX((distanceBetween(a, b) + 30.f) / width);
+            }
+            link->setPosition(midpoint(a, b));
+            link->setRotation(-(std::atan2(b.y - a.y, b.x - a.x) * 180.f / 3.14f));
+        }
+
+        // The focus ring on every pet of the chain.
+        auto* ring = static_cast<eng::Armature*>(hud->getChildByTag(kTagFocusRing + i));
+        if (ring == nullptr) {
+            ring = eng::Armature::create("FocusAnim");
+            ring->getAnimation()->play("selected");
+            hud->addChild(ring, kZFocusRing, kTagFocusRing + i);
+        }
+        if (p == chainTip) {
+            if (ring->getAnimation()->getCurrentMovementID() == "selected") {
+                ring->getAnimation()->play("normal");
+            }
+        } else {
+            ring->getAnimation()->play("selected");
+        }
+        if (live) {
+            ring->setPosition(p->getPosition());
+        }
+
+        // A coin marker on every pet from the third one linked.
+        if (i >= 2) {
+            const int n = chainLength();
+            Pet* first = chainTip;
+            while (first->chainNext != nullptr) {
+                first = first->chainNext;
+            }
+            Pet* at = first;
+            for (int k = 0; k < i && at != nullptr; ++k) {
+                at = at->chainPrev;
+            }
+            if (n >= i && at != nullptr) {
+                eng::Node* coin = hud->getChildByTag(kTagCoinMarker + i);
+                if (coin == nullptr) {
+                    eng::Sprite* marker = eng::Sprite::createWithSpriteFrameName("coin_anim_0.png");
+                    if (eng::Animate* spin =
+                            AnimatePacker::getInstance()->getAnimate("anim_coin")) {
+                        marker->runAction(eng::RepeatForever::create(spin));
+                    }
+                    marker->setOpacity(170);
+                    hud->addChild(marker, kZCoinMarker, kTagCoinMarker + i);
+                    coin = marker;
+                }
+                coin->setPosition(at->getPosition());
+            }
+        }
+    }
+}
+
+void GameplayLayer::dropChain() {
+    int k = 0;
+    for (Pet* p = chainTip; p != nullptr; ++k) {
+        Pet* next = p->chainNext;
+        p->setPetState(STATE_NORMAL);
+        removeHudChild(kTagFocusRing + k);
+        removeHudChild(kTagLink + k);
+        removeHudChild(kTagCoinMarker + k);
+        p = next;
+    }
+    chainTip = nullptr;
+    clearNear();
+    clearExNear();
+}
+
+void GameplayLayer::sweepMarkedPets() {
+    const bool scoreBooster = LevelManager::getInstance()->getItemSelecteds()[3];
+    int normals = 0, bigs = 0;
+    for (std::size_t k = pets.size(); k-- > 0;) {
+        Pet* pet = pets[k].get();
+        if (pet == nullptr || !pet->getIsDelete()) {
+            continue;
+        }
+        const int tag = pet->getTag();
+        gameplayrules::ScoreInput in;
+        in.isItem = pet->getIsItem();
+        in.isExItem = pet->getIsExItem();
+        in.isBig = pet->getPetType() == TYPE_BIG;
+        in.isExPet = pet->getIsExPet();
+        in.tag = tag;
+        in.scoreBooster = scoreBooster;
+        pet->setScore(gameplayrules::scoreFor(in));
+        pet->runAction(eng::Sequence::create(
+            eng::DelayTime::create(gameplayrules::destructionDelay(tag)),
+            eng::CallFuncN::create([this](eng::Node* n) { onDestroyPet(n); })));
+        if (pet->getPetType() == TYPE_NORMAL) {
+            ++normals;
+        } else if (pet->getPetType() == TYPE_BIG) {
+            ++bigs;
+        }
+        pets.erase(pets.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    if (normals == 0 && bigs == 0) {
+        return;
+    }
+    const gameplayrules::Replacement drop = gameplayrules::replacementFor(normals, bigs);
+    for (int i = 0; i < drop.normals; ++i) {
+        createPet(TYPE_NORMAL, {0.f, 0.f});
+    }
+    for (int i = 0; i < drop.bigs; ++i) {
+        createPet(TYPE_BIG, {0.f, 0.f});
+    }
+}
+
+void GameplayLayer::showFiveMovesLeft(const strMapData& map, const strCurrentData& current) {
+    if (current.step != 5 || hud->getChildByName(kNameFiveMoves) != nullptr || isGameOverOrWin() ||
+        map.timeType != 1) {
+        return;
+    }
+    const eng::Size size = visibleSize();
+    eng::Label* label = eng::Label::createWithBMFont("font_white.fnt", "5 MOVES LEFT!!!",
+                                                     eng::TextHAlignment::Left, 0.f);
+    const eng::Vec2 at{size.width / 2.f, 2.f * size.height / 3.f};
+    label->setPosition(at);
+    hud->addChild(label, kZFiveMoves, kNameFiveMoves);
+    label->setScale(0.f);
+    label->runAction(
+        eng::Sequence::create(eng::EaseElasticOut::create(eng::ScaleTo::create(1.f, 1.5f), 0.3f),
+                              eng::DelayTime::create(0.75f),
+                              eng::EaseExponentialIn::create(eng::MoveTo::create(
+                                  0.5f, {size.width + label->getContentSize().width, at.y}))));
+}
+
+// ---- the win bonus ----
+
+void GameplayLayer::runWinPath(float dt, const strMapData& map, const strCurrentData& current) {
+    // A chain still held when the level is won can no longer be released (the finger's
+    // moves and release are ignored from the win on), and its pets may be turned into
+    // bombs: it is let go here.
+    if (chainTip != nullptr) {
+        dropChain();
+    }
+    winTimer -= dt;
+    if (winTimer < 0.f && !isWinEffectRunning) {
+        const std::vector<Pet*> bombs = getBombPets();
+        if (!bombs.empty()) {
+            // Bombs already on the field go off first.
+            hud->showLamp();
+            bool first = true;
+            for (Pet* bomb : bombs) {
+                if (bomb->getIsBombEffect()) {
+                    continue;
+                }
+                bomb->FadeIn(1.f);
+                bomb->setIsBombEffect(true);
+                bomb->runAction(eng::Sequence::create(
+                    eng::ScaleTo::create(0.5f, 2.f), eng::ScaleTo::create(0.5f, 1.f),
+                    eng::DelayTime::create(0.5f),
+                    eng::CallFuncN::create([this](eng::Node* n) { onDestroyWinPet(n); })));
+                if (!first) {
+                    continue;
+                }
+                first = false;
+                isWinEffectRunning = true;
+                runAction(
+                    eng::Sequence::create(eng::DelayTime::create(3.f),
+                                          eng::CallFunc::create([this] { restartEffect(); })));
+                if (LevelManager::getInstance()->getCurrentData().step <= 0 &&
+                    !hud->getIsShowGameWin()) {
+                    runAction(
+                        eng::Sequence::create(eng::DelayTime::create(3.8f),
+                                              eng::CallFunc::create([this] { onShowGameWin(); })));
+                }
+            }
+        } else {
+            convertBudgetToBombs(map, current);
+        }
+    }
+    announceCompletion();
+}
+
+void GameplayLayer::announceCompletion() {
+    if (hud->getChildByTag(kTagCompletion) != nullptr || hud->getIsShowGameOver()) {
+        return;
+    }
+    GameManager::getInstance()->playEffect("sounds/game_complete_label.mp3");
+    const eng::Size size = visibleSize();
+    eng::Sprite* marker = eng::Sprite::createWithSpriteFrameName("lb_missioncompleted.png");
+    marker->setPosition(size.width / 2.f, size.height / 2.f);
+    marker->setVisible(false);
+    hud->addChild(marker, kZCompletion, kTagCompletion);
+    hud->showTargetComplete();
+    hud->onGameOver(0);
+}
+
+bool GameplayLayer::budgetUsedUp(const strMapData& map) const {
+    const strCurrentData now = LevelManager::getInstance()->getCurrentData();
+    return map.timeType == 0 ? now.playTime <= 0 : now.step <= 0;
+}
+
+void GameplayLayer::spendBudgetUnit(const strMapData& map) {
+    LevelManager* levels = LevelManager::getInstance();
+    if (map.timeType != 0) {
+        levels->countUpStep();
+        return;
+    }
+    // A tenth of the level's seconds, at least one, so a short level still runs out.
+    levels->setPlayTime(levels->getCurrentData().playTime - tenthOfBudget(map));
+}
+
+void GameplayLayer::convertBudgetToBombs(const strMapData& map, const strCurrentData& current) {
+    if (current.step >= 1) {
+        hud->showLamp();
+    }
+    const int left = gameplayrules::winBudgetUnits(map, current);
+    const int n = std::min(left, kWavePets);
+    waveChosen.clear();
+    if (left >= 1) {
+        const eng::Size size = visibleSize();
+        const float popupDelay = static_cast<float>(n) * 0.15f + 3.5f;
+        for (int w = 0; w < n; ++w) {
+            // Only pets that can still turn into a bomb are drawn; with fewer of them
+            // than the wave wants, the wave converts fewer but spends its budget.
+            eligible.clear();
+            for (const auto& pet : pets) {
+                Pet* p = pet.get();
+                if (p != nullptr && !p->getIsDelete() && p->getPetType() != TYPE_BOMB &&
+                    !p->getIsBombEffect() &&
+                    std::find(waveChosen.begin(), waveChosen.end(), p) == waveChosen.end()) {
+                    eligible.push_back(p);
+                }
+            }
+            if (!eligible.empty()) {
+                Pet* pet = eligible[static_cast<std::size_t>(
+                    eng::random::uniformInt(0, static_cast<int>(eligible.size()) - 1))];
+                waveChosen.push_back(pet);
+                pet->setIsBombEffect(true);
+                const float wait = static_cast<float>(w) * 0.15f;
+                pet->runAction(eng::Sequence::create(
+                    eng::DelayTime::create(wait + 1.f),
+                    eng::CallFuncN::create([this](eng::Node* node) { onPetTransform(node); })));
+                pet->setPetState(STATE_PRESELECTED);
+
+                eng::ParticleGalaxy* spark = eng::ParticleGalaxy::create();
+                spark->setStartSize(100.f);
+                spark->setEndSize(100.f);
+                spark->setLife(2.f);
+                spark->setDuration(2.f);
+                spark->setAutoRemoveOnFinish(false);
+                spark->setPosition(size.width / 2.f, size.height);
+                addChild(spark, kZWinParticle);
+                spark->runAction(eng::Sequence::create(
+                    eng::DelayTime::create(wait), eng::CallFuncN::create([](eng::Node* node) {
+                        static_cast<eng::ParticleSystem*>(node)->resetSystem();
+                    }),
+                    eng::EaseExponentialOut::create(eng::MoveTo::create(1.f, pet->getPosition())),
+                    eng::RemoveSelf::create()));
+            }
+            spendBudgetUnit(map);
+            if (budgetUsedUp(map) && !hud->getIsShowGameWin()) {
+                runAction(
+                    eng::Sequence::create(eng::DelayTime::create(popupDelay),
+                                          eng::CallFunc::create([this] { onShowGameWin(); })));
+            }
+        }
+    } else if (budgetUsedUp(map) && !hud->getIsShowGameWin()) {
+        runAction(eng::Sequence::create(eng::DelayTime::create(3.5f),
+                                        eng::CallFunc::create([this] { onShowGameWin(); })));
+    }
+    waveChosen.clear();
+    isWinEffectRunning = true;
+
+    const bool movesRemain = map.timeType != 0 && current.step >= 6;
+    const bool secondsRemain =
+        map.timeType == 0 && LevelManager::getInstance()->getCurrentData().playTime >= 1;
+    if (movesRemain || secondsRemain) {
+        runAction(eng::Sequence::create(eng::DelayTime::create(3.f),
+                                        eng::CallFunc::create([this] { restartEffect(); })));
+    }
+}
+
+// ---- helpers ----
+
+bool GameplayLayer::isInPets(const Pet* pet) const {
+    if (pet == nullptr) {
+        return false;
+    }
+    return std::any_of(pets.begin(), pets.end(),
+                       [pet](const eng::RefPtr<Pet>& p) { return p.get() == pet; });
+}
+
+bool GameplayLayer::isInChain(const Pet* pet) const {
+    for (const Pet* p = chainTip; p != nullptr; p = p->chainNext) {
+        if (p == pet) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int GameplayLayer::chainLength() const {
+    int n = 0;
+    for (const Pet* p = chainTip; p != nullptr; p = p->chainNext) {
+        ++n;
+    }
+    return n;
+}
+
+void GameplayLayer::forgetPet(Pet* pet) {
+    auto it = std::find_if(pets.begin(), pets.end(),
+                           [pet](const eng::RefPtr<Pet>& p) { return p.get() == pet; });
+    if (it != pets.end()) {
+        pets.erase(it);
+    }
+}
+
+void GameplayLayer::removeHudChild(int tag) {
+    if (eng::Node* child = hud->getChildByTag(tag)) {
+        child->removeFromParentAndCleanup(true);
+    }
+}
+
+void GameplayLayer::clearPets() {
+    chainTip = nullptr;
+    exPets.clear();
+    for (const auto& pet : pets) {
+        if (pet) {
+            pet->removeFromParentAndCleanup(true);
+        }
+    }
+    pets.clear();
+}
+
+// ---- the state dump ----
+
+nlohmann::json GameplayLayer::dumpState() const {
+    auto idOf = [](const Pet* p) {
+        return p == nullptr ? nlohmann::json(nullptr) : nlohmann::json(p->getId());
+    };
+    auto rounded = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+    nlohmann::json out;
+    nlohmann::json petList = nlohmann::json::array();
+    for (const auto& ref : pets) {
+        const Pet* p = ref.get();
+        if (p == nullptr) {
+            continue;
+        }
+        petList.push_back({
+            {"id", p->getId()},
+            {"x", rounded(p->getPositionX())},
+            {"y", rounded(p->getPositionY())},
+            {"color", static_cast<int>(p->getPetColor())},
+            {"type", typeNameOf(p->getPetType())},
+            {"state", stateName(p->getPetState())},
+            {"radius", p->getRadius()},
+            {"tag", p->getTag()},
+            {"isDelete", p->getIsDelete()},
+            {"isItem", p->getIsItem()},
+            {"isExItem", p->getIsExItem()},
+            {"isExPet", p->getIsExPet()},
+            {"isBombEffect", p->getIsBombEffect()},
+            {"score", p->getScore()},
+            {"chainNext", idOf(p->chainNext)},
+            {"chainPrev", idOf(p->chainPrev)},
+        });
+    }
+    out["pets"] = std::move(petList);
+    // The chain from the tip to the first pet linked.
+    nlohmann::json chain = nlohmann::json::array();
+    for (const Pet* p = chainTip; p != nullptr; p = p->chainNext) {
+        chain.push_back(p->getId());
+    }
+    out["chain"] = std::move(chain);
+    out["chainTip"] = idOf(chainTip);
+    nlohmann::json extras = nlohmann::json::array();
+    for (const auto& p : exPets) {
+        extras.push_back(idOf(p.get()));
+    }
+    out["exPets"] = std::move(extras);
+    nlohmann::json trapList = nlohmann::json::array();
+    for (std::size_t i = 0; i < traps.size(); ++i) {
+        trapList.push_back({{"tag", traps[i]->getTag()},
+                            {"x", rounded(traps[i]->getPositionX())},
+                            {"y", rounded(traps[i]->getPositionY())},
+                            {"side", i < trapSides.size() ? trapSides[i] : 0}});
+    }
+    out["traps"] = std::move(trapList);
+    out["tutTimer"] = rounded(tutTimer);
+    out["winTimer"] = rounded(winTimer);
+    out["wheelMoveCount"] = wheelMoveCount;
+    out["started"] = started;
+    out["isPaused"] = isPaused;
+    out["isWinEffectRunning"] = isWinEffectRunning;
+    out["linkDiagnostics"] = linkDiagnostics;
+    return out;
+}
+
+// ---- the simple EventHud operations ----
+
+void GameplayLayer::onPowerActive() {}
+
+void GameplayLayer::onPause() {
+    isPaused = true;
+    // The tick, the layer's own actions and its touches stop; the pets keep settling.
+    pause();
+}
+
+void GameplayLayer::onResume() {
+    resume();
+    isPaused = false;
+}
+
+bool GameplayLayer::isGameOverOrWin() {
+    LevelManager* levels = LevelManager::getInstance();
+    return levels->IsGameWin() || levels->IsGameOver();
+}

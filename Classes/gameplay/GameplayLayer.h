@@ -1,0 +1,275 @@
+#pragma once
+// The playfield of a level: the pets in their funnel container, the traps, the HUD
+// above them, the player's touches and one tick per frame.
+//
+// Lifecycle: created by the gameplay scene (background, container, traps, HUD; the
+// HUD shows the level's goals) → 3.5 s later startGame drops the level's pets from
+// above the screen and starts the tick → play: the player links pets of one animal;
+// a released chain of three or more is marked, and the next tick scores it, destroys
+// it pet by pet and drops replacements → lost: the out-of-moves popup (isPaused set
+// until the player plays on) → won: the completion marker goes up, the budget left
+// turns into bombs in waves, and the win popup ends the level.
+//
+// Timers: the start delay (3.5 s, once); tutTimer (5 s, levels 0–2 only, reset by
+// every touch and by the hints); winTimer (4 s, runs while won, 1.5 s after each
+// wave); destruction delays ((chain position − 1) × 0.15 s per pet).
+//
+// Mark, then sweep: nothing destroys a pet at once. Chains, bombs, boosters and the
+// win bonus only set IsDelete; the tick's sweep scores and schedules the destruction.
+//
+// The implementation is split by responsibility:
+//   GameplayLayer.cpp    creation, startGame, createPet, the tick, the win path, dump
+//   GameplayLink.cpp     touches, the gesture, the reachability tests, the count label
+//   GameplayDestroy.cpp  destruction, special pets, bombs, rings and coins arriving
+//   GameplayBoosters.cpp boosters in play and the out-of-moves answers
+//   GameplayHints.cpp    the tutorial hints of the first levels
+
+#include "data/GameData.h"
+#include "gameplay/Pet.h"
+#include "hud/EventHud.h"
+#include "hud/PopTutorial.h"
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Layer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+class HudLayer;
+
+namespace eng {
+class PhysicsWorld;
+class Sprite;
+class Touch;
+} // namespace eng
+
+class GameplayLayer : public eng::Layer, public EventHud {
+public:
+    // ---- drawing orders and tags of the playfield and of what it adds to the HUD ----
+    static constexpr int kZHud = 2000;
+    static constexpr int kZBackground = -100;
+    static constexpr int kZDarken = -99;
+    static constexpr int kZFloor = 0;
+    static constexpr int kZWall = 1;
+    static constexpr int kZTrap = 1;
+    static constexpr int kTagFirstTrap = 12;
+    static constexpr int kZPet = 99;
+    static constexpr int kTagPet = 0;
+    static constexpr int kZWinParticle = 333;
+    static constexpr int kZEffect = 999;
+    static constexpr int kZScoreLabel = 2000;
+    static constexpr int kZFlash = 3000;
+    // On the HUD: chain index i counts from the tip (0) to the first pet.
+    static constexpr int kTagFocusRing = 300;
+    static constexpr int kZFocusRing = 1001;
+    static constexpr int kTagLink = 400;
+    static constexpr int kZLink = 1000;
+    static constexpr int kTagCoinMarker = 500;
+    static constexpr int kZCoinMarker = 1002;
+    static constexpr int kTagCountLabel = 555;
+    static constexpr int kZCountLabel = 2001;
+    static constexpr int kTagCompletion = 222;
+    static constexpr int kZCompletion = 3333;
+    static constexpr const char* kNameFiveMoves = "lb5move";
+    static constexpr int kZFiveMoves = 3333;
+    static constexpr const char* kNameTutorialHand = "tutorialsprite";
+    static constexpr int kZTutorialHand = 100;
+    // The HUD's hint bubble.
+    static constexpr int kTagTutorialPopup = 19;
+    // Tags a flying focus ring carries: the tip's, the first pet's, any other.
+    static constexpr int kRingTagTip = 100;
+    static constexpr int kRingTagFirst = 0;
+    static constexpr int kRingTagOther = -1;
+
+    // ---- timings and reaches ----
+    static constexpr float kStartDelay = 3.5f;
+    static constexpr float kTutTimerStart = 5.f;
+    static constexpr float kWinTimerStart = 4.f;
+    static constexpr float kWinTimerRestart = 1.5f;
+    static constexpr int kReplayBonusMoves = 5;
+    static constexpr int kReplayBonusSeconds = 30;
+    static constexpr int kNormalReach = 350;
+    static constexpr int kBombReach = 350;
+    static constexpr int kItemReach = 400;
+    static constexpr int kColorChangerReach = 370;
+    static constexpr int kExtraReach = 199; // extras: trunc(distance) <= 199
+    static constexpr float kLineOfSightFactor = 0.8f;
+    static constexpr double kTrapBlockDistance = 60.0;
+    static constexpr int kWavePets = 5;
+    // Where a coin marker flies: the HUD's coin counter, (130, H − 90).
+    static constexpr float kCoinCounterX = 130.f;
+    static constexpr float kCoinCounterFromTop = 90.f;
+
+    static GameplayLayer* create();
+    GameplayLayer();
+    ~GameplayLayer() override;
+    using eng::Layer::init;
+    bool init() override;
+
+    // ---- EventHud, and the gesture (in the order the HUD's interface has them) ----
+    void onPowerActive() override;
+    bool onUseItem(int item, eng::Vec2 location) override;
+    void onItemMove(int item, eng::Vec2 location) override;
+    void onItemUp() override;
+    void onPause() override;
+    bool isGameOverOrWin() override;
+    // Starts a chain on the pet under the point; true when a shape was there.
+    virtual bool MouseDown(eng::Vec2 point);
+    // Releases the chain: three or more pets are marked for destruction.
+    virtual void MouseUp(eng::Vec2 point);
+    // Extends the chain onto a preselected pet (or any colour changer), or backs up.
+    virtual void MouseMove(eng::Vec2 point);
+    virtual HudLayer* getHud() const { return hud; }
+    virtual void setHud(HudLayer* value) { hud = value; }
+    void onResume() override;
+    void onReOrder() override;
+
+    // ---- touches (GameplayLink.cpp) ----
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+    void onTouchCancelled(eng::Touch* touch);
+    // A touch on the playfield hides the hint and restarts its timer.
+    void tutTouchBegan(eng::Touch* touch);
+
+    // ---- the playfield (GameplayLayer.cpp) ----
+    // Drops the level's pets and starts the tick (3.5 s after creation).
+    void startGame();
+    // A pet of `type` at `position`; (0, 0) drops it in the band above the screen.
+    Pet* createPet(ePetType type, eng::Vec2 position);
+    // Where trap i sits on side −1 or +1 (any other side counts as +1).
+    static eng::Vec2 getTrapPos(int side, int i);
+    void ticked(float dt);
+    std::vector<Pet*> getBombPets() const;
+    void restartEffect();
+    void onShowGameWin();
+    void onShowGameover();
+
+    // ---- chain detection (GameplayLink.cpp) ----
+    // Preselects what may join the chain next after `tip`, releases the rest.
+    void checkNear(Pet* tip);
+    // Power mode: adds pets of other colours close to `tip` to exPets.
+    void checkExNear(Pet* tip);
+    static double countDistanceFromPointToLine(eng::Vec2 p, eng::Vec2 a, eng::Vec2 b);
+    // Tags the pet with its chain position and shows the count label.
+    void displayCountPet(Pet* pet);
+    void clearNear();
+    void clearExNear();
+    // The reachability test's diagnostic log lines ("bug all bodies size ..."); off by
+    // default, and when off they cost nothing.
+    static void setLinkDiagnostics(bool on) { linkDiagnostics = on; }
+    static bool getLinkDiagnostics() { return linkDiagnostics; }
+
+    // ---- destruction (GameplayDestroy.cpp) ----
+    void onDestroyPet(eng::Node* node);
+    void onDestroyWinPet(eng::Node* node);
+    void onPetTransform(eng::Node* node);
+    void onMoveEndEnergy(eng::Node* ring);
+    void onMoveEndCoin(eng::Node* marker);
+    void onDestroyColor(eng::Node* target);
+    void checkSameColor(Pet* target);
+    // The bomb blast: sound, a growing ring and a white flash at `at`.
+    void showBlastEffect(eng::Vec2 at);
+
+    // ---- the out-of-moves popup's answers (GameplayBoosters.cpp) ----
+    void onSaveMeClose(eng::Ref* object);
+    void onSaveMePlayOn(eng::Ref* object);
+    void onSaveMeSkip(eng::Ref* object);
+    void onShowShop(eng::Ref* object);
+
+    // ---- tutorial hints (GameplayHints.cpp) ----
+    // Run by the tick when tutTimer crosses zero on the first three levels.
+    void runHintSelection();
+    bool isTutCondition(eTutorial kind);
+    void tutShowTutorial(eTutorial kind);
+    std::vector<Pet*> tutShowTutLinkWithPet(Pet* seed);
+    std::vector<Pet*> tutSearchAllNearPoint(std::vector<Pet*> list);
+    std::vector<Pet*> tutFindLowestLevelPets(std::vector<Pet*> list);
+    std::vector<Pet*> tutFindLongestPath(std::vector<Pet*> path, std::vector<Pet*> group);
+
+    // ---- the physics world (handed over by the scene right after creation) ----
+    void setWorld(eng::PhysicsWorld* value) { world = value; }
+    eng::PhysicsWorld* getWorld() const { return world; }
+
+    // ---- state, for the state dump and tests ----
+    const std::vector<eng::RefPtr<Pet>>& getPets() const { return pets; }
+    const std::vector<eng::RefPtr<Pet>>& getExPets() const { return exPets; }
+    Pet* getChainTip() const { return chainTip; }
+    // Pets of the chain from the tip to the first pet linked.
+    int chainLength() const;
+    bool isInPets(const Pet* pet) const;
+    bool isInChain(const Pet* pet) const;
+    const std::vector<eng::Sprite*>& getTraps() const { return traps; }
+    const std::vector<int>& getTrapSides() const { return trapSides; }
+    float getTutTimer() const { return tutTimer; }
+    void setTutTimer(float seconds) { tutTimer = seconds; }
+    float getWinTimer() const { return winTimer; }
+    int getWheelMoveCount() const { return wheelMoveCount; }
+    bool getIsPaused() const { return isPaused; }
+    bool getIsWinEffectRunning() const { return isWinEffectRunning; }
+    bool isStarted() const { return started; }
+    // Takes every pet off the playfield at once, with no score and no replacement
+    // (tests and benchmarks set up their own field with it).
+    void clearPets();
+    // The "play" section of the state dump.
+    nlohmann::json dumpState() const;
+
+    std::string typeName() const override { return "GameplayLayer"; }
+
+private:
+    // Tick steps.
+    // Draws the chain on the HUD: a focus ring on every pet, links between them, coin
+    // markers from the third pet linked; makes only what is missing.
+    void showChain();
+    // Lets go of the chain being drawn without destroying it: its pets go back to idle
+    // and its rings, links and coins leave the HUD.
+    void dropChain();
+    void sweepMarkedPets();
+    void runWinPath(float dt, const strMapData& map, const strCurrentData& current);
+    void convertBudgetToBombs(const strMapData& map, const strCurrentData& current);
+    void announceCompletion();
+    void showFiveMovesLeft(const strMapData& map, const strCurrentData& current);
+    // One unit of the budget spent by the win bonus.
+    void spendBudgetUnit(const strMapData& map);
+    bool budgetUsedUp(const strMapData& map) const;
+    // Building.
+    void buildContainer();
+    void buildTraps(const strMapData& map);
+    // The pet whose body owns the first shape at the point, or nullptr.
+    Pet* petAt(eng::Vec2 point) const;
+    bool hasShapeAt(eng::Vec2 point) const;
+    // Removes `pet` from `pets` (the layer keeps it as a child).
+    void forgetPet(Pet* pet);
+    void removeHudChild(int tag);
+    // Line of sight from P to q blocked by another pet's centre closer than
+    // `factor` × its radius (and, when `traps` is set, by a trap within 60).
+    bool sightBlocked(Pet* from, Pet* to, float factor, bool withTraps) const;
+    void releaseCandidate(Pet* q);
+    bool trapNearSegment(eng::Vec2 a, eng::Vec2 b) const;
+
+    // ---- HUD ----
+    HudLayer* hud = nullptr; // a child
+    // ---- tutorial hints ----
+    float tutTimer = kTutTimerStart;
+    // ---- pets and the chain ----
+    std::vector<eng::RefPtr<Pet>> pets;   // every live pet, in creation order
+    std::vector<eng::RefPtr<Pet>> exPets; // power-mode extras of the chain being drawn
+    eng::PhysicsWorld* world = nullptr;   // the scene's, not owned
+    Pet* chainTip = nullptr;              // newest pet of the chain, or a booster's target
+    // ---- traps ----
+    int wheelMoveCount = 0;
+    std::vector<eng::Sprite*> traps; // children
+    std::vector<int> trapSides;      // −1 or +1 per trap
+    // ---- the win bonus ----
+    float winTimer = kWinTimerStart;
+    // ---- input ----
+    bool isPaused = false;
+    bool isWinEffectRunning = false;
+
+    bool started = false;
+    std::vector<Pet*> waveChosen; // reused by every win wave
+    std::vector<Pet*> eligible;   // reused by every win wave
+    inline static bool linkDiagnostics = false;
+};

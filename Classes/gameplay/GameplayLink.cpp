@@ -1,0 +1,465 @@
+// The link gesture: touches on the playfield, building and releasing the chain, the
+// reachability test with its line of sight, power-mode extras and the count label.
+
+#include "gameplay/GameplayLayer.h"
+
+#include "data/LevelManager.h"
+#include "frame/GameManager.h"
+#include "gameplay/GameplayRules.h"
+#include "hud/HudLayer.h"
+#include "hud/PopTutorial.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/label/Label.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/sprite/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr const char* kTag = "GameplayLayer";
+
+constexpr const char* kCountSounds[7] = {
+    "sounds/select_1.mp3", "sounds/select_2.mp3", "sounds/select_3.mp3", "sounds/select_4.mp3",
+    "sounds/select_5.mp3", "sounds/select_6.mp3", "sounds/select_7.mp3",
+};
+
+// Distances between pet centres are truncated toward zero before any comparison.
+int truncatedDistance(eng::Vec2 a, eng::Vec2 b) {
+    return static_cast<int>(std::hypot(b.x - a.x, b.y - a.y));
+}
+
+Pet* petOfBody(const eng::PhysicsBody* body) {
+    return body == nullptr ? nullptr : dynamic_cast<Pet*>(body->getNode());
+}
+
+} // namespace
+
+// The diagnostics cost one test of a flag when off: the arguments are not evaluated.
+#define LINK_DEBUG(...)                                                                            \
+    do {                                                                                           \
+        if (GameplayLayer::getLinkDiagnostics()) {                                                 \
+            eng::logf(kTag, __VA_ARGS__);                                                          \
+        }                                                                                          \
+    } while (false)
+
+// ---- touches ----
+
+bool GameplayLayer::onTouchBegan(eng::Touch* touch) {
+    if (isPaused) {
+        eng::logf(kTag, "bug already pause");
+        return false;
+    }
+    if (chainTip != nullptr) {
+        eng::logf(kTag, "bug already have temp pet");
+        return false;
+    }
+    if (auto* tut = dynamic_cast<PopTutorial*>(hud->getChildByTag(kTagTutorialPopup))) {
+        if (tut->getTutType() == TUT_SHUFFLE && tut->isShow()) {
+            eng::logf(kTag, "bug already show tut");
+            return false;
+        }
+    }
+    tutTouchBegan(touch);
+    LevelManager* levels = LevelManager::getInstance();
+    if (levels->IsGameWin() || levels->IsGameOver()) {
+        eng::logf(kTag, "bug already gameover");
+        return false;
+    }
+    return MouseDown(convertToNodeSpace(touch->getLocation()));
+}
+
+void GameplayLayer::onTouchMoved(eng::Touch* touch) {
+    if (!LevelManager::getInstance()->IsGameWin()) {
+        MouseMove(convertToNodeSpace(touch->getLocation()));
+    }
+}
+
+void GameplayLayer::onTouchEnded(eng::Touch* touch) {
+    if (!LevelManager::getInstance()->IsGameWin()) {
+        MouseUp(convertToNodeSpace(touch->getLocation()));
+    }
+}
+
+void GameplayLayer::onTouchCancelled(eng::Touch* touch) {
+    onTouchEnded(touch);
+}
+
+// ---- the gesture ----
+
+bool GameplayLayer::MouseDown(eng::Vec2 point) {
+    if (hud->isItemUsing()) {
+        return false;
+    }
+    if (!hasShapeAt(point)) {
+        eng::logf(kTag, "bug shape size == 0");
+        return false;
+    }
+    eng::logf(kTag, "bug shape size > 0");
+    Pet* pet = petAt(point);
+    if (pet != nullptr && isInPets(pet)) {
+        pet->setPetState(STATE_SELECTED);
+        pet->chainPrev = nullptr;
+        pet->chainNext = nullptr;
+        chainTip = pet;
+        eng::logf(kTag, "bug pet type %d", static_cast<int>(pet->getPetType()));
+        checkNear(pet);
+        displayCountPet(pet);
+        if (LevelManager::getInstance()->getCurrentData().isPowerFull) {
+            checkExNear(pet);
+        }
+    }
+    return true;
+}
+
+void GameplayLayer::MouseMove(eng::Vec2 point) {
+    if (hud->isItemUsing() || chainTip == nullptr || chainTip->getPetType() == TYPE_BOMB) {
+        return;
+    }
+    Pet* p = petAt(point);
+    if (p == nullptr) {
+        return;
+    }
+    if (isInChain(p)) {
+        const int n = chainLength();
+        removeHudChild(kTagCoinMarker + n - 1);
+        removeHudChild(kTagFocusRing + n - 1);
+        removeHudChild(kTagLink + n - 1);
+        if (p == chainTip->chainNext) {
+            // Back one pet: the old tip leaves the chain.
+            for (const auto& pet : pets) {
+                if (pet && pet->getPetState() == STATE_PRESELECTED) {
+                    pet->setPetState(STATE_NORMAL);
+                }
+            }
+            chainTip->setPetState(STATE_NORMAL);
+            p->chainPrev = nullptr;
+            chainTip = p;
+            p->setPetState(STATE_SELECTED);
+            checkNear(p);
+            displayCountPet(p);
+        }
+        return;
+    }
+    // A colour changer anywhere on the field may be linked.
+    if (p->getPetState() != STATE_PRESELECTED && p->getPetType() != TYPE_COLOR) {
+        return;
+    }
+    for (const auto& pet : pets) {
+        if (pet && pet->getPetState() == STATE_PRESELECTED) {
+            pet->setPetState(STATE_NORMAL);
+        }
+    }
+    p->setPetState(STATE_SELECTED);
+    p->chainPrev = nullptr;
+    p->chainNext = chainTip;
+    chainTip->chainPrev = p;
+    chainTip = p;
+    checkNear(p);
+    displayCountPet(p);
+    if (LevelManager::getInstance()->getCurrentData().isPowerFull) {
+        checkExNear(p);
+    }
+}
+
+void GameplayLayer::MouseUp(eng::Vec2 point) {
+    if (hud->isItemUsing() || chainTip == nullptr || !isInPets(chainTip)) {
+        return;
+    }
+
+    if (chainTip->getPetType() == TYPE_BOMB) {
+        // A tap on a bomb: released over a shape, it goes off with what it reached.
+        Pet* bomb = chainTip;
+        if (hasShapeAt(point)) {
+            bomb->setIsItem(true);
+            bomb->setIsDelete(true);
+            bomb->setTag(1);
+            bomb->setIsEffCircle(false);
+            for (const auto& pet : pets) {
+                if (pet && pet->getPetState() == STATE_PRESELECTED) {
+                    pet->setIsDelete(true);
+                    pet->setIsEffCircle(true);
+                    pet->setTag(1);
+                }
+            }
+            showBlastEffect(bomb->getPosition());
+        } else {
+            bomb->setPetState(STATE_NORMAL);
+        }
+        removeHudChild(kTagLink);
+        removeHudChild(kTagFocusRing);
+        clearNear();
+        clearExNear();
+        chainTip = nullptr;
+        return;
+    }
+
+    const int n = chainLength();
+    Pet* tip = chainTip;
+    if (n >= 3) {
+        // A chain drawn and released between two ticks has no rings or coins yet; they
+        // are made now, so its power and coins still arrive (and the last move's rings
+        // still end a lost move level).
+        showChain();
+    }
+    const eng::Vec2 powerBar = hud->getProcessPos();
+    const eng::Vec2 coinCounter{kCoinCounterX, getContentSize().height - kCoinCounterFromTop};
+    int k = 0;
+    for (Pet* p = tip; p != nullptr; ++k) {
+        Pet* next = p->chainNext;
+        if (n <= 2) {
+            // Too short: the pets go back to idle.
+            p->setPetState(STATE_NORMAL);
+            removeHudChild(kTagFocusRing + k);
+        } else {
+            if (eng::Node* ring = hud->getChildByTag(kTagFocusRing + k)) {
+                ring->setTag(kRingTagOther);
+                if (next == nullptr) {
+                    ring->setTag(kRingTagFirst);
+                }
+                if (p == tip) {
+                    ring->setTag(kRingTagTip);
+                }
+                ring->runAction(eng::Sequence::create(
+                    eng::DelayTime::create(static_cast<float>(k) * 0.1f),
+                    eng::EaseSineOut::create(eng::MoveTo::create(1.f, powerBar)),
+                    eng::CallFuncN::create([this](eng::Node* r) { onMoveEndEnergy(r); })));
+            }
+            p->setIsDelete(true);
+            if (n <= 7) {
+                p->setIsEffCircle(p->getPetType() == TYPE_BIG);
+            }
+        }
+        chainTip = next;
+        removeHudChild(kTagLink + k);
+        if (eng::Node* coin = hud->getChildByTag(kTagCoinMarker + k)) {
+            coin->setTag(-1);
+            coin->runAction(eng::Sequence::create(
+                eng::DelayTime::create(static_cast<float>(k - 2) * 0.2f),
+                eng::EaseSineOut::create(eng::MoveTo::create(1.f, coinCounter)),
+                eng::CallFuncN::create([this](eng::Node* c) { onMoveEndCoin(c); })));
+        }
+        p = next;
+    }
+
+    if (n >= 3) {
+        // The move counts.
+        LevelManager* levels = LevelManager::getInstance();
+        ++wheelMoveCount;
+        levels->countUpStep();
+        if (wheelMoveCount > 2) {
+            if (levels->getMapData().trapType == 2) {
+                for (std::size_t j = 0; j < trapSides.size() && j < traps.size(); ++j) {
+                    trapSides[j] = trapSides[j] == -1 ? 1 : -1;
+                    traps[j]->runAction(eng::Spawn::create(
+                        eng::MoveTo::create(1.f, getTrapPos(trapSides[j], static_cast<int>(j))),
+                        eng::RotateBy::create(1.f, 720.f)));
+                }
+                wheelMoveCount = 0;
+            }
+        }
+        for (const auto& extra : exPets) {
+            if (extra) {
+                extra->setIsDelete(true);
+            }
+        }
+    }
+
+    chainTip = nullptr;
+    clearNear();
+    clearExNear();
+}
+
+// ---- the reachability test ----
+
+bool GameplayLayer::trapNearSegment(eng::Vec2 a, eng::Vec2 b) const {
+    return std::any_of(traps.begin(), traps.end(), [a, b](const eng::Sprite* trap) {
+        return countDistanceFromPointToLine(trap->getPosition(), a, b) < kTrapBlockDistance;
+    });
+}
+
+bool GameplayLayer::sightBlocked(Pet* from, Pet* to, float factor, bool withTraps) const {
+    if (world == nullptr) {
+        return false;
+    }
+    const eng::Vec2 a = from->getPosition(), b = to->getPosition();
+    const auto& bodies = world->getAllBodies();
+    LINK_DEBUG("bug all bodies size %d", static_cast<int>(bodies.size()));
+    for (const eng::PhysicsBody* body : bodies) {
+        Pet* r = petOfBody(body);
+        if (r != nullptr) {
+            LINK_DEBUG("bug have node with radius %d %d", from->getRadius(), r->getRadius());
+            if (r == from || r == to) {
+                continue;
+            }
+            const float reach = factor * static_cast<float>(r->getRadius());
+            if (countDistanceFromPointToLine(r->getPosition(), a, b) < static_cast<double>(reach)) {
+                return true;
+            }
+        } else if (withTraps) {
+            LINK_DEBUG("bug dont have node");
+            if (trapNearSegment(a, b)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void GameplayLayer::releaseCandidate(Pet* q) {
+    if (!isInChain(q)) {
+        q->setPetState(STATE_NORMAL);
+    }
+}
+
+void GameplayLayer::checkNear(Pet* tip) {
+    if (tip == nullptr) {
+        return;
+    }
+    const eng::Vec2 at = tip->getPosition();
+    const ePetType tipType = tip->getPetType();
+    for (const auto& ref : pets) {
+        Pet* q = ref.get();
+        if (q == nullptr || q == tip || q->getPetType() == TYPE_BOMB) {
+            continue;
+        }
+        const int d = truncatedDistance(q->getPosition(), at);
+
+        if (tipType == TYPE_BOMB) {
+            const int reach = tip->getIsItem() ? kItemReach : kBombReach;
+            if (d < reach) {
+                if (q->getPetState() == STATE_NORMAL) {
+                    q->setPetState(STATE_PRESELECTED);
+                    if (tip->getIsItem()) {
+                        q->setIsExItem(true);
+                    }
+                }
+            } else {
+                releaseCandidate(q);
+            }
+            continue;
+        }
+
+        if (tipType == TYPE_COLOR) {
+            if (d >= kColorChangerReach) {
+                releaseCandidate(q);
+            } else if (sightBlocked(tip, q, 1.f, false)) {
+                releaseCandidate(q);
+            } else if (q->getPetState() == STATE_NORMAL) {
+                q->setPetState(STATE_PRESELECTED);
+            }
+            continue;
+        }
+
+        if (tip->getIsItem()) {
+            // The bomb booster's target: everything close, whatever its colour.
+            if (d < kItemReach && q->getPetState() == STATE_NORMAL) {
+                q->setPetState(STATE_PRESELECTED);
+                q->setIsExItem(true);
+            }
+            continue;
+        }
+
+        if (d >= kNormalReach) {
+            releaseCandidate(q);
+            continue;
+        }
+        if (q->getPetColor() != tip->getPetColor() && q->getPetType() != TYPE_COLOR) {
+            continue;
+        }
+        if (sightBlocked(tip, q, kLineOfSightFactor, true)) {
+            releaseCandidate(q);
+        } else if (q->getPetState() == STATE_NORMAL) {
+            q->setPetState(STATE_PRESELECTED);
+        }
+    }
+}
+
+void GameplayLayer::checkExNear(Pet* tip) {
+    if (tip == nullptr || (tip->getPetType() != TYPE_NORMAL && tip->getPetType() != TYPE_BIG)) {
+        return;
+    }
+    const eng::Vec2 at = tip->getPosition();
+    for (const auto& ref : pets) {
+        Pet* q = ref.get();
+        if (q == nullptr || q == tip || q->getPetType() == TYPE_BOMB) {
+            continue;
+        }
+        if (q->getPetColor() == tip->getPetColor() && q->getPetType() != TYPE_COLOR) {
+            continue;
+        }
+        if (truncatedDistance(q->getPosition(), at) > kExtraReach) {
+            releaseCandidate(q);
+            continue;
+        }
+        const bool known = std::any_of(exPets.begin(), exPets.end(),
+                                       [q](const eng::RefPtr<Pet>& e) { return e.get() == q; });
+        if (!known && sightBlocked(tip, q, 1.f, false)) {
+            continue;
+        }
+        q->setTag(tip->getTag());
+        q->setIsExPet(true);
+        if (!known) {
+            exPets.emplace_back(q);
+        }
+    }
+}
+
+double GameplayLayer::countDistanceFromPointToLine(eng::Vec2 p, eng::Vec2 a, eng::Vec2 b) {
+    return gameplayrules::countDistanceFromPointToLine(p, a, b);
+}
+
+void GameplayLayer::displayCountPet(Pet* pet) {
+    if (pet == nullptr || pet->getPetType() == TYPE_BOMB) {
+        return;
+    }
+    const int n = chainLength();
+    pet->setTag(n);
+    if (eng::Node* old = hud->getChildByTag(kTagCountLabel)) {
+        old->stopAllActions();
+        old->removeFromParentAndCleanup(true);
+    }
+    GameManager::getInstance()->playEffect(kCountSounds[std::clamp(n, 1, 7) - 1]);
+    eng::Label* label = eng::Label::createWithBMFont("font_yellow.fnt", std::to_string(n),
+                                                     eng::TextHAlignment::Left, 0.f);
+    hud->addChild(label, kZCountLabel, kTagCountLabel);
+    label->setPosition(pet->getPositionX(), pet->getPositionY() + 60.f);
+    label->runAction(
+        eng::Sequence::create(eng::EaseSineOut::create(eng::MoveBy::create(0.8f, {0.f, 50.f})),
+                              eng::RemoveSelf::create()));
+}
+
+void GameplayLayer::clearNear() {
+    for (const auto& pet : pets) {
+        if (pet && pet->getPetState() == STATE_PRESELECTED) {
+            pet->setPetState(STATE_NORMAL);
+            pet->setIsItem(false);
+            pet->setIsExItem(false);
+        }
+    }
+}
+
+void GameplayLayer::clearExNear() {
+    exPets.clear();
+}
+
+// ---- shapes under a point ----
+
+bool GameplayLayer::hasShapeAt(eng::Vec2 point) const {
+    return world != nullptr && world->getShapeAt(point) != nullptr;
+}
+
+Pet* GameplayLayer::petAt(eng::Vec2 point) const {
+    if (world == nullptr) {
+        return nullptr;
+    }
+    eng::PhysicsShape* shape = world->getShapeAt(point);
+    return shape == nullptr ? nullptr : petOfBody(shape->getBody());
+}

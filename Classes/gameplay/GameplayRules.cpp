@@ -1,0 +1,68 @@
+#include "gameplay/GameplayRules.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace gameplayrules {
+
+namespace {
+constexpr int kBigUnits = 4;
+constexpr int kUnitsBeforeBigs = 8;
+} // namespace
+
+Replacement replacementFor(int normals, int bigs) {
+    const int units = std::max(0, normals) + kBigUnits * std::max(0, bigs);
+    Replacement r;
+    r.bigs = units >= kUnitsBeforeBigs ? (units - kUnitsBeforeBigs) / kBigUnits + 1 : 0;
+    r.normals = units - kBigUnits * r.bigs;
+    return r;
+}
+
+int scoreFor(const ScoreInput& pet) {
+    int points = 0;
+    if (pet.isItem) {
+        points = 100;
+    } else if (pet.isExItem) {
+        points = 10;
+    } else {
+        const int base = pet.isExPet ? 10 : std::max(10, 10 * pet.tag);
+        points = pet.isBig ? 100 + base : base;
+    }
+    if (pet.scoreBooster) {
+        points = static_cast<int>(static_cast<float>(points) * 1.5f);
+    }
+    return points;
+}
+
+float destructionDelay(int tag) {
+    return std::max(0.f, static_cast<float>(tag - 1) * 0.15f);
+}
+
+double countDistanceFromPointToLine(eng::Vec2 p, eng::Vec2 a, eng::Vec2 b) {
+    const double px = p.x, py = p.y, ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    const double dx = bx - ax, dy = by - ay;
+    const double l2 = dx * dx + dy * dy;
+    if (l2 > 0.0) {
+        const double t = ((px - ax) * dx + (py - ay) * dy) / l2;
+        if (t >= 0.0 && t <= 1.0) {
+            return std::sqrt(l2) * std::fabs((dx * (ay - py) - dy * (ax - px)) / l2);
+        }
+    }
+    const double toA = std::hypot(px - ax, py - ay);
+    const double toB = std::hypot(px - bx, py - by);
+    return std::min(toA, toB);
+}
+
+int winBudgetUnits(const strMapData& map, const strCurrentData& current) {
+    if (map.timeType != 0) {
+        return current.step;
+    }
+    long long units = static_cast<long long>(current.playTime) * 10 / budgetDivisor(map);
+    if (units <= 4 && current.playTime % tenthOfBudget(map) != 0) {
+        units += 1;
+    }
+    return static_cast<int>(std::clamp<long long>(units, INT_MIN, INT_MAX));
+}
+
+} // namespace gameplayrules

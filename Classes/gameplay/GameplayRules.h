@@ -1,0 +1,55 @@
+#pragma once
+// The playfield's pure rules, free of the scene graph so a table of cases can check
+// them directly:
+//   - the replacement rule: what drops in for the pets a sweep destroyed;
+//   - the score rule: what one destroyed pet is worth;
+//   - the destruction delay of a pet by its chain position;
+//   - the distance from a point to a segment that the line-of-sight tests use;
+//   - the budget left after a win, in bonus units.
+
+#include "data/GameData.h"
+
+#include "engine/base/Geometry.h"
+
+namespace gameplayrules {
+
+// Pets dropped in for a sweep that destroyed `normals` normal and `bigs` big pets:
+// each normal counts one unit and each big four; once eight or more units are due,
+// every further block of four comes back as one big pet (T = 8: 4 + 1, T = 11: 7 + 1,
+// T = 12: 4 + 2). Negative counts count as 0.
+struct Replacement {
+    int normals = 0;
+    int bigs = 0;
+    bool operator==(const Replacement&) const = default;
+};
+Replacement replacementFor(int normals, int bigs);
+
+// What the sweep knows about one destroyed pet.
+struct ScoreInput {
+    bool isItem = false;   // a bomb the player set off, a booster's target, a win bomb
+    bool isExItem = false; // caught in a booster's or an item bomb's area
+    bool isBig = false;
+    bool isExPet = false; // a power-mode extra
+    int tag = 0;          // chain position (1 for the first pet linked), 0 for none
+    bool scoreBooster = false;
+};
+// 100 for an item; else 10 for an area victim; else (100 for a big pet) + base, where
+// base is 10 for an extra and max(10, 10 × tag) otherwise. The score booster
+// multiplies by 1.5 in single precision, truncated.
+int scoreFor(const ScoreInput& pet);
+
+// Seconds between the sweep and a pet's destruction: (tag − 1) × 0.15, at least 0.
+float destructionDelay(int tag);
+
+// Distance from p to the segment a–b, in double precision: the perpendicular distance
+// when the foot of p falls on the segment, else the distance to the nearer end (also
+// when a = b).
+double countDistanceFromPointToLine(eng::Vec2 p, eng::Vec2 a, eng::Vec2 b);
+
+// The budget left after a win, in bonus units: the moves left; on a timed level
+// (timeType 0) the seconds left × 10 ÷ the level's seconds, plus one when that is 4 or
+// less and the seconds do not divide into tenths of the level. A level with fewer
+// than 10 (or no) seconds divides by at least 1.
+int winBudgetUnits(const strMapData& map, const strCurrentData& current);
+
+} // namespace gameplayrules

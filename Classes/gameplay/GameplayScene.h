@@ -1,0 +1,50 @@
+#pragma once
+// The scene of a level in play (scene id 2): a physics world with the game's gravity
+// (0, −2400), the level's music, the playfield and, while the scene lives, the one
+// advertising listener, which turns rewarded-video events into the notifications the
+// HUD and its popups observe. The banner is hidden while a level is played.
+//
+// Listener hand-over: the scene registers itself when constructed; when destroyed it
+// clears the registration only if it is still its own, so a scene replaced after the
+// next one registered leaves the next one registered.
+
+#include "platform/AdmobListener.h"
+
+#include "engine/physics/PhysicsScene.h"
+
+class GameplayLayer;
+
+class GameplayScene : public eng::PhysicsScene, public AdmobListener {
+public:
+    static constexpr float kGravityY = -2400.f;
+    static constexpr const char* kMusic = "sounds/bg_heads_or_tails.mp3";
+
+    static GameplayScene* create();
+    GameplayScene();
+    ~GameplayScene() override;
+    using eng::PhysicsScene::init;
+    bool init() override;
+
+    GameplayLayer* getLayer() const { return layer; }
+
+    // Rewarded video: watched to the end, closed (the next one is loaded), loaded.
+    void onRewarded() override;
+    void onRewardedVideoAdClosed() override;
+    void onRewardedVideoAdLoaded() override;
+    void onRewardedVideoAdFailedToLoad() override {}
+    void onRewardedVideoAdOpened() override {}
+    void onRewardedVideoStarted() override {}
+    void onRewardedVideoAdLeftApplication() override {}
+    void onAdClosed(const std::string&) override {}
+    void onAdFailedToLoad(const std::string&) override {}
+    void onAdLeftApplication(const std::string&) override {}
+    void onAdOpened(const std::string&) override {}
+    void onAdLoaded(const std::string&) override {}
+    void onAdClicked(const std::string&) override {}
+    void onAdImpression(const std::string&) override {}
+
+    std::string typeName() const override { return "GameplayScene"; }
+
+private:
+    GameplayLayer* layer = nullptr; // a child
+};
