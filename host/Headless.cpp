@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,12 +29,8 @@ namespace host {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-struct ScriptedTouch {
-    int frame = 0;
-    eng::TouchPhase phase = eng::TouchPhase::Began;
-    eng::Vec2 location;
-};
+// A touch script of more than this is not one anybody wrote.
+constexpr std::size_t kMaxTouchScriptBytes = 16u * 1024u * 1024u;
 
 bool parsePhase(const std::string& word, eng::TouchPhase& phase) {
     static const std::pair<const char*, eng::TouchPhase> kPhases[] = {
@@ -53,14 +48,22 @@ bool parsePhase(const std::string& word, eng::TouchPhase& phase) {
     return false;
 }
 
-// Reads "FRAME phase X Y" lines; a malformed or out-of-range line is logged and skipped.
 std::vector<ScriptedTouch> readTouches(const std::string& path, int frames) {
-    std::vector<ScriptedTouch> touches;
-    std::ifstream in(path);
-    if (!in) {
-        eng::logf("headless", "cannot read touch script %s", path.c_str());
-        return touches;
+    std::string text;
+    std::string error;
+    if (!eng::FileUtils::readRegularFile(path, kMaxTouchScriptBytes, text, error)) {
+        eng::logf("headless", "cannot read touch script %s: %s", path.c_str(), error.c_str());
+        return {};
     }
+    return parseTouchScript(text, path, frames);
+}
+
+} // namespace
+
+std::vector<ScriptedTouch> parseTouchScript(const std::string& text, const std::string& path,
+                                            int frames) {
+    std::vector<ScriptedTouch> touches;
+    std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::size_t start = line.find_first_not_of(" \t\r");
@@ -91,6 +94,8 @@ std::vector<ScriptedTouch> readTouches(const std::string& path, int frames) {
         [](const ScriptedTouch& a, const ScriptedTouch& b) { return a.frame < b.frame; });
     return touches;
 }
+
+namespace {
 
 // Frames for the script: the director stepped by exactly 1/60 s; screenshots of
 // the frame on show drawn offscreen.

@@ -5,9 +5,11 @@
 #include "driver/Script.h"
 
 #include "engine/base/Geometry.h"
+#include "engine/input/Touch.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -33,6 +35,17 @@ struct HostOptions {
     std::function<void()> appBackground;
     std::function<void()> appForeground;
 };
+
+// One line of a --touches script: "FRAME began|moved|ended|cancelled X Y".
+struct ScriptedTouch {
+    int frame = 0;
+    eng::TouchPhase phase = eng::TouchPhase::Began;
+    eng::Vec2 location;
+};
+// Parses a touch script (`path` names it in the log), in frame order; a malformed line
+// or one outside frames 1..`frames` is logged and skipped; '#' starts a comment line.
+std::vector<ScriptedTouch> parseTouchScript(const std::string& text, const std::string& path,
+                                            int frames);
 
 // Each returns the process exit code.
 int runHeadless(const HostOptions& options);

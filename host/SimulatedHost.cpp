@@ -188,7 +188,8 @@ void SimulatedHost::tick() {
     updateVideoOverlay();
     // Callbacks queued while these run (a listener asking for the next ad) wait
     // for a later frame: only the ones already queued count down now.
-    std::deque<Pending> due;
+    std::vector<Pending> due;
+    due.swap(due_); // storage kept from the last tick
     const std::size_t n = pending_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Pending p = std::move(pending_.front());
@@ -202,6 +203,8 @@ void SimulatedHost::tick() {
     for (Pending& p : due) {
         p.deliver();
     }
+    due.clear();
+    due_.swap(due);
 }
 
 void SimulatedHost::recordCall(const std::string& classPath, const std::string& method,

@@ -134,6 +134,7 @@ private:
     SimulatedHostOptions options_;
     std::shared_ptr<eng::native::InProcessBackend> backend_;
     std::deque<Pending> pending_;
+    std::vector<Pending> due_; // storage of tick()'s due callbacks, reused
 
     std::string bannerId_;
     bool bannerLoaded_ = false;

@@ -9,6 +9,7 @@
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/FrameClock.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <utility>
 
 namespace host {
 
@@ -44,17 +47,21 @@ eng::Vec2 toPixels(SDL_Window* window, int x, int y, eng::Size drawable) {
     return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 // One frame in the window: the window's events (the mouse is the finger), the
-// frame, then pacing to the animation interval. A script's frames go through it too,
-// so a person can watch a script play.
+// frame, then pacing. A script's frames go through it too, so a person can watch a
+// script play; they advance exactly one animation interval each, as headless, so a
+// script plays out the same way. The player's frames after it run in real time:
+// each advances the game by the time that passed (FrameClock).
 class WindowFrames : public driver::FrameHost {
 public:
     WindowFrames(SDL_Window* window, eng::SdlRenderer& renderer, const HostOptions& options)
         : window_(window), renderer_(renderer), options_(options),
-          frequency_(static_cast<double>(SDL_GetPerformanceFrequency())),
-          nextFrame_(static_cast<double>(SDL_GetPerformanceCounter()) / frequency_),
+          now_(eng::FrameClock::systemClock()),
+          clock_(now_, eng::Director::getInstance()->getAnimationInterval()), frameStart_(now_()),
           drawable_(renderer.outputSize()) {}
 
     bool quit() const { return quit_; }
+    // From now on frames advance by the time that passed.
+    void runInRealTime() { realTime_ = true; }
 
     bool step() override {
         pollEvents();
@@ -63,16 +70,17 @@ public:
         }
         eng::Director* director = eng::Director::getInstance();
         const double interval = director->getAnimationInterval();
-        director->mainLoop(interval);
-        // Pace to the animation interval; after a long stall start afresh rather
-        // than racing to catch up.
-        nextFrame_ += interval;
-        double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency_;
-        if (nextFrame_ > now) {
-            SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000.0));
-        } else if (now - nextFrame_ > 4 * interval) {
-            nextFrame_ = now;
+        const double passed = clock_.nextDelta(); // read every frame, so it stays current
+        director->mainLoop(realTime_ ? passed : interval);
+        // With vsync the present waits for the display; without it, wait out the rest
+        // of the animation interval so the loop does not spin.
+        if (!renderer_.hasVsync()) {
+            const double elapsed = now_() - frameStart_;
+            if (elapsed < interval) {
+                SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
+            }
         }
+        frameStart_ = now_();
         return true;
     }
 
@@ -147,14 +155,53 @@ private:
     SDL_Window* window_;
     eng::SdlRenderer& renderer_;
     const HostOptions& options_;
-    double frequency_;
-    double nextFrame_;
+    eng::FrameClock::Clock now_;
+    eng::FrameClock clock_;
+    double frameStart_;
     eng::Size drawable_;
+    bool realTime_ = false;
     bool mouseDown_ = false;
     bool quit_ = false;
 };
 
 } // namespace
+
+CLI::Validator nonEmptyPath() {
+    return CLI::Validator(
+        [](std::string& value) {
+            return value.empty() ? std::string("an empty path is not a folder or a file")
+                                 : std::string();
+        },
+        "PATH");
+}
+
+bool checkRunPaths(const HostOptions& options, const char* program) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path resources(options.resourcesDir);
+    if (!fs::is_regular_file(resources / "hd" / "maps.plist", ec) ||
+        !fs::is_directory(resources / "anims", ec)) {
+        std::fprintf(stderr,
+                     "%s: --resources %s does not hold the game's assets (hd/maps.plist and "
+                     "anims/ are missing)\n",
+                     program, options.resourcesDir.c_str());
+        return false;
+    }
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--state-out", &options.stateOut}, {"--screenshot", &options.screenshot}};
+    for (const auto& [flag, path] : outputs) {
+        if (path->empty()) {
+            continue;
+        }
+        fs::path folder = fs::absolute(fs::path(*path), ec).parent_path();
+        if (ec || !fs::is_directory(folder, ec)) {
+            std::fprintf(stderr, "%s: %s %s: the folder %s does not exist\n", program, flag,
+                         path->c_str(), folder.string().c_str());
+            return false;
+        }
+    }
+    return true;
+}
 
 bool parseWindowSize(const std::string& text, eng::Size& out) {
     std::size_t x = text.find_first_of("xX");
@@ -242,8 +289,9 @@ int runWindowHost(const HostOptions& options) {
         std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
         code = 1;
     }
-    // After the script the player has the window, until it is closed (or for
-    // --frames more frames).
+    // After the script the player has the window, in real time, until it is closed
+    // (or for --frames more frames).
+    frames.runInRealTime();
     for (int framesRun = 0; code == 0 && !frames.quit();) {
         if (!frames.step()) {
             break;

@@ -3,8 +3,11 @@
 //
 // The window: resizable (default 768 × 1024 pixels), the director's frame follows
 // its size; the left mouse button is a finger (button down / motion / up become
-// touch began / moved / ended); frames run at the director's animation interval,
-// each advancing the game by exactly that interval; closing the window or Escape
+// touch began / moved / ended, mapped through the game's view, bars and all);
+// frames run in real time (each advances the game by the time that passed, see
+// engine/core/FrameClock.h; a --script's frames advance exactly one animation
+// interval each, as headless), paced by vsync where the driver offers it, else at
+// most one per animation interval; closing the window or Escape
 // ends the run cleanly. --frames N (N > 0) closes it after N frames. Minimising the
 // window sends the game to the background, restoring it brings the game back.
 //
@@ -21,6 +24,15 @@ namespace host {
 
 // Adds --window WxH and --screenshot FILE, stored in `options`.
 void addDisplayOptions(CLI::App& app, HostOptions& options);
+
+// A check for a flag naming a folder or file: an empty value is refused.
+CLI::Validator nonEmptyPath();
+
+// Checks the paths of a run before anything starts: the resources folder must hold
+// the game's assets (hd/maps.plist and anims/), and the folders that --state-out and
+// --screenshot write into must exist (nothing is created for them). On a problem
+// prints one line naming the flag, prefixed by `program`, and returns false.
+bool checkRunPaths(const HostOptions& options, const char* program);
 
 // Parses "WxH" (each 16 to 8192 pixels). False for anything else.
 bool parseWindowSize(const std::string& text, eng::Size& out);

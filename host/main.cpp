@@ -77,10 +77,11 @@ int main(int argc, char** argv) {
     app.add_option("--frames", options.frames, "Frames to run headless (each exactly 1/60 s)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", options.dataDir,
-                   "Writable folder for saved data (default: the per-user data folder)");
+                   "Writable folder for saved data (default: the per-user data folder)")
+        ->check(host::nonEmptyPath());
     app.add_option("--resources", options.resourcesDir,
                    "Folder of the packaged assets (holding hd/ and anims/)")
-        ->check(CLI::ExistingDirectory)
+        ->check(host::nonEmptyPath() & CLI::ExistingDirectory)
         ->capture_default_str();
     app.add_option("--state-out", options.stateOut,
                    "Write the final state as JSON to this file (also after a failed script)");
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e); // prints the reason and a pointer to --help
+        return 2;
+    }
+    if (!host::checkRunPaths(options, "carrowdeen")) {
         return 2;
     }
 

@@ -25,7 +25,7 @@ namespace {
 void configureEngine() {
     eng::Director* director = eng::Director::getInstance();
     director->setAnimationInterval(1.0 / 60.0);
-    director->setDesignResolution({1536.f, 2048.f}, eng::ResolutionPolicy::FixedWidth);
+    director->setDesignResolution({1536.f, 2048.f}, eng::ResolutionPolicy::Portrait);
     director->setContentScaleFactor(0.5f);
     eng::FileUtils::getInstance()->setSearchPaths({"hd", "anims"});
     for (const char* atlas : {"main_ui_0.plist", "main_ui_1.plist", "main_ui_2.plist",
@@ -50,14 +50,25 @@ int main(int argc, char** argv) {
                    "Frames to run (headless: required; window: close after N, 0 = until closed)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--resources", options.resourcesDir, "Folder of the packaged assets")
-        ->check(CLI::ExistingDirectory)
+        ->check(host::nonEmptyPath() & CLI::ExistingDirectory)
         ->capture_default_str();
     // Samples play levels and save as the game does; they never touch the player's own
     // progress, so their writable folder is a scratch one unless told otherwise.
     options.dataDir = (std::filesystem::temp_directory_path() / "carrowdeen-samples/").string();
-    app.add_option("--data-dir", options.dataDir, "Writable folder")->capture_default_str();
+    app.add_option("--data-dir", options.dataDir, "Writable folder")
+        ->check(host::nonEmptyPath())
+        ->capture_default_str();
     host::addDisplayOptions(app, options);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help exits 0; a bad flag is a usage error, as in the game.
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (!list && !host::checkRunPaths(options, "samples")) {
+        return 2;
+    }
 
     if (list || name.empty()) {
         for (const samples::SampleInfo& s : samples::allSamples()) {

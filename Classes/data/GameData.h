@@ -45,7 +45,9 @@ inline int goalSlotsInUse(const strMapData& map) {
 inline int petColorsDealt(const strMapData& map) {
     return map.totalPetColor < 1 ? 1 : map.totalPetColor;
 }
-// A tenth of a timed level's seconds, at least 1 (safe to divide by).
+// What a move costs on a timed level: a tenth of the level's seconds, at least 1 (so
+// every move costs time, and it is safe to divide by). The one definition the
+// counters, the HUD and every other reader use.
 inline int tenthOfBudget(const strMapData& map) {
     int tenth = map.totalStep / 10;
     return tenth < 1 ? 1 : tenth;

@@ -2,12 +2,14 @@
 
 #include "data/SaveFile.h"
 #include "engine/base/Log.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -19,8 +21,33 @@ int saturate(long long v) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
-int intAt(const eng::ValueMap& map, const char* key) {
-    return eng::valueAt(map, key).asInt();
+// A whole number from the level table. A missing key reads as 0; a value of another
+// kind (text such as "lots" or "12abc", a fraction, a dictionary) reads as 0 too,
+// with a line naming it.
+int intAt(const eng::ValueMap& map, const char* key, int level) {
+    const eng::Value& v = eng::valueAt(map, key);
+    switch (v.getType()) {
+    case eng::Value::Type::Null:
+        return 0;
+    case eng::Value::Type::Int:
+        return v.asInt();
+    case eng::Value::Type::Double: {
+        double d = v.asDouble();
+        if (std::isfinite(d) && d == std::trunc(d)) {
+            return v.asInt();
+        }
+        eng::logf(kTag, "maps.plist: level %d: %s %g is not a whole number, using 0", level, key,
+                  d);
+        return 0;
+    }
+    case eng::Value::Type::String:
+        eng::logf(kTag, "maps.plist: level %d: %s \"%.40s\" is not a number, using 0", level, key,
+                  v.asString().c_str());
+        return 0;
+    default:
+        eng::logf(kTag, "maps.plist: level %d: %s is not a number, using 0", level, key);
+        return 0;
+    }
 }
 
 } // namespace
@@ -48,7 +75,7 @@ void LevelManager::loadMaps() {
 void LevelManager::loadMapsFrom(const eng::ValueMap& table) {
     std::fill(std::begin(maps), std::end(maps), strMapData{});
     mapCount = 0;
-    int size = intAt(table, "size");
+    int size = intAt(table, "size", 0);
     if (size <= 0) {
         return;
     }
@@ -56,30 +83,41 @@ void LevelManager::loadMapsFrom(const eng::ValueMap& table) {
         eng::logf(kTag, "maps.plist: size %d, using the first %d levels", size, kMaxLevels);
         size = kMaxLevels;
     }
+    // The table ends at its first missing entry, whatever its size says.
+    for (int n = 1; n <= size; ++n) {
+        char key[16];
+        std::snprintf(key, sizeof key, "map%d", n);
+        if (eng::valueAt(table, key).getType() != eng::Value::Type::Map) {
+            eng::logf(kTag, "maps.plist: size %d but no level \"%s\"; using %d levels", size, key,
+                      n - 1);
+            size = n - 1;
+            break;
+        }
+    }
     for (int n = 1; n <= size; ++n) {
         char key[16];
         std::snprintf(key, sizeof key, "map%d", n);
         const eng::ValueMap& level = eng::valueAt(table, key).asValueMap();
         strMapData& m = maps[n - 1];
         m.mapId = n;
-        m.totalStep = intAt(level, "totalstep");
-        m.mapType = intAt(level, "maptype");
-        m.timeType = intAt(level, "timetype");
-        m.totalPetColor = intAt(level, "totalpetcolor");
-        m.totalPet = intAt(level, "totalpet");
-        m.starScore = intAt(level, "starscore");
-        m.neededScore = intAt(level, "neededscore");
-        m.totalNeededPetColor = intAt(level, "totalneededpetcolor");
+        m.totalStep = intAt(level, "totalstep", n);
+        m.mapType = intAt(level, "maptype", n);
+        m.timeType = intAt(level, "timetype", n);
+        m.totalPetColor = intAt(level, "totalpetcolor", n);
+        m.totalPet = intAt(level, "totalpet", n);
+        m.starScore = intAt(level, "starscore", n);
+        m.neededScore = intAt(level, "neededscore", n);
+        m.totalNeededPetColor = intAt(level, "totalneededpetcolor", n);
         for (int i = 0; i < kGoalSlots; ++i) {
             char colorKey[16];
             char neededKey[16];
             std::snprintf(colorKey, sizeof colorKey, "petcolor%d", i);
             std::snprintf(neededKey, sizeof neededKey, "neededcolor%d", i);
-            m.petColor[i] = intAt(level, colorKey);
-            m.neededColor[i] = intAt(level, neededKey);
+            m.petColor[i] = intAt(level, colorKey, n);
+            m.neededColor[i] = intAt(level, neededKey, n);
         }
-        m.trapType = intAt(level, "traptype");
-        m.trapCount = intAt(level, "trapcount");
+        m.trapType = intAt(level, "traptype", n);
+        m.trapCount = intAt(level, "trapcount", n);
         // Accepted as they stand; the readers of these values keep them in range.
         if (m.totalPetColor < 1) {
             eng::logf(kTag, "level %d: totalpetcolor %d, dealing 1 color", n, m.totalPetColor);
@@ -148,7 +186,7 @@ void LevelManager::addStep(int n) {
 }
 
 void LevelManager::countUpTime() {
-    long long left = static_cast<long long>(currentData.playTime) - currMapData.totalStep / 10;
+    long long left = static_cast<long long>(currentData.playTime) - tenthOfBudget(currMapData);
     currentData.playTime = left < 0 ? 0 : saturate(left);
 }
 
@@ -332,45 +370,99 @@ void LevelManager::loadDataUser() {
     const std::string path = saveFilePath();
     savefile::Loaded loaded = savefile::load(path);
     damagedProfileInPlace = false;
-    saveData = loaded.decoded.record;
-    switch (loaded.status) {
-    case savefile::LoadStatus::Missing:
-        saveData = strSaveData::fresh();
-        saveDataUser();
+    profileUnreadable = false;
+    leftoversToClear = false;
+    if (loaded.status == savefile::LoadStatus::Ok) {
+        saveData = loaded.decoded.record;
+        eng::atomicfile::removeLeftovers(path);
+        return;
+    }
+    for (const std::string& problem : loaded.decoded.problems) {
+        eng::logf(kTag, "%s: %s", path.c_str(), problem.c_str());
+    }
+    savefile::Recovered found = savefile::recover(path, loaded);
+    saveData = found.decoded.record;
+    switch (found.source) {
+    case savefile::Source::Temporary:
+        eng::logf(kTag, "using the whole save left in %s", found.file.c_str());
         break;
-    case savefile::LoadStatus::Ok:
+    case savefile::Source::Profile:
+        eng::logf(kTag, "%s is damaged; going on with what could be read of it", path.c_str());
         break;
-    case savefile::LoadStatus::Repaired:
-    case savefile::LoadStatus::Unreadable: {
-        for (const std::string& problem : loaded.decoded.problems) {
-            eng::logf(kTag, "%s: %s", path.c_str(), problem.c_str());
+    case savefile::Source::KeptOriginal:
+        for (const std::string& problem : found.decoded.problems) {
+            eng::logf(kTag, "%s: %s", found.file.c_str(), problem.c_str());
         }
-        // The player's file goes aside untouched before anything is written in its
-        // place (saveDataUser moves it first); while it cannot be moved, nothing is saved.
-        damagedProfileInPlace = true;
-        saveDataUser();
+        eng::logf(kTag, "%s is missing; going on with the progress kept in %s", path.c_str(),
+                  found.file.c_str());
+        break;
+    case savefile::Source::Fresh:
+        if (loaded.status != savefile::LoadStatus::Unreadable) {
+            eng::logf(kTag, "no saved progress found; starting a fresh profile");
+        }
         break;
     }
+    if (loaded.status == savefile::LoadStatus::Unreadable) {
+        eng::logf(kTag,
+                  "%s cannot be read; playing on in memory, nothing is saved until it can be "
+                  "read",
+                  path.c_str());
+        profileUnreadable = true;
+        sessionStart = saveData;
+        return;
     }
+    // The damaged file stays on disk, beside the repaired record that replaces it.
+    damagedProfileInPlace = loaded.status == savefile::LoadStatus::Repaired;
+    leftoversToClear = true;
+    saveDataUser();
 }
 
-bool LevelManager::moveDamagedProfileAside() {
+bool LevelManager::keepDamagedProfile() {
     const std::string path = saveFilePath();
-    const std::string bad = path + savefile::kBadSuffix;
-    if (std::rename(path.c_str(), bad.c_str()) != 0) {
-        eng::logf(kTag, "damaged profile could not be kept as %s: %s", bad.c_str(),
-                  std::strerror(errno));
+    std::string error;
+    std::string kept = eng::atomicfile::keepAside(path, error);
+    if (kept.empty()) {
+        eng::logf(kTag, "the damaged profile %s could not be kept aside: %s", path.c_str(),
+                  error.c_str());
         return false;
     }
     damagedProfileInPlace = false;
-    eng::logf(kTag, "damaged profile kept as %s; going on with what it held", bad.c_str());
+    eng::logf(kTag, "damaged profile kept as %s", kept.c_str());
+    return true;
+}
+
+bool LevelManager::readProfileAgain() {
+    const std::string path = saveFilePath();
+    savefile::Loaded loaded = savefile::load(path);
+    if (loaded.status == savefile::LoadStatus::Unreadable) {
+        return false; // said at launch
+    }
+    profileUnreadable = false;
+    if (loaded.status == savefile::LoadStatus::Missing) {
+        eng::logf(kTag, "%s is gone; saving this session's progress in its place", path.c_str());
+        return true;
+    }
+    saveData = savefile::merge(loaded.decoded.record, sessionStart, saveData);
+    damagedProfileInPlace = loaded.status == savefile::LoadStatus::Repaired;
+    eng::logf(kTag, "%s can be read again; this session's progress is added to it", path.c_str());
     return true;
 }
 
 void LevelManager::saveDataUser() {
-    if (damagedProfileInPlace && !moveDamagedProfileAside()) {
-        eng::logf(kTag, "progress not saved: the damaged profile is still in its place");
+    if (profileUnreadable && !readProfileAgain()) {
         return;
     }
-    savefile::save(saveFilePath(), saveData);
+    if (damagedProfileInPlace && !keepDamagedProfile()) {
+        eng::logf(kTag, "progress not saved: the damaged profile is not written over");
+        return;
+    }
+    const std::string path = saveFilePath();
+    if (!savefile::save(path, saveData)) {
+        eng::logf(kTag, "progress not saved; it is kept in memory until the next save");
+        return;
+    }
+    if (leftoversToClear) {
+        leftoversToClear = false;
+        eng::atomicfile::removeLeftovers(path);
+    }
 }

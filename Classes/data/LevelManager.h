@@ -37,7 +37,7 @@ public:
     void countUpScore(int points);
     void countUpStep();
     void addStep(int n);
-    // A move on a timed level costs a tenth of the level's seconds.
+    // A move on a timed level costs tenthOfBudget() of the level's seconds.
     void countUpTime();
     void setPlayTime(int seconds);
     void addPlayTime(int seconds);
@@ -90,8 +90,13 @@ private:
     // Stars the counters would earn on the level at `index`.
     int starsFor(int index) const;
     static bool levelIndexValid(int index) { return index >= 0 && index < kMaxLevels; }
-    // Renames the damaged profile to "userdata.dat.bad"; false (logged) when it cannot.
-    bool moveDamagedProfileAside();
+    // Keeps the damaged profile beside itself under a name of its own; false (logged)
+    // when it cannot.
+    bool keepDamagedProfile();
+    // At a save point after a launch that could not read the profile: reads it again
+    // and, when it can be read now, adds this session's progress to it. False while it
+    // still cannot be read.
+    bool readProfileAgain();
 
     strMapData maps[kMaxLevels] = {};
     strMapData currMapData = {};
@@ -105,6 +110,17 @@ private:
     bool isEffect = true;
     bool isShowPopItem = false;
     int mapCount = 0;
-    // A damaged profile is still where saves go: it is moved aside before any save.
+    // The stored profile and how saves treat it:
+    //  - damaged (short, out of range): kept aside under its own name before the first
+    //    save writes the repaired record over it; while it cannot be kept, nothing is
+    //    written over it;
+    //  - unreadable (permissions, an I/O error): never written over; the game plays on
+    //    in memory and tries to read it again at each save point;
+    //  - after a launch that recovered a temporary record or a kept original, the
+    //    leftover temporaries are removed once the recovered record is saved.
     bool damagedProfileInPlace = false;
+    bool profileUnreadable = false;
+    bool leftoversToClear = false;
+    // The record the session started from while the profile could not be read.
+    strSaveData sessionStart = {};
 };

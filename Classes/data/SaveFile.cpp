@@ -1,11 +1,15 @@
 #include "data/SaveFile.h"
 
-#include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/services/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace savefile {
@@ -18,9 +22,6 @@ constexpr std::size_t kPlayableOffset = 12;
 constexpr std::size_t kHighScoreOffset = 16;
 constexpr std::size_t kStarOffset = 416;
 constexpr std::size_t kItemOffset = 816;
-
-long gWriteLimit = -1;
-bool gWriteLimitResetRegistered = false;
 
 void putInt(Bytes& out, std::size_t at, int value) {
     auto u = static_cast<std::uint32_t>(value);
@@ -134,12 +135,38 @@ Decoded decode(const std::uint8_t* data, std::size_t size) {
         }
         s.currCoin = coins;
     }
-    s.lastPlay = r.readRanged(kLastPlayOffset, "lastPlay", -1, 0, kMaxLevels - 1, 0);
-    s.playableId = r.readRanged(kPlayableOffset, "playableId", -1, 0, kMaxLevels - 1, 0);
     for (int i = 0; i < kMaxLevels; ++i) {
         auto at = static_cast<std::size_t>(i) * 4;
         s.highScore[i] = r.readRanged(kHighScoreOffset + at, "highScore", i, 0, kIntMax, 0);
         s.star[i] = r.readRanged(kStarOffset + at, "star", i, 0, 3, 0);
+    }
+    // An impossible playable level is rebuilt from what the record shows was played:
+    // the level after the last one won, or the last one scored on.
+    if (r.has(kPlayableOffset, 4)) {
+        int playable = getInt(data, kPlayableOffset);
+        if (playable < 0 || playable >= kMaxLevels) {
+            int rebuilt = 0;
+            for (int i = 0; i < kMaxLevels; ++i) {
+                if (s.star[i] > 0) {
+                    rebuilt = std::max(rebuilt, std::min(i + 1, kMaxLevels - 1));
+                } else if (s.highScore[i] > 0) {
+                    rebuilt = std::max(rebuilt, i);
+                }
+            }
+            r.flag("playableId", -1, playable, rebuilt);
+            playable = rebuilt;
+        }
+        s.playableId = playable;
+    }
+    // The last level played is one the player could play.
+    if (r.has(kLastPlayOffset, 4)) {
+        int last = getInt(data, kLastPlayOffset);
+        if (last < 0 || last > s.playableId) {
+            int kept = std::clamp(last, 0, s.playableId);
+            r.flag("lastPlay", -1, last, kept);
+            last = kept;
+        }
+        s.lastPlay = last;
     }
     for (int i = 0; i < kBoosterCount; ++i) {
         s.itemState[i] =
@@ -150,87 +177,122 @@ Decoded decode(const std::uint8_t* data, std::size_t size) {
 
 Loaded load(const std::string& path) {
     Loaded result;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    result.decoded.record = strSaveData::fresh();
+    auto unreadable = [&](const char* why) {
+        result.status = LoadStatus::Unreadable;
+        result.decoded.problems.emplace_back(why);
+        return result;
+    };
+    // Non-blocking: a pipe in the profile's place must not stop the launch.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         const int error = errno;
-        result.decoded.record = strSaveData::fresh();
         if (error == ENOENT || error == ENOTDIR) { // nothing there
             result.status = LoadStatus::Missing;
-        } else {
-            result.status = LoadStatus::Unreadable;
-            result.decoded.problems.emplace_back(std::strerror(error));
+            return result;
         }
+        return unreadable(std::strerror(error));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return unreadable(std::strerror(error));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return unreadable("a folder, not a file");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = LoadStatus::Repaired;
+        result.decoded.repaired = true;
+        result.decoded.problems.emplace_back("not a regular file");
         return result;
     }
     // Read one byte more than a record, so that a longer file is noticed.
     std::uint8_t bytes[kRecordSize + 1];
     std::size_t size = 0;
-    std::size_t n = 0;
-    while (size < sizeof bytes && (n = std::fread(bytes + size, 1, sizeof bytes - size, f)) > 0) {
-        size += n;
+    while (size < sizeof bytes) {
+        ssize_t n = ::read(fd, bytes + size, sizeof bytes - size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return unreadable(std::strerror(error));
+        }
+        if (n == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(n);
     }
-    bool readError = std::ferror(f) != 0;
-    long total = static_cast<long>(size);
-    if (size > kRecordSize && std::fseek(f, 0, SEEK_END) == 0) {
-        total = std::ftell(f);
-    }
-    std::fclose(f);
+    ::close(fd);
     result.decoded = decode(bytes, size);
     if (size > kRecordSize && !result.decoded.problems.empty()) {
         char line[96];
-        std::snprintf(line, sizeof line, "size %ld bytes instead of %zu", total, kRecordSize);
+        std::snprintf(line, sizeof line, "size %lld bytes instead of %zu",
+                      static_cast<long long>(st.st_size), kRecordSize);
         result.decoded.problems.front() = line;
-    }
-    if (readError) {
-        result.decoded.problems.emplace_back("read error");
-        result.decoded.repaired = true;
     }
     result.status = result.decoded.repaired ? LoadStatus::Repaired : LoadStatus::Ok;
     return result;
 }
 
-bool save(const std::string& path, const strSaveData& record) {
-    const Bytes bytes = encode(record);
-    const std::string temp = path + kTempSuffix;
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-        eng::logf("data", "cannot write %s: %s", temp.c_str(), std::strerror(errno));
-        return false;
+Recovered recover(const std::string& path, const Loaded& current) {
+    Recovered found;
+    // A whole temporary record is a save that was cut off just before its rename.
+    for (const std::string& temp : eng::atomicfile::leftovers(path)) {
+        Loaded t = load(temp);
+        if (t.status == LoadStatus::Ok) {
+            found.source = Source::Temporary;
+            found.file = temp;
+            found.decoded = std::move(t.decoded);
+            return found;
+        }
     }
-    std::size_t toWrite = bytes.size();
-    bool limited = false;
-    if (gWriteLimit >= 0 && static_cast<std::size_t>(gWriteLimit) < toWrite) {
-        toWrite = static_cast<std::size_t>(gWriteLimit);
-        limited = true;
+    if (current.status == LoadStatus::Repaired) {
+        found.source = Source::Profile;
+        found.file = path;
+        found.decoded = current.decoded;
+        return found;
     }
-    bool ok = std::fwrite(bytes.data(), 1, toWrite, f) == toWrite && !limited;
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        eng::logf("data", "saving the profile failed; %s is unchanged", path.c_str());
-        std::remove(temp.c_str());
-        return false;
+    for (const std::string& kept : eng::atomicfile::keptCopies(path)) {
+        Loaded k = load(kept);
+        if (k.status == LoadStatus::Ok || k.status == LoadStatus::Repaired) {
+            found.source = Source::KeptOriginal;
+            found.file = kept;
+            found.decoded = std::move(k.decoded);
+            return found;
+        }
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        eng::logf("data", "cannot replace %s: %s", path.c_str(), std::strerror(errno));
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    found.decoded.record = strSaveData::fresh();
+    return found;
 }
 
-namespace testing {
-void failWritesAfter(long bytes) {
-    gWriteLimit = bytes;
-    if (!gWriteLimitResetRegistered) {
-        gWriteLimitResetRegistered = true;
-        eng::lifecycle::onReset([] {
-            gWriteLimit = -1;
-            gWriteLimitResetRegistered = false;
-        });
-    }
+bool save(const std::string& path, const strSaveData& record) {
+    const Bytes bytes = encode(record);
+    return eng::atomicfile::write(path, bytes.data(), bytes.size());
 }
-} // namespace testing
+
+strSaveData merge(const strSaveData& stored, const strSaveData& sessionStart,
+                  const strSaveData& session) {
+    strSaveData out = stored;
+    long long coins =
+        static_cast<long long>(stored.currCoin) + session.currCoin - sessionStart.currCoin;
+    out.currCoin = static_cast<int>(std::clamp<long long>(coins, 0, INT_MAX));
+    out.isFresh = stored.isFresh && session.isFresh;
+    out.playableId = std::max(stored.playableId, session.playableId);
+    out.lastPlay = std::clamp(session.lastPlay, 0, out.playableId);
+    for (int i = 0; i < kMaxLevels; ++i) {
+        out.highScore[i] = std::max(stored.highScore[i], session.highScore[i]);
+        out.star[i] = std::max(stored.star[i], session.star[i]);
+    }
+    for (int i = 0; i < kBoosterCount; ++i) {
+        out.itemState[i] = stored.itemState[i] || session.itemState[i];
+    }
+    return out;
+}
 
 } // namespace savefile

@@ -15,10 +15,8 @@ namespace savefile {
 
 constexpr std::size_t kRecordSize = 820;
 inline constexpr const char* kFileName = "userdata.dat";
-// A damaged profile is kept beside the good one under this suffix.
-inline constexpr const char* kBadSuffix = ".bad";
-// Saves go to this file first and are then renamed over the profile.
-inline constexpr const char* kTempSuffix = ".tmp";
+// Largest profile file read; anything longer is damaged anyway.
+constexpr std::size_t kMaxFileSize = 64 * 1024;
 
 using Bytes = std::array<std::uint8_t, kRecordSize>;
 
@@ -38,24 +36,45 @@ struct Decoded {
 // (and brought into range); fields past the end keep the fresh profile's values.
 Decoded decode(const std::uint8_t* data, std::size_t size);
 
-// Unreadable: a profile is there but cannot be opened; it must not be written over.
+// Missing: no file. Ok: a whole, well-formed record. Repaired: a file that is not a
+// well-formed record (wrong size, values out of range, not a regular file); `decoded`
+// holds what could be kept of it. Unreadable: a profile is there but cannot be read
+// (permissions, an I/O error, a folder); it must never be written over.
 enum class LoadStatus { Missing, Ok, Repaired, Unreadable };
 struct Loaded {
     LoadStatus status = LoadStatus::Missing;
     Decoded decoded;
 };
-// Reads the profile at `path`.
+// Reads the profile at `path`. Only a regular file is read (never a pipe or a
+// device, which could block or never end), and at most kMaxFileSize bytes of it.
 Loaded load(const std::string& path);
 
-// Writes the record to `path` atomically: a temporary file in the same directory,
-// flushed to disk, then renamed over `path`. On failure the previous file is left
-// untouched and false is returned.
+// Where a launch found the progress it plays with.
+enum class Source {
+    Profile,      // the profile itself (repaired when it was damaged)
+    Temporary,    // a whole record a save left before it could be renamed into place
+    KeptOriginal, // the newest damaged original kept beside the profile, repaired
+    Fresh,        // nothing: a fresh profile
+};
+struct Recovered {
+    Source source = Source::Fresh;
+    std::string file; // the file it came from (empty for Fresh)
+    Decoded decoded;
+};
+// What to play with when the profile at `path` is not a whole record (`current` is
+// what load() found): a whole temporary record first (the newest), then the damaged
+// profile repaired, then the newest kept original repaired, then a fresh profile.
+Recovered recover(const std::string& path, const Loaded& current);
+
+// Writes the record to `path` through the engine's atomic write. On failure the
+// previous file is left untouched, one line is logged and false is returned.
 bool save(const std::string& path, const strSaveData& record);
 
-namespace testing {
-// Makes the next saves write at most `bytes` bytes before failing, as a full disk
-// would; a negative value turns this off.
-void failWritesAfter(long bytes);
-} // namespace testing
+// The progress a player made in a session that could not read its profile, added to
+// the profile that can be read again: the stored record, plus the coins gained (or
+// spent) since `sessionStart`, the better of each score and star, the further playable
+// level, every booster unlocked in either.
+strSaveData merge(const strSaveData& stored, const strSaveData& sessionStart,
+                  const strSaveData& session);
 
 } // namespace savefile

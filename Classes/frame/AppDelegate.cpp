@@ -62,7 +62,7 @@ bool AppDelegate::launch() {
     // 2-4. No frame statistics, 60 frames a second, the design resolution.
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
-    director->setDesignResolution({kDesignWidth, kDesignHeight}, eng::ResolutionPolicy::FixedWidth);
+    director->setDesignResolution({kDesignWidth, kDesignHeight}, eng::ResolutionPolicy::Portrait);
 
     // 5-6. Art by frame height, then the animation files.
     ResolutionBucket bucket = bucketForFrameHeight(director->getFrameSize().height);

@@ -172,6 +172,27 @@ bool BasePopup::onTouchBegan(eng::Touch* touch) {
     return true;
 }
 
+void BasePopup::hideAtOnce() {
+    stopPopupAnimation();
+    showFlag = false;
+    closing = false;
+    if (curtain) {
+        curtain->setVisible(false);
+    }
+    if (frame) {
+        frame->setVisible(false);
+    }
+    setVisible(false);
+    removeTouchListener();
+}
+
+void BasePopup::onExit() {
+    eng::Layer::onExit();
+    if (showFlag) {
+        hideAtOnce();
+    }
+}
+
 void BasePopup::cleanup() {
     // Cleanup stops the frame's animation and drops the node's listeners.
     eng::Layer::cleanup();

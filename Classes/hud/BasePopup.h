@@ -15,6 +15,10 @@
 // finish its course: onPopupOpen and todoAfterShow still come half a second after
 // Show, while the frame already shrinks, and onPopupClose half a second after Hide.
 //
+// Leaving the scene while shown (removed with or without cleanup, or its scene
+// replaced) hides the popup for good, without telling the listener: isShow false,
+// invisible, no touch listener, so Show opens it afresh when it is added again.
+//
 // Subclasses put their content (labels, sprites, the button menu) into the frame,
 // so it is laid out relative to the frame's lower-left corner and scales with it.
 
@@ -79,6 +83,7 @@ public:
     eng::Size getFrameSize() const { return frameSize; }
     const std::optional<std::string>& getFrameName() const { return frameName; }
 
+    void onExit() override;
     void cleanup() override;
     std::string typeName() const override { return "BasePopup"; }
 
@@ -94,6 +99,8 @@ protected:
     void finishClosing();
     // Stops the frame's opening and closing animations, where they run.
     void stopPopupAnimation();
+    // Hidden at once, with no animation and no word to the listener.
+    void hideAtOnce();
 
     bool showFlag = false;
     eng::RefPtr<eng::TouchListener> touchListener;

@@ -1,9 +1,13 @@
 #pragma once
-// The "popups" section of the state dump: every popup in the running scene, in
-// drawing-tree order (parents before children, siblings in child order), as
-// [{"class", "name", "tag", "shown", "isShow", "closing"}, ...]. "shown" is whether
-// it is on screen (for the goal popup, which keeps isShow false, its drop);
-// "closing" whether its closing animation runs.
+// The "popups" section of the state dump: every popup in the running scene, keyed
+// by its class, {"PopupSaveMe": {"name", "tag", "shown", "isShow", "closing"}, ...};
+// a second popup of one class is "Class#2" (then "#3" ...) in drawing-tree order.
+// "shown" is whether it is on screen (for the goal popup, which keeps isShow false,
+// its drop); "closing" whether its closing animation runs. Beside these the win
+// popup gives "stars" (awarded) and "starsLanded" (grown to full size), the goal
+// popup "isComplete", "goals" (its goal texts) and "y" (its panel's height on the
+// screen), the pause popup "musicState" and "effectState" (0 on, 1 off). Scripts
+// read it as `popups.PopupSaveMe.shown == true`.
 
 #include <nlohmann/json.hpp>
 

@@ -2,11 +2,12 @@
 
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/services/FileUtils.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 
 namespace platform {
@@ -16,6 +17,8 @@ namespace {
 constexpr const char* kEnvVariable = "CARROWDEEN_PLATFORM_CONFIG";
 // The shop sells four coin packages, addressed by index.
 constexpr std::size_t kProductCount = 4;
+// A configuration names a few identifiers; a larger file is not one.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
 std::optional<PlatformConfig>& current() {
     static std::optional<PlatformConfig> config;
@@ -33,6 +36,43 @@ bool readText(const nlohmann::json& object, const char* key, std::string& into) 
     }
     into = v.get<std::string>();
     return true;
+}
+
+// Names every key the configuration does not know, one line each; returns how many
+// known keys the file holds.
+int namesUnknownKeys(const nlohmann::json& doc, const std::string& path) {
+    static const struct {
+        const char* section;
+        std::vector<const char*> keys;
+    } kKnown[] = {{"ads", {"banner", "interstitial", "rewarded"}}, {"store", {"products"}}};
+    int known = 0;
+    for (auto item = doc.begin(); item != doc.end(); ++item) {
+        const std::string key = item.key();
+        const nlohmann::json& value = item.value();
+        const auto* section = std::find_if(std::begin(kKnown), std::end(kKnown),
+                                           [&](const auto& k) { return key == k.section; });
+        if (section == std::end(kKnown)) {
+            eng::logf("platform", "platform configuration %s: unknown key \"%s\" ignored",
+                      path.c_str(), key.c_str());
+            continue;
+        }
+        if (!value.is_object()) {
+            ++known; // apply() says what is wrong with it
+            continue;
+        }
+        for (auto field = value.begin(); field != value.end(); ++field) {
+            const std::string inner = field.key();
+            bool isKnown = std::any_of(section->keys.begin(), section->keys.end(),
+                                       [&](const char* k) { return inner == k; });
+            if (isKnown) {
+                ++known;
+            } else {
+                eng::logf("platform", "platform configuration %s: unknown key \"%s.%s\" ignored",
+                          path.c_str(), key.c_str(), inner.c_str());
+            }
+        }
+    }
+    return known;
 }
 
 bool apply(const nlohmann::json& doc, PlatformConfig& config, std::string& why) {
@@ -110,24 +150,36 @@ const PlatformConfig& PlatformConfig::get() {
 
 bool PlatformConfig::loadFile(const std::string& path) {
     PlatformConfig& config = ensure();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        eng::logf("platform", "platform configuration %s cannot be read; keeping the current one",
-                  path.c_str());
+    std::string text;
+    std::string error;
+    if (!eng::FileUtils::readRegularFile(path, kMaxFileBytes, text, error)) {
+        eng::logf("platform",
+                  "platform configuration %s cannot be read (%s); keeping the current one",
+                  path.c_str(), error.c_str());
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         eng::logf("platform",
                   "platform configuration %s is not valid JSON; keeping the current one",
                   path.c_str());
         return false;
     }
+    int known = 0;
+    if (doc.is_object()) {
+        known = namesUnknownKeys(doc, path);
+    }
     PlatformConfig next = config;
     std::string why;
     if (!apply(doc, next, why)) {
         eng::logf("platform", "platform configuration %s: %s; keeping the current one",
                   path.c_str(), why.c_str());
+        return false;
+    }
+    if (known == 0) {
+        eng::logf("platform",
+                  "platform configuration %s holds no known key; keeping the current one",
+                  path.c_str());
         return false;
     }
     config = std::move(next);

@@ -8,8 +8,9 @@
 //   - from the path in the environment variable CARROWDEEN_PLATFORM_CONFIG, on
 //     first use (works in every host, the JVM included), and
 //   - from the path given to `carrowdeen --platform-config FILE`.
-// A file that cannot be read or parsed, or holds a value of the wrong kind,
-// gives one log line and changes nothing.
+// A file that cannot be read (missing, not a regular file, over 1 MB) or parsed,
+// holds a value of the wrong kind, or no known key at all, gives one log line and
+// changes nothing. Every unknown key is named in the log.
 
 #include <string>
 #include <vector>

@@ -126,7 +126,7 @@ void Armature::applyPose() {
     appliedRevision_ = animation_->getRevision();
     const auto& poses = animation_->getPoses();
     const auto& displays = animation_->getDisplays();
-    boneWorld_ = data_->worldTransforms(poses);
+    data_->worldTransforms(poses, boneWorld_);
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     for (size_t i = 0; i < bones_.size() && i < poses.size(); ++i) {
         Sprite* s = bones_[i];

@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <set>
 #include <stdexcept>
@@ -142,14 +145,20 @@ const AnimationData* ArmatureData::findAnimation(const std::string& animation) c
 }
 
 std::vector<Affine> ArmatureData::worldTransforms(const std::vector<BoneTransform>& poses) const {
-    std::vector<Affine> world(bones.size());
+    std::vector<Affine> world;
+    worldTransforms(poses, world);
+    return world;
+}
+
+void ArmatureData::worldTransforms(const std::vector<BoneTransform>& poses,
+                                   std::vector<Affine>& world) const {
+    world.resize(bones.size());
     for (size_t i = 0; i < bones.size(); ++i) {
         Affine local = i < poses.size() ? poses[i].toAffine() : bones[i].setup.toAffine();
         const int parent = bones[i].parent;
         // Parents come first (checked when parsing), so world[parent] is ready.
         world[i] = parent >= 0 && static_cast<size_t>(parent) < i ? world[parent] * local : local;
     }
-    return world;
 }
 
 std::vector<BoneTransform> ArmatureData::setupPoses() const {
@@ -206,7 +215,19 @@ float number(const json& obj, const char* key, float fallback, const std::string
     if (!std::isfinite(v)) {
         fail(where + ": \"" + key + "\" is not finite");
     }
+    if (std::fabs(v) > static_cast<double>(FLT_MAX)) {
+        fail(where + ": \"" + key + "\" is out of range");
+    }
     return static_cast<float>(v);
+}
+
+// A whole number within the range of int.
+int integer(const json& obj, const char* key, int fallback, const std::string& where) {
+    const double v = number(obj, key, static_cast<float>(fallback), where);
+    if (v < static_cast<double>(INT_MIN) || v > static_cast<double>(INT_MAX)) {
+        fail(where + ": \"" + key + "\" is out of range");
+    }
+    return static_cast<int>(v);
 }
 
 std::optional<float> optionalNumber(const json& obj, const char* key, const std::string& where) {
@@ -280,7 +301,7 @@ BoneData parseBone(const json& j, const ArmatureData& data, size_t index) {
     b.setup.scaleX = number(j, "scaleX", 1.f, where);
     b.setup.scaleY = number(j, "scaleY", 1.f, where);
     b.setup.opacity = std::clamp(number(j, "opacity", 255.f, where), 0.f, 255.f);
-    b.z = static_cast<int>(number(j, "z", 0.f, where));
+    b.z = integer(j, "z", 0, where);
     return b;
 }
 
@@ -361,7 +382,10 @@ std::optional<ArmatureData> parseArmatureJson(const std::string& textIn, std::st
         }
         const float version = number(root, "version", 1.f, "file");
         if (version != 1.f) {
-            fail("unsupported version " + std::to_string(static_cast<int>(version)));
+            char line[48];
+            std::snprintf(line, sizeof line, "unsupported version %g",
+                          static_cast<double>(version));
+            fail(line);
         }
         ArmatureData data;
         data.name = text(root, "name", "", "file");

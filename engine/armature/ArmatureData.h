@@ -75,6 +75,9 @@ struct ArmatureData {
 
     // Armature-space transforms of the bones for per-bone parent-space poses.
     std::vector<Affine> worldTransforms(const std::vector<BoneTransform>& poses) const;
+    // The same into `world` (resized to the bone count, its storage reused: the
+    // per-frame form).
+    void worldTransforms(const std::vector<BoneTransform>& poses, std::vector<Affine>& world) const;
     std::vector<BoneTransform> setupPoses() const;
     // Bounding box, in armature space, of every display of the setup pose; each
     // display is a `sizeOf(name)` rectangle centred on its bone. Empty displays and

@@ -20,7 +20,30 @@ struct AudioEngineState {
     std::vector<AudioCall> calls;
     std::vector<uint64_t> frames; // the frame of each call
     size_t dropped = 0;
+    // Effects started in the frame `frame`, with their identifiers.
+    uint64_t frame = 0;
+    std::vector<std::pair<std::string, int>> effectsThisFrame;
 };
+
+uint64_t currentFrame() {
+    Director* d = Director::peekInstance();
+    return d ? d->getTotalFrames() : 0;
+}
+
+// The identifier of `path` when it was already started as an effect this frame.
+int startedThisFrame(AudioEngineState& s, const std::string& path) {
+    const uint64_t frame = currentFrame();
+    if (frame != s.frame) {
+        s.frame = frame;
+        s.effectsThisFrame.clear();
+    }
+    for (const auto& [p, id] : s.effectsThisFrame) {
+        if (p == path) {
+            return id;
+        }
+    }
+    return 0;
+}
 
 AudioEngineState* stateOrNull = nullptr;
 
@@ -89,9 +112,18 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
     } else {
         full = FileUtils::getInstance()->fullPathForFilename(path);
     }
+    if (!loop && !full.empty()) {
+        if (int earlier = startedThisFrame(s, path); earlier != 0) {
+            record({AudioCall::Kind::Play, path, loop, volume, earlier});
+            return earlier;
+        }
+    }
     int id = s.backend->play(path, full, loop, volume);
     if (id <= 0) {
         id = -1;
+    }
+    if (!loop && !full.empty()) {
+        s.effectsThisFrame.emplace_back(path, id);
     }
     record({AudioCall::Kind::Play, path, loop, volume, id});
     return id;
@@ -99,6 +131,7 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
 
 void AudioEngine::stopAll() {
     state().backend->stopAll();
+    state().effectsThisFrame.clear();
     record({AudioCall::Kind::StopAll, {}, false, 1.f, -1});
 }
 

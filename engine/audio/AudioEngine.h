@@ -6,6 +6,11 @@
 // -1 and one log line. Identifiers are > 0 and never reused within a run, so 0 and -1
 // are always unknown (state Error).
 //
+// The same effect (a play once of one path) started again in the same frame is not
+// started twice: the later calls give the first call's identifier, so ten pets
+// bursting together make one blast, not ten in phase that clip the mix. Frames are
+// the director's (before any frame runs, everything counts as one frame).
+//
 // The backend is the NullAudio recorder until a host switches to the real mixer with
 // useSdlMixer() (tests and headless runs keep the recorder). Every call, whatever the
 // backend, is recorded (up to kMaxRecordedCalls) and shown in the state dump section
@@ -27,6 +32,7 @@ public:
     static constexpr size_t kMaxRecordedCalls = 10000;
 
     // Volume is clamped to 0..1. Returns the identifier, or -1 when nothing plays.
+    // An effect already started this frame is not started again (its identifier).
     static int play2d(const std::string& path, bool loop = false, float volume = 1.f);
     static void stopAll();
     static void pause(int id);

@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 
+#include <filesystem>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -76,6 +78,12 @@ Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& fullPath) {
     }
     // The file is opened and closed here: the mixer's own file handling leaks the
     // handle when a file cannot be decoded.
+    // Only a regular file: a pipe in a sound's place must not stop the game.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fullPath, ec)) {
+        logf("audio", "cannot play %s: not a regular file", fullPath.c_str());
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
     if (rw) {

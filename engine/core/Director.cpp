@@ -136,12 +136,13 @@ void Director::setFrameSize(Size pixels) {
     updateView();
 }
 
-void Director::setDesignResolution(Size design, ResolutionPolicy) {
+void Director::setDesignResolution(Size design, ResolutionPolicy policy) {
     if (design.width <= 0.f || design.height <= 0.f) {
         logf("director", "ignored design resolution %gx%g", design.width, design.height);
         return;
     }
     design_ = design;
+    policy_ = policy;
     updateView();
 }
 
@@ -149,21 +150,39 @@ void Director::updateView() {
     // Fixed width: the design width spans the frame; the height follows the frame.
     viewScale_ = frameSize_.width / design_.width;
     visibleSize_ = {design_.width, frameSize_.height / viewScale_};
+    viewport_ = {{0.f, 0.f}, frameSize_};
+    if (policy_ != ResolutionPolicy::Portrait) {
+        return;
+    }
+    // The visible height stays between the design height and the tallest phone's;
+    // the view is then as large as the frame holds, centred.
+    const float lowest = design_.height;
+    const float tallest = std::max(design_.width * kTallestAspect, lowest);
+    visibleSize_.height = std::clamp(visibleSize_.height, lowest, tallest);
+    viewScale_ =
+        std::min(frameSize_.width / visibleSize_.width, frameSize_.height / visibleSize_.height);
+    const Size shown{visibleSize_.width * viewScale_, visibleSize_.height * viewScale_};
+    viewport_ = {
+        {(frameSize_.width - shown.width) * 0.5f, (frameSize_.height - shown.height) * 0.5f},
+        shown};
 }
 
 Vec2 Director::pixelsToDesign(Vec2 pixels) const {
-    return {pixels.x / viewScale_, (frameSize_.height - pixels.y) / viewScale_};
+    const Vec2 o = viewport_.origin;
+    return {(pixels.x - o.x) / viewScale_, (o.y + viewport_.size.height - pixels.y) / viewScale_};
 }
 
 Vec2 Director::designToPixels(Vec2 design) const {
-    return {design.x * viewScale_, frameSize_.height - design.y * viewScale_};
+    const Vec2 o = viewport_.origin;
+    return {o.x + design.x * viewScale_, o.y + viewport_.size.height - design.y * viewScale_};
 }
 
 Affine Director::designToPixelsTransform() const {
     Affine t;
     t.a = viewScale_;
     t.d = -viewScale_;
-    t.ty = frameSize_.height;
+    t.tx = viewport_.origin.x;
+    t.ty = viewport_.origin.y + viewport_.size.height;
     return t;
 }
 
@@ -193,6 +212,9 @@ void Director::mainLoop(double dt) {
 
 void Director::render(Renderer& renderer) {
     renderer.beginFrame(Color4B{0, 0, 0, 255}, designToPixelsTransform());
+    if (viewport_.size != frameSize_) {
+        renderer.setClipRect(viewport_);
+    }
     if (running_) {
         running_->visit(renderer, Affine::identity());
     }
@@ -211,7 +233,8 @@ void Director::queueDesignTouch(TouchPhase phase, int id, Vec2 design) {
 
 void Director::deliverTouches() {
     std::vector<QueuedTouch> events;
-    events.swap(queued_); // touches queued by handlers wait for the next frame
+    events.swap(queued_);      // touches queued by handlers wait for the next frame
+    queued_.swap(spareQueue_); // and go into storage kept from an earlier frame
     for (const QueuedTouch& e : events) {
         auto it = std::find_if(active_.begin(), active_.end(),
                                [&](const RefPtr<Touch>& t) { return t->getId() == e.id; });
@@ -238,6 +261,8 @@ void Director::deliverTouches() {
         touches_->dispatch(e.phase, touch.get());
         ++touchesDelivered_;
     }
+    events.clear();
+    spareQueue_.swap(events);
 }
 
 } // namespace eng

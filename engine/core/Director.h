@@ -14,10 +14,19 @@
 // state dump can show the lines of the last frame (getFrameLogMark).
 // The clock is the caller's: hosts pass the frame's delta (headless: exactly 1/60 s).
 //
-// View: the design resolution is shown with the fixed-width policy: the whole design
-// width fits the frame's width, and the visible height follows the frame's aspect
-// ratio (visible size = design width × frame height ÷ scale). The visible origin is
-// (0, 0) and the window size (getWinSize) equals the visible size.
+// View: the design resolution is shown with one of two policies.
+//   FixedWidth: the whole design width fits the frame's width, and the visible height
+//     follows the frame's aspect ratio (visible size = design width × frame height ÷
+//     scale); the view fills the frame.
+//   Portrait: the game's own frame. The design width as in FixedWidth, but the visible
+//     height stays between the design height (the widest frame the game is laid out
+//     for) and kTallestAspect × the design width (the tallest phone); a frame outside
+//     that range shows the nearest of the two, as large as fits, centred, with black
+//     bars above and below (letterbox) or at the sides (pillarbox). Nothing is drawn
+//     into the bars, and a touch maps through the same view (a touch in a bar lands
+//     outside the visible rectangle).
+// The visible origin is (0, 0) and the window size (getWinSize) equals the visible
+// size; getViewport() is the view's rectangle in frame pixels.
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
@@ -35,7 +44,7 @@ class Scene;
 class Scheduler;
 class TouchDispatcher;
 
-enum class ResolutionPolicy { FixedWidth };
+enum class ResolutionPolicy { FixedWidth, Portrait };
 
 class Director {
 public:
@@ -61,6 +70,12 @@ public:
     Size getFrameSize() const { return frameSize_; }
     void setDesignResolution(Size design, ResolutionPolicy policy = ResolutionPolicy::FixedWidth);
     Size getDesignResolution() const { return design_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // The tallest frame the Portrait policy follows: height ÷ width of a 20:9 phone.
+    static constexpr float kTallestAspect = 20.f / 9.f;
+    // Where the view sits in the frame, in frame pixels (origin top-left): the whole
+    // frame, or the part between the bars.
+    Rect getViewport() const { return viewport_; }
     Vec2 getVisibleOrigin() const { return {0.f, 0.f}; }
     Size getVisibleSize() const { return visibleSize_; }
     Size getWinSize() const { return visibleSize_; }
@@ -127,6 +142,8 @@ private:
     Size frameSize_{768.f, 1024.f};
     Size design_{768.f, 1024.f};
     Size visibleSize_{768.f, 1024.f};
+    ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
+    Rect viewport_{{0.f, 0.f}, {768.f, 1024.f}};
     float viewScale_ = 1.f;
     float contentScale_ = 1.f;
     double animationInterval_ = 1.0 / 60.0;
@@ -142,6 +159,7 @@ private:
         Vec2 design;
     };
     std::vector<QueuedTouch> queued_;
+    std::vector<QueuedTouch> spareQueue_; // storage reused frame after frame
     std::vector<RefPtr<Touch>> active_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/label/BMFont.h"
 
+#include "engine/services/FileUtils.h"
+
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
@@ -11,7 +13,7 @@
 namespace eng {
 
 namespace {
-constexpr std::uintmax_t kMaxFontFileBytes = 8u << 20;
+constexpr std::size_t kMaxFontFileBytes = 8u << 20;
 
 std::unordered_map<std::string, RefPtr<BMFont>>* fonts = nullptr;
 
@@ -44,17 +46,13 @@ bool BMFont::init(const std::string& fntFile) {
         logf("label", "font file not found: '%s'", fntFile.c_str());
         return false;
     }
-    std::error_code ec;
-    auto bytes = std::filesystem::file_size(full, ec);
-    if (ec || bytes > kMaxFontFileBytes) {
-        logf("label", "font file '%s' is unreadable or too large", full.c_str());
+    std::string text;
+    std::string error;
+    if (!FileUtils::readRegularFile(full, kMaxFontFileBytes, text, error)) {
+        logf("label", "font file '%s' cannot be read: %s", full.c_str(), error.c_str());
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string error;
-    std::optional<BMFontData> parsed = parseBMFont(ss.str(), &error);
+    std::optional<BMFontData> parsed = parseBMFont(text, &error);
     if (!parsed) {
         logf("label", "bad font file '%s': %s", full.c_str(), error.c_str());
         return false;

@@ -4,33 +4,53 @@
 #include "engine/services/FileUtils.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
 namespace {
 
 constexpr int kGlOne = 1;
+// A particle description is a few kilobytes (an embedded image at most a few hundred).
+constexpr std::size_t kMaxParticleFileBytes = 4u * 1024u * 1024u;
 
 bool has(const ValueMap& dict, const char* key) {
     return dict.find(key) != dict.end();
 }
 
-void readFloat(const ValueMap& dict, const char* key, float& out) {
+// Reads a number; one that is not finite as a float keeps the default, with a line.
+void readFloat(const ValueMap& dict, const char* key, float& out, const std::string& source) {
     auto it = dict.find(key);
-    if (it != dict.end()) {
-        out = it->second.asFloat();
+    if (it == dict.end()) {
+        return;
     }
+    float v = it->second.asFloat();
+    if (!std::isfinite(v)) {
+        logf("particles", "%s: %s %g is out of range, using %g", source.c_str(), key,
+             it->second.asDouble(), static_cast<double>(out));
+        return;
+    }
+    out = v;
 }
 
-void readColor(const ValueMap& dict, const std::string& prefix, Color4F& out) {
-    readFloat(dict, (prefix + "Red").c_str(), out.r);
-    readFloat(dict, (prefix + "Green").c_str(), out.g);
-    readFloat(dict, (prefix + "Blue").c_str(), out.b);
-    readFloat(dict, (prefix + "Alpha").c_str(), out.a);
+void readColor(const ValueMap& dict, const std::string& prefix, Color4F& out,
+               const std::string& source) {
+    readFloat(dict, (prefix + "Red").c_str(), out.r, source);
+    readFloat(dict, (prefix + "Green").c_str(), out.g, source);
+    readFloat(dict, (prefix + "Blue").c_str(), out.b, source);
+    readFloat(dict, (prefix + "Alpha").c_str(), out.a, source);
+}
+
+// Brings a size into -kMaxParticleSize..kMaxParticleSize, saying so when it had to.
+void clampSize(float& v, const char* key, const std::string& source) {
+    if (v > kMaxParticleSize || v < -kMaxParticleSize) {
+        float kept = std::clamp(v, -kMaxParticleSize, kMaxParticleSize);
+        logf("particles", "%s: %s %g capped at %g", source.c_str(), key, static_cast<double>(v),
+             static_cast<double>(kept));
+        v = kept;
+    }
 }
 
 } // namespace
@@ -72,36 +92,42 @@ std::optional<ParticleConfig> parseParticleConfig(const ValueMap& dict, const st
     }
     c.maxParticles = static_cast<int>(maxParticles);
 
-    readFloat(dict, "duration", c.duration);
+    readFloat(dict, "duration", c.duration, source);
     if (c.duration < 0.f) {
         c.duration = kParticleDurationForever;
     }
-    readFloat(dict, "particleLifespan", c.life);
-    readFloat(dict, "particleLifespanVariance", c.lifeVar);
+    readFloat(dict, "particleLifespan", c.life, source);
+    readFloat(dict, "particleLifespanVariance", c.lifeVar, source);
     if (c.life <= 0.f) {
         logf("particles", "%s: particleLifespan %g is not positive; nothing is emitted",
              source.c_str(), static_cast<double>(c.life));
     }
 
-    readFloat(dict, "startParticleSize", c.startSize);
-    readFloat(dict, "startParticleSizeVariance", c.startSizeVar);
-    readFloat(dict, "finishParticleSize", c.endSize);
-    readFloat(dict, "finishParticleSizeVariance", c.endSizeVar);
+    readFloat(dict, "startParticleSize", c.startSize, source);
+    readFloat(dict, "startParticleSizeVariance", c.startSizeVar, source);
+    readFloat(dict, "finishParticleSize", c.endSize, source);
+    readFloat(dict, "finishParticleSizeVariance", c.endSizeVar, source);
+    clampSize(c.startSize, "startParticleSize", source);
+    clampSize(c.startSizeVar, "startParticleSizeVariance", source);
+    if (c.endSize != kParticleSizeSameAsStart) {
+        clampSize(c.endSize, "finishParticleSize", source);
+    }
+    clampSize(c.endSizeVar, "finishParticleSizeVariance", source);
 
-    readColor(dict, "startColor", c.startColor);
-    readColor(dict, "startColorVariance", c.startColorVar);
-    readColor(dict, "finishColor", c.endColor);
-    readColor(dict, "finishColorVariance", c.endColorVar);
+    readColor(dict, "startColor", c.startColor, source);
+    readColor(dict, "startColorVariance", c.startColorVar, source);
+    readColor(dict, "finishColor", c.endColor, source);
+    readColor(dict, "finishColorVariance", c.endColorVar, source);
 
-    readFloat(dict, "rotationStart", c.startSpin);
-    readFloat(dict, "rotationStartVariance", c.startSpinVar);
-    readFloat(dict, "rotationEnd", c.endSpin);
-    readFloat(dict, "rotationEndVariance", c.endSpinVar);
+    readFloat(dict, "rotationStart", c.startSpin, source);
+    readFloat(dict, "rotationStartVariance", c.startSpinVar, source);
+    readFloat(dict, "rotationEnd", c.endSpin, source);
+    readFloat(dict, "rotationEndVariance", c.endSpinVar, source);
 
-    readFloat(dict, "angle", c.angle);
-    readFloat(dict, "angleVariance", c.angleVar);
-    readFloat(dict, "sourcePositionVariancex", c.sourcePositionVar.x);
-    readFloat(dict, "sourcePositionVariancey", c.sourcePositionVar.y);
+    readFloat(dict, "angle", c.angle, source);
+    readFloat(dict, "angleVariance", c.angleVar, source);
+    readFloat(dict, "sourcePositionVariancex", c.sourcePositionVar.x, source);
+    readFloat(dict, "sourcePositionVariancey", c.sourcePositionVar.y, source);
 
     int emitterType = valueAt(dict, "emitterType").asInt();
     if (emitterType == 1) {
@@ -114,21 +140,21 @@ std::optional<ParticleConfig> parseParticleConfig(const ValueMap& dict, const st
         c.mode = EmitterMode::Gravity;
     }
 
-    readFloat(dict, "gravityx", c.gravity.x);
-    readFloat(dict, "gravityy", c.gravity.y);
-    readFloat(dict, "speed", c.speed);
-    readFloat(dict, "speedVariance", c.speedVar);
-    readFloat(dict, "radialAcceleration", c.radialAccel);
-    readFloat(dict, "radialAccelVariance", c.radialAccelVar);
-    readFloat(dict, "tangentialAcceleration", c.tangentialAccel);
-    readFloat(dict, "tangentialAccelVariance", c.tangentialAccelVar);
+    readFloat(dict, "gravityx", c.gravity.x, source);
+    readFloat(dict, "gravityy", c.gravity.y, source);
+    readFloat(dict, "speed", c.speed, source);
+    readFloat(dict, "speedVariance", c.speedVar, source);
+    readFloat(dict, "radialAcceleration", c.radialAccel, source);
+    readFloat(dict, "radialAccelVariance", c.radialAccelVar, source);
+    readFloat(dict, "tangentialAcceleration", c.tangentialAccel, source);
+    readFloat(dict, "tangentialAccelVariance", c.tangentialAccelVar, source);
 
-    readFloat(dict, "maxRadius", c.startRadius);
-    readFloat(dict, "maxRadiusVariance", c.startRadiusVar);
-    readFloat(dict, "minRadius", c.endRadius);
-    readFloat(dict, "minRadiusVariance", c.endRadiusVar);
-    readFloat(dict, "rotatePerSecond", c.rotatePerSecond);
-    readFloat(dict, "rotatePerSecondVariance", c.rotatePerSecondVar);
+    readFloat(dict, "maxRadius", c.startRadius, source);
+    readFloat(dict, "maxRadiusVariance", c.startRadiusVar, source);
+    readFloat(dict, "minRadius", c.endRadius, source);
+    readFloat(dict, "minRadiusVariance", c.endRadiusVar, source);
+    readFloat(dict, "rotatePerSecond", c.rotatePerSecond, source);
+    readFloat(dict, "rotatePerSecondVariance", c.rotatePerSecondVar, source);
 
     int blendSrc = has(dict, "blendFuncSource") ? valueAt(dict, "blendFuncSource").asInt() : 770;
     int blendDst =
@@ -168,16 +194,12 @@ std::optional<ParticleConfig> loadParticleConfig(const std::string& file) {
         return std::nullopt; // FileUtils has logged the missing name
     }
     std::string bytes;
-    {
-        std::ifstream in(full, std::ios::binary);
-        if (!in) {
-            logf("particles", "%s: cannot be read", full.c_str());
-            return std::nullopt;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!FileUtils::readRegularFile(full, kMaxParticleFileBytes, bytes, error)) {
+        logf("particles", "%s: cannot be read (%s)", full.c_str(), error.c_str());
+        return std::nullopt;
     }
     Value root;
-    std::string error;
     if (!FileUtils::parsePropertyList(bytes, root, error)) {
         logf("particles", "%s: malformed property list (%s)", full.c_str(), error.c_str());
         return std::nullopt;

@@ -18,8 +18,11 @@ namespace eng {
 inline constexpr float kParticleSizeSameAsStart = -1.f;
 // An emission duration equal to this means "emit forever".
 inline constexpr float kParticleDurationForever = -1.f;
-// Hard cap on particles per system, so a corrupt file cannot ask for millions.
-inline constexpr int kMaxParticlesPerSystem = 10000;
+// Caps on what a file may ask for: more particles than a screen shows at once, or
+// particles larger than the whole screen, only cost time and memory.
+inline constexpr int kMaxParticlesPerSystem = 2000;
+// Largest start or finish size (with its variance), in design units: a screen's height.
+inline constexpr float kMaxParticleSize = 2048.f;
 
 enum class EmitterMode {
     Gravity = 0, // particles fly off with a speed and are pulled by gravity and accelerations

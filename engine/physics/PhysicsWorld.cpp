@@ -77,8 +77,11 @@ void PhysicsWorld::step(float dt) {
 void PhysicsWorld::stepOnce() {
     cpSpaceStep(space_, kStep);
     ++steps_;
-    // Syncing a node may run game code; work on a retained snapshot.
-    std::vector<RefPtr<PhysicsBody>> snapshot(bodies_.begin(), bodies_.end());
+    // Syncing a node may run game code; work on a retained snapshot (its storage
+    // kept for the next step; a step from inside a sync makes its own).
+    std::vector<RefPtr<PhysicsBody>> snapshot;
+    snapshot.swap(snapshot_);
+    snapshot.assign(bodies_.begin(), bodies_.end());
     for (const auto& b : snapshot) {
         b->resetForces();
     }
@@ -86,6 +89,10 @@ void PhysicsWorld::stepOnce() {
         if (b->getWorld() == this) {
             b->afterStep();
         }
+    }
+    snapshot.clear();
+    if (snapshot.capacity() > snapshot_.capacity()) {
+        snapshot_.swap(snapshot);
     }
 }
 

@@ -12,6 +12,7 @@
 // it, is moved by code or is taken away.
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/PhysicsStepper.h"
@@ -71,6 +72,7 @@ private:
     cpSpace* space_ = nullptr;
     std::vector<PhysicsBody*> bodies_; // retained, sorted by serial
     float accumulator_ = 0.f;
+    std::vector<RefPtr<PhysicsBody>> snapshot_; // storage of stepOnce's snapshot
     uint64_t steps_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/render/Image.h"
 
+#include "engine/services/FileUtils.h"
+
 #include "engine/base/Log.h"
 
 #include <SDL.h>
@@ -10,6 +12,12 @@
 #include <filesystem>
 
 namespace eng {
+
+namespace {
+// The largest image file read, and the largest side of a PNG decoded.
+constexpr std::size_t kMaxImageFileBytes = 32u * 1024u * 1024u;
+constexpr std::uint32_t kMaxImageSide = 8192;
+} // namespace
 
 Image::Image(int w, int h, Color4B fill) {
     if (w <= 0 || h <= 0) {
@@ -46,7 +54,28 @@ void Image::set(int x, int y, Color4B c) {
 }
 
 std::optional<Image> Image::load(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    // Only a regular file of a sensible size, and a PNG no larger than a texture can be.
+    std::string bytes;
+    std::string error;
+    if (!FileUtils::readRegularFile(path, kMaxImageFileBytes, bytes, error)) {
+        logf("texture", "cannot load image '%s': %s", path.c_str(), error.c_str());
+        return std::nullopt;
+    }
+    if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+        auto be32 = [&](std::size_t at) {
+            return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24) |
+                   (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+                   (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+        };
+        if (be32(16) > kMaxImageSide || be32(20) > kMaxImageSide) {
+            logf("texture", "cannot load image '%s': %u x %u pixels is too large", path.c_str(),
+                 be32(16), be32(20));
+            return std::nullopt;
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {
         logf("texture", "cannot load image '%s': %s", path.c_str(), IMG_GetError());
         return std::nullopt;

@@ -31,6 +31,9 @@ public:
     // Starts a frame: clears to `clear`. `designToPixels` maps design units to the
     // backend's pixels (set by the director from the design resolution policy).
     virtual void beginFrame(Color4B clear, const Affine& designToPixels) = 0;
+    // Keeps the rest of the frame's drawing inside `pixels` (the view between
+    // letterbox bars; pixels, origin top-left). beginFrame clips to the whole target.
+    virtual void setClipRect(const Rect& pixels) { (void)pixels; }
     // Draws an indexed triangle list; `texture` may be null for flat colour.
     virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                std::span<const int> indices, BlendMode blend) = 0;

@@ -9,113 +9,87 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace eng {
 
 namespace {
-Image surfaceToImage(SDL_Surface* s) {
-    Image img(s->w, s->h);
-    if (img.empty()) {
-        return img;
-    }
-    SDL_LockSurface(s);
-    const auto* src = static_cast<const uint8_t*>(s->pixels);
-    for (int y = 0; y < s->h; ++y) {
-        std::memcpy(&img.pixels[static_cast<std::size_t>(y) * s->w * 4],
-                    src + static_cast<std::ptrdiff_t>(y) * s->pitch,
-                    static_cast<std::size_t>(s->w) * 4);
-    }
-    SDL_UnlockSurface(s);
-    return img;
-}
-// SDL's software rasteriser multiplies a vertex's texel coordinate by the
-// triangle's doubled area in half pixels in 32 bits; past that it samples the
-// wrong texels, some outside the texture. True when the triangle may get there.
-bool tooLargeForSdl(const quadfill::PixelVertex* v[3], int texWidth, int texHeight) {
-    constexpr float kLimit = 4194304.f;
-    int64_t x[3], y[3];
-    int64_t texel = 0;
-    for (int i = 0; i < 3; ++i) {
-        const float u = v[i]->u * static_cast<float>(texWidth);
-        const float t = v[i]->v * static_cast<float>(texHeight);
-        for (float f : {v[i]->x, v[i]->y, u, t}) {
-            if (!std::isfinite(f) || std::fabs(f) > kLimit) {
-                return false; // beyond anything we could split sensibly
-            }
-        }
-        x[i] = 2 * static_cast<int64_t>(static_cast<int>(v[i]->x));
-        y[i] = 2 * static_cast<int64_t>(static_cast<int>(v[i]->y));
-        texel = std::max({texel, std::abs(static_cast<int64_t>(static_cast<int>(u))),
-                          std::abs(static_cast<int64_t>(static_cast<int>(t)))});
-    }
-    const int64_t area = std::abs((x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]));
-    return texel * area > std::numeric_limits<int32_t>::max();
-}
+constexpr int kMaxFrameSide = 16384;
 
-quadfill::PixelVertex midpoint(const quadfill::PixelVertex& a, const quadfill::PixelVertex& b) {
-    auto mid8 = [](uint8_t p, uint8_t q) { return static_cast<uint8_t>((p + q + 1) / 2); };
-    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, mid8(a.r, b.r),     mid8(a.g, b.g),
-            mid8(a.b, b.b),     mid8(a.a, b.a),     (a.u + b.u) * 0.5f, (a.v + b.v) * 0.5f};
+bool validFrameSize(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxFrameSide && height <= kMaxFrameSide;
 }
-
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    if (!validFrameSize(width, height)) {
         logf("render", "bad offscreen size %d x %d", width, height);
         return nullptr;
     }
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!r->surface_) {
-        logf("render", "cannot create a %d x %d surface: %s", width, height, SDL_GetError());
+    if (!r->resizeFrame(width, height)) {
         return nullptr;
     }
-    if (!r->setUp()) {
-        return nullptr;
-    }
+    r->white_ = Texture::createWithImage(Image(1, 1, {255, 255, 255, 255}));
+    addTextureObserver(r.get());
     return r;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool allowGpu) {
     if (!window) {
         logLine("render", "no window to draw into");
         return nullptr;
     }
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->window_ = window;
-    if (!r->setUp()) {
-        return nullptr;
+    if (!r->setUpGpu(allowGpu)) {
+        // Software: our frame, copied onto the window's surface.
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) {
+            logf("render", "cannot draw into the window: %s", SDL_GetError());
+            return nullptr;
+        }
+        if (!r->resizeFrame(surface->w, surface->h)) {
+            return nullptr;
+        }
+        logLine("render", "the window is drawn by our software rasteriser");
     }
+    r->white_ = Texture::createWithImage(Image(1, 1, {255, 255, 255, 255}));
+    addTextureObserver(r.get());
     return r;
 }
 
-bool SdlRenderer::setUp() {
-    using quadfill::PixelVertex;
-    static_assert(sizeof(PixelVertex) == sizeof(SDL_Vertex));
-    static_assert(offsetof(PixelVertex, r) == offsetof(SDL_Vertex, color));
-    static_assert(offsetof(PixelVertex, u) == offsetof(SDL_Vertex, tex_coord));
-    if (surface_) {
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    } else {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+bool SdlRenderer::setUpGpu(bool allowGpu) {
+    static_assert(sizeof(raster::Vertex) == sizeof(SDL_Vertex));
+    static_assert(offsetof(raster::Vertex, color) == offsetof(SDL_Vertex, color));
+    static_assert(offsetof(raster::Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+    if (!allowGpu) {
+        return false;
     }
-    if (!renderer_) {
-        logf("render", "cannot create an SDL renderer: %s", SDL_GetError());
+    SDL_Renderer* r =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) {
+        r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (!r) {
         return false;
     }
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    if (!white_) {
-        white_ = Texture::createWithImage(Image(1, 1, {255, 255, 255, 255}));
+    if (SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) ||
+        !(info.flags & SDL_RENDERER_ACCELERATED)) {
+        // SDL's own software renderer: ours draws better and faster.
+        SDL_DestroyRenderer(r);
+        return false;
     }
-    addTextureObserver(this);
+    renderer_ = r;
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    logf("render", "the window is drawn by SDL's %s renderer%s", info.name,
+         vsync_ ? " with vsync" : "");
     return true;
 }
 
 SdlRenderer::~SdlRenderer() {
     removeTextureObserver(this);
+    workers_.reset();
     white_.reset();
     for (auto& [id, h] : handles_) {
         SDL_DestroyTexture(h.texture);
@@ -124,67 +98,79 @@ SdlRenderer::~SdlRenderer() {
     if (renderer_) {
         SDL_DestroyRenderer(renderer_);
     }
-    if (surface_) {
-        SDL_FreeSurface(surface_);
+}
+
+bool SdlRenderer::resizeFrame(int width, int height) {
+    if (!validFrameSize(width, height)) {
+        logf("render", "bad frame size %d x %d", width, height);
+        return false;
     }
+    frame_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                  raster::packPixel({0, 0, 0, 255}));
+    width_ = width;
+    height_ = height;
+    clipX0_ = clipY0_ = 0;
+    clipX1_ = width;
+    clipY1_ = height;
+    return true;
 }
 
 bool SdlRenderer::resizeOffscreen(int width, int height) {
-    if (!surface_) {
+    if (!isOffscreen()) {
         return false;
     }
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    if (!validFrameSize(width, height)) {
         logf("render", "bad offscreen size %d x %d", width, height);
         return false;
     }
-    if (width == surface_->w && height == surface_->h) {
+    if (width == width_ && height == height_) {
         return true;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        logf("render", "cannot create a %d x %d surface: %s", width, height, SDL_GetError());
-        return false;
-    }
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    if (!r) {
-        logf("render", "cannot create an SDL renderer: %s", SDL_GetError());
-        SDL_FreeSurface(s);
-        return false;
-    }
-    // Textures belong to the old renderer.
-    for (auto& [id, h] : handles_) {
-        SDL_DestroyTexture(h.texture);
-    }
-    handles_.clear();
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-    surface_ = s;
-    renderer_ = r;
-    if (inFrame_) {
-        frameTarget_ = fillTarget(frameLayout_);
-    }
-    return true;
+    return resizeFrame(width, height);
 }
 
 Size SdlRenderer::outputSize() const {
     int w = 0, h = 0;
     if (renderer_) {
         SDL_GetRendererOutputSize(renderer_, &w, &h);
+    } else if (window_) {
+        if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+            w = s->w;
+            h = s->h;
+        }
+    } else {
+        w = width_;
+        h = height_;
     }
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 void SdlRenderer::textureDestroyed(uint64_t textureId) {
-    auto it = handles_.find(textureId);
-    if (it == handles_.end()) {
-        return;
-    }
+    flush(); // queued triangles may read its texels
     if (batchTexture_ && batchTexture_->id() == textureId) {
         endBatch();
         batchTexture_ = nullptr;
     }
-    SDL_DestroyTexture(it->second.texture);
-    handles_.erase(it);
+    texels_.erase(textureId);
+    auto it = handles_.find(textureId);
+    if (it != handles_.end()) {
+        SDL_DestroyTexture(it->second.texture);
+        handles_.erase(it);
+    }
+}
+
+const raster::TexelBuffer* SdlRenderer::texelsFor(const Texture& texture) {
+    auto it = texels_.find(texture.id());
+    if (it == texels_.end()) {
+        it = texels_.emplace(texture.id(), Texels{}).first;
+        it->second.version = texture.version() + 1; // not converted yet
+    }
+    if (it->second.version != texture.version()) {
+        flush(); // queued triangles may read the old texels
+        it->second.buffer.assign(texture.image());
+        it->second.version = texture.version();
+    }
+    return it->second.buffer.empty() ? nullptr : &it->second.buffer;
 }
 
 SDL_Texture* SdlRenderer::handleFor(const Texture& texture) {
@@ -218,30 +204,8 @@ SDL_Texture* SdlRenderer::handleFor(const Texture& texture) {
     return it->second.texture;
 }
 
-SDL_Surface* SdlRenderer::fillTarget(quadfill::PixelLayout& layout) const {
-    if (!software_ || !quadFill_) {
-        return nullptr;
-    }
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(renderer_, &viewport);
-    float sx = 1.f, sy = 1.f;
-    SDL_RenderGetScale(renderer_, &sx, &sy);
-    if (viewport.x != 0 || viewport.y != 0 || sx != 1.f || sy != 1.f ||
-        SDL_RenderIsClipEnabled(renderer_)) {
-        return nullptr;
-    }
-    // A software renderer for a window draws into the window's surface.
-    SDL_Surface* s = surface_ ? surface_ : SDL_GetWindowSurface(window_);
-    if (!s || !s->pixels || !s->format) {
-        return nullptr;
-    }
-    const SDL_PixelFormat* f = s->format;
-    if (f->BytesPerPixel != 4 || f->palette || f->Rloss || f->Gloss || f->Bloss ||
-        (f->Amask && f->Aloss)) {
-        return nullptr;
-    }
-    layout = {f->Rshift, f->Gshift, f->Bshift, f->Ashift, f->Amask != 0};
-    return s;
+raster::Target SdlRenderer::frameTarget() {
+    return {frame_.data(), width_, clipX0_, clipY0_, clipX1_, clipY1_};
 }
 
 void SdlRenderer::beginFrame(Color4B clear, const Affine& designToPixels) {
@@ -249,93 +213,56 @@ void SdlRenderer::beginFrame(Color4B clear, const Affine& designToPixels) {
     inFrame_ = true;
     drawCalls_ = 0;
     triangles_ = 0;
-    filledQuads_ = 0;
     batchTexture_ = nullptr;
+    batchDrawn_ = false;
     batchVertices_.clear();
     batchIndices_.clear();
     batchTriangles_ = 0;
-    batchDrawn_ = false;
-    frameTarget_ = fillTarget(frameLayout_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
-}
-
-bool SdlRenderer::triangleInRange(std::span<const int> indices, std::size_t at) const {
-    const int count = static_cast<int>(callVertices_.size());
-    for (std::size_t k = at; k < at + 3; ++k) {
-        if (indices[k] < 0 || indices[k] >= count) {
-            return false;
+    if (renderer_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    if (window_) {
+        // A software window follows its surface's size.
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (s && (s->w != width_ || s->h != height_)) {
+            resizeFrame(s->w, s->h);
         }
     }
-    return true;
+    clipX0_ = clipY0_ = 0;
+    clipX1_ = width_;
+    clipY1_ = height_;
+    commands_.clear();
+    clearQueued_ = true;
+    clearColour_ = clear;
 }
 
-void SdlRenderer::addTriangle(const int* abc) {
-    if (callBase_ < 0) {
-        callBase_ = static_cast<int>(batchVertices_.size());
-        batchVertices_.insert(batchVertices_.end(), callVertices_.begin(), callVertices_.end());
+void SdlRenderer::setClipRect(const Rect& pixels) {
+    if (!inFrame_) {
+        return;
     }
-    pushTriangle(callBase_ + abc[0], callBase_ + abc[1], callBase_ + abc[2], 0);
-    ++batchTriangles_;
-}
-
-void SdlRenderer::pushTriangle(int a, int b, int c, int depth) {
-    if (software_) {
-        const quadfill::PixelVertex* v[3] = {&batchVertices_[static_cast<std::size_t>(a)],
-                                             &batchVertices_[static_cast<std::size_t>(b)],
-                                             &batchVertices_[static_cast<std::size_t>(c)]};
-        const Image& img = batchTexture_->image();
-        if (depth < 8 && tooLargeForSdl(v, img.width, img.height)) {
-            // Four triangles between the edge midpoints, each a quarter the size.
-            const int ab = static_cast<int>(batchVertices_.size());
-            const quadfill::PixelVertex mab = midpoint(*v[0], *v[1]);
-            const quadfill::PixelVertex mbc = midpoint(*v[1], *v[2]);
-            const quadfill::PixelVertex mca = midpoint(*v[2], *v[0]);
-            batchVertices_.insert(batchVertices_.end(), {mab, mbc, mca});
-            const int bc = ab + 1, ca = ab + 2;
-            pushTriangle(a, ab, ca, depth + 1);
-            pushTriangle(ab, b, bc, depth + 1);
-            pushTriangle(ca, bc, c, depth + 1);
-            pushTriangle(ab, bc, ca, depth + 1);
-            return;
-        }
+    endBatch();
+    batchTexture_ = nullptr;
+    auto edge = [](float v, int limit) {
+        return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), 0.f, float(limit)))
+                                : 0;
+    };
+    const Size out = outputSize();
+    const int w = static_cast<int>(out.width), h = static_cast<int>(out.height);
+    const int x0 = edge(pixels.minX(), w), x1 = std::max(x0, edge(pixels.maxX(), w));
+    const int y0 = edge(pixels.minY(), h), y1 = std::max(y0, edge(pixels.maxY(), h));
+    if (renderer_) {
+        const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(renderer_, &r);
+        return;
     }
-    if (software_ && !batchIndices_.empty()) {
-        // SDL's software renderer turns two consecutive triangles that make an
-        // upright one-colour rectangle into a rectangle copy, which loses
-        // mirrored texture coordinates and additive blending. A zero-area
-        // triangle between them keeps every triangle on the triangle path.
-        int k = batchIndices_.back();
-        batchIndices_.insert(batchIndices_.end(), {k, k, k});
-    }
-    batchIndices_.insert(batchIndices_.end(), {a, b, c});
-}
-
-bool SdlRenderer::fillQuad(const quadfill::Quad& quad) {
-    // Whatever is queued before the quad lands first.
-    submitGeometry();
-    SDL_RenderFlush(renderer_);
-    const bool lock = SDL_MUSTLOCK(frameTarget_);
-    if (lock && SDL_LockSurface(frameTarget_) != 0) {
-        return false;
-    }
-    const SDL_Rect& clip = frameTarget_->clip_rect;
-    quadfill::Target target{static_cast<uint8_t*>(frameTarget_->pixels),
-                            frameTarget_->pitch,
-                            std::max(clip.x, 0),
-                            std::max(clip.y, 0),
-                            std::min(clip.x + clip.w, frameTarget_->w),
-                            std::min(clip.y + clip.h, frameTarget_->h),
-                            frameLayout_};
-    quadfill::fill(target, batchTexture_->image(), quad, fillScratch_);
-    if (lock) {
-        SDL_UnlockSurface(frameTarget_);
-    }
-    batchDrawn_ = true;
-    triangles_ += 2;
-    ++filledQuads_;
-    return true;
+    clipX0_ = x0;
+    clipY0_ = y0;
+    clipX1_ = x1;
+    clipY1_ = y1;
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
@@ -350,42 +277,52 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
         batchBlend_ = blend;
     }
     callVertices_.clear();
-    callBase_ = -1;
     for (const Vertex& v : vertices) {
-        Vec2 p = designToPixels_.apply(v.position);
-        callVertices_.push_back({p.x, p.y, v.color.r, v.color.g, v.color.b, v.color.a,
-                                 texture ? v.uv.x : 0.5f, texture ? v.uv.y : 0.5f});
+        const Vec2 p = designToPixels_.apply(v.position);
+        callVertices_.push_back(
+            {p.x, p.y, v.color, texture ? v.uv.x : 0.5f, texture ? v.uv.y : 0.5f});
     }
-    const Image& image = tex->image();
-    const bool canFill = frameTarget_ && !image.empty();
-    for (std::size_t i = 0; i + 2 < indices.size();) {
-        if (!triangleInRange(indices, i)) {
+    const int count = static_cast<int>(callVertices_.size());
+    const raster::TexelBuffer* texels = nullptr;
+    const int base = static_cast<int>(batchVertices_.size());
+    if (renderer_) {
+        batchVertices_.insert(batchVertices_.end(), callVertices_.begin(), callVertices_.end());
+    } else if (texture) {
+        texels = texelsFor(*texture);
+        if (!texels) {
+            return; // an empty image draws nothing
+        }
+    }
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
             if (!warnedBadIndex_) {
                 logf("render",
-                     "skipping a triangle with a vertex index out of range (%d, %d, %d "
-                     "of %d vertices)",
-                     indices[i], indices[i + 1], indices[i + 2],
-                     static_cast<int>(callVertices_.size()));
+                     "skipping a triangle with a vertex index out of range (%d, %d, %d of %d "
+                     "vertices)",
+                     a, b, c, count);
                 warnedBadIndex_ = true;
             }
-            i += 3;
             continue;
         }
-        if (canFill && i + 5 < indices.size() && triangleInRange(indices, i + 3)) {
-            auto quad = quadfill::match(callVertices_.data(), &indices[i], &indices[i + 3],
-                                        image.width, image.height, blend);
-            if (quad && fillQuad(*quad)) {
-                i += 6;
-                continue;
-            }
+        ++triangles_;
+        batchDrawn_ = true;
+        if (renderer_) {
+            batchIndices_.insert(batchIndices_.end(), {base + a, base + b, base + c});
+            ++batchTriangles_;
+        } else {
+            commands_.push_back({callVertices_[static_cast<std::size_t>(a)],
+                                 callVertices_[static_cast<std::size_t>(b)],
+                                 callVertices_[static_cast<std::size_t>(c)],
+                                 texels,
+                                 blend,
+                                 {clipX0_, clipY0_, clipX1_, clipY1_}});
         }
-        addTriangle(&indices[i]);
-        i += 3;
     }
 }
 
 void SdlRenderer::submitGeometry() {
-    if (!batchIndices_.empty() && batchTexture_) {
+    if (renderer_ && !batchIndices_.empty() && batchTexture_) {
         if (SDL_Texture* handle = handleFor(*batchTexture_)) {
             SDL_SetTextureBlendMode(handle, batchBlend_ == BlendMode::Additive
                                                 ? SDL_BLENDMODE_ADD
@@ -394,14 +331,11 @@ void SdlRenderer::submitGeometry() {
                                reinterpret_cast<const SDL_Vertex*>(batchVertices_.data()),
                                static_cast<int>(batchVertices_.size()), batchIndices_.data(),
                                static_cast<int>(batchIndices_.size()));
-            triangles_ += batchTriangles_;
-            batchDrawn_ = true;
         }
     }
     batchVertices_.clear();
     batchIndices_.clear();
     batchTriangles_ = 0;
-    callBase_ = -1;
 }
 
 void SdlRenderer::endBatch() {
@@ -412,19 +346,85 @@ void SdlRenderer::endBatch() {
     batchDrawn_ = false;
 }
 
+void SdlRenderer::setRasterThreads(int threads) {
+    flush();
+    rasterThreads_ = std::clamp(threads, 0, kMaxRasterThreads);
+    workers_.reset();
+}
+
+void SdlRenderer::drawBand(void* self, int y0, int y1) {
+    auto* r = static_cast<SdlRenderer*>(self);
+    raster::Target band = r->frameTarget();
+    band.clipY0 = y0;
+    band.clipY1 = y1;
+    if (r->clearQueued_) {
+        band.clipX0 = 0;
+        band.clipX1 = r->width_;
+        raster::clear(band, r->clearColour_);
+    }
+    for (const Command& c : r->commands_) {
+        raster::Target t = band;
+        t.clipX0 = c.clip[0];
+        t.clipX1 = c.clip[2];
+        t.clipY0 = std::max(y0, c.clip[1]);
+        t.clipY1 = std::min(y1, c.clip[3]);
+        if (t.clipY0 < t.clipY1) {
+            raster::drawTriangle(t, c.texels, c.a, c.b, c.c, c.blend);
+        }
+    }
+}
+
+void SdlRenderer::flush() {
+    if (renderer_ || (!clearQueued_ && commands_.empty())) {
+        return;
+    }
+    // Small frames (tests, thumbnails) are not worth waking threads for.
+    constexpr int kThreadedArea = 256 * 256;
+    if (!workers_ && width_ * height_ >= kThreadedArea) {
+        int threads = rasterThreads_;
+        if (threads == 0) {
+            const int cores = static_cast<int>(std::thread::hardware_concurrency());
+            threads = std::clamp(cores - 1, 1, kMaxRasterThreads);
+        }
+        workers_ = std::make_unique<BandWorkers>(threads - 1);
+    }
+    if (workers_) {
+        workers_->run(height_, &SdlRenderer::drawBand, this);
+    } else {
+        drawBand(this, 0, height_);
+    }
+    commands_.clear();
+    clearQueued_ = false;
+}
+
+void SdlRenderer::presentSoftware() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || s->w != width_ || s->h != height_) {
+        return; // resized since the frame began: the next frame follows the new size
+    }
+    const bool lock = SDL_MUSTLOCK(s);
+    if (lock && SDL_LockSurface(s) != 0) {
+        return;
+    }
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, frame_.data(), width_ * 4,
+                      s->format->format, s->pixels, s->pitch);
+    if (lock) {
+        SDL_UnlockSurface(s);
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
 void SdlRenderer::endFrame() {
     if (!inFrame_) {
         return;
     }
     endBatch();
     batchTexture_ = nullptr;
-    frameTarget_ = nullptr;
     inFrame_ = false;
-    if (surface_) {
-        SDL_RenderFlush(renderer_);
-    } else {
+    flush();
+    if (renderer_) {
         if (capture_) {
-            Size s = outputSize();
+            const Size s = outputSize();
             Image img(static_cast<int>(s.width), static_cast<int>(s.height));
             if (!img.empty() && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
                                                      img.pixels.data(), img.width * 4) == 0) {
@@ -432,18 +432,26 @@ void SdlRenderer::endFrame() {
             }
         }
         SDL_RenderPresent(renderer_);
+    } else if (window_) {
+        presentSoftware();
     }
     lastDrawCalls_ = drawCalls_;
     lastTriangles_ = triangles_;
-    lastFilledQuads_ = filledQuads_;
     ++frames_;
 }
 
 Image SdlRenderer::lastFrame() const {
-    if (surface_) {
-        return frames_ > 0 ? surfaceToImage(surface_) : Image();
+    if (renderer_) {
+        return captured_;
     }
-    return captured_;
+    if (frames_ == 0) {
+        return Image();
+    }
+    Image img(width_, height_);
+    if (!img.empty()) {
+        std::memcpy(img.pixels.data(), frame_.data(), frame_.size() * 4);
+    }
+    return img;
 }
 
 bool SdlRenderer::saveLastFrame(const std::string& path) const {

@@ -2,9 +2,10 @@
 
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/services/AtomicFile.h"
+#include "engine/services/PropertyList.h"
 
-#include <plist/plist.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -24,10 +26,6 @@ namespace eng {
 namespace {
 
 constexpr const char* kTag = "FileUtils";
-// Deeper nesting than this is treated as a malformed file rather than recursed into.
-constexpr int kMaxPlistDepth = 256;
-// Seconds from the Unix epoch to the property-list epoch (2001-01-01T00:00:00Z).
-constexpr std::int64_t kPlistEpoch = 978307200;
 
 FileUtils* gInstance = nullptr;
 
@@ -63,201 +61,14 @@ std::string defaultWritablePath() {
     return withSlash((ec ? fs::path("/tmp") : tmp).string()) + "carrowdeen/";
 }
 
-// Writes `size` bytes to `path` through a temporary file in the same directory.
+// Writes `size` bytes to `path` through the atomic write, creating its folder first.
 bool atomicWrite(const std::string& path, const void* bytes, std::size_t size) {
-    fs::path target(path);
-    fs::path dir = target.parent_path();
+    fs::path dir = fs::path(path).parent_path();
     std::error_code ec;
     if (!dir.empty()) {
         fs::create_directories(dir, ec);
     }
-    std::string tmpl = path + ".tmp-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) {
-        logf(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    const char* p = static_cast<const char*>(bytes);
-    std::size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    int savedErrno = errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        logf(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(savedErrno));
-        return false;
-    }
-    // Make the rename itself durable.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-
-std::string dateText(plist_t node) {
-    int32_t sec = 0;
-    int32_t usec = 0;
-    plist_get_date_val(node, &sec, &usec);
-    std::time_t t = static_cast<std::time_t>(kPlistEpoch + sec);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
-
-bool toValue(plist_t node, int depth, Value& out) {
-    if (depth > kMaxPlistDepth) {
-        return false;
-    }
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t b = 0;
-        plist_get_bool_val(node, &b);
-        out = Value(b != 0);
-        return true;
-    }
-    case PLIST_UINT: {
-        uint64_t u = 0;
-        plist_get_uint_val(node, &u);
-        // Negative integers are stored as their two's-complement bits.
-        out = Value(static_cast<long long>(u));
-        return true;
-    }
-    case PLIST_UID: {
-        uint64_t u = 0;
-        plist_get_uid_val(node, &u);
-        out = Value(static_cast<long long>(u));
-        return true;
-    }
-    case PLIST_REAL: {
-        double d = 0;
-        plist_get_real_val(node, &d);
-        out = Value(d);
-        return true;
-    }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        uint64_t len = 0;
-        const char* s = plist_get_string_ptr(node, &len);
-        out = Value(s ? std::string(s, static_cast<std::size_t>(len)) : std::string());
-        return true;
-    }
-    case PLIST_DATA: {
-        uint64_t len = 0;
-        const char* d = plist_get_data_ptr(node, &len);
-        out = Value(d ? std::string(d, static_cast<std::size_t>(len)) : std::string());
-        return true;
-    }
-    case PLIST_DATE:
-        out = Value(dateText(node));
-        return true;
-    case PLIST_ARRAY: {
-        ValueVector vec;
-        uint32_t n = plist_array_get_size(node);
-        vec.reserve(n);
-        for (uint32_t i = 0; i < n; ++i) {
-            plist_t item = plist_array_get_item(node, i);
-            Value v;
-            if (item && !toValue(item, depth + 1, v)) {
-                return false;
-            }
-            vec.push_back(std::move(v));
-        }
-        out = Value(std::move(vec));
-        return true;
-    }
-    case PLIST_DICT: {
-        ValueMap map;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        bool ok = true;
-        while (it) {
-            char* key = nullptr;
-            plist_t item = nullptr;
-            plist_dict_next_item(node, it, &key, &item);
-            if (!key) {
-                break;
-            }
-            std::string k(key);
-            std::free(key);
-            Value v;
-            if (item && !toValue(item, depth + 1, v)) {
-                ok = false;
-                break;
-            }
-            map[k] = std::move(v);
-        }
-        std::free(it);
-        if (!ok) {
-            return false;
-        }
-        out = Value(std::move(map));
-        return true;
-    }
-    default:
-        out = Value();
-        return true;
-    }
-}
-
-// A new libplist node for `v`, or null for a null value (property lists have none).
-plist_t toPlist(const Value& v) {
-    switch (v.getType()) {
-    case Value::Type::Bool:
-        return plist_new_bool(v.asBool() ? 1 : 0);
-    case Value::Type::Int:
-        return plist_new_uint(static_cast<uint64_t>(v.asInt64()));
-    case Value::Type::Double:
-        return plist_new_real(v.asDouble());
-    case Value::Type::String:
-        return plist_new_string(v.asString().c_str());
-    case Value::Type::Vector: {
-        plist_t arr = plist_new_array();
-        for (const Value& item : v.asValueVector()) {
-            if (plist_t p = toPlist(item)) {
-                plist_array_append_item(arr, p);
-            }
-        }
-        return arr;
-    }
-    case Value::Type::Map: {
-        plist_t dict = plist_new_dict();
-        for (const auto& [key, item] : v.asValueMap()) {
-            if (plist_t p = toPlist(item)) {
-                plist_dict_set_item(dict, key.c_str(), p);
-            }
-        }
-        return dict;
-    }
-    default:
-        return nullptr;
-    }
+    return atomicfile::write(path, bytes, size);
 }
 
 } // namespace
@@ -333,16 +144,64 @@ bool FileUtils::isFileExist(const std::string& name) const {
 
 // ---- reading ----
 
-bool FileUtils::readWhole(const std::string& fullPath, std::string& out) const {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        logf(kTag, "cannot open \"%s\": %s", fullPath.c_str(), std::strerror(errno));
+bool FileUtils::readRegularFile(const std::string& fullPath, std::size_t maxBytes, std::string& out,
+                                std::string& error) {
+    out.clear();
+    // Non-blocking, so that a pipe in a file's place cannot stop the game.
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        logf(kTag, "cannot read \"%s\"", fullPath.c_str());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        ::close(fd);
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t size = 0;
+    for (;;) {
+        if (size == out.size()) {
+            if (out.size() > maxBytes) {
+                break; // grew while being read
+            }
+            out.resize(std::min(maxBytes + 1, out.size() + 4096));
+        }
+        ssize_t n = ::read(fd, out.data() + size, out.size() - size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(size);
+    if (size > maxBytes) {
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
         out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::readWhole(const std::string& fullPath, std::string& out) const {
+    std::string error;
+    if (!readRegularFile(fullPath, kMaxReadBytes, out, error)) {
+        logf(kTag, "cannot read \"%s\": %s", fullPath.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -418,28 +277,7 @@ bool FileUtils::removeFile(const std::string& path) const {
 // ---- property lists ----
 
 bool FileUtils::parsePropertyList(std::string_view bytes, Value& out, std::string& error) {
-    out = Value();
-    if (bytes.empty()) {
-        error = "empty file";
-        return false;
-    }
-    if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
-        error = "file too large";
-        return false;
-    }
-    plist_t root = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-    if (!root) {
-        error = "not a property list";
-        return false;
-    }
-    std::unique_ptr<void, void (*)(plist_t)> guard(root, plist_free);
-    if (!toValue(root, 0, out)) {
-        out = Value();
-        error = "nested too deeply";
-        return false;
-    }
-    return true;
+    return plist::parse(bytes, out, error);
 }
 
 bool FileUtils::readPropertyList(const std::string& name, Value& out) const {
@@ -482,18 +320,7 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
 }
 
 bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path) const {
-    plist_t root = toPlist(Value(map));
-    char* xml = nullptr;
-    uint32_t len = 0;
-    plist_to_xml(root, &xml, &len);
-    plist_free(root);
-    if (!xml) {
-        logf(kTag, "cannot encode property list for \"%s\"", path.c_str());
-        return false;
-    }
-    std::string text(xml, len);
-    std::free(xml);
-    return writeStringToFile(text, path);
+    return writeStringToFile(plist::toXml(Value(map)), path);
 }
 
 } // namespace eng

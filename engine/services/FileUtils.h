@@ -12,10 +12,13 @@
 // rename over the old file), so a kill never leaves a half-written file. A relative
 // path given to a write is taken inside the writable directory.
 //
-// Property lists (XML or binary) read through libplist into Value: dict → ValueMap,
-// array → ValueVector, integer → int64, real → double, string, bool; a date becomes
-// its ISO 8601 UTC text ("2024-05-01T12:00:00Z"), data its raw bytes as a string.
-// A missing or malformed file gives an empty result and exactly one log line.
+// Reading: only regular files are opened (never a pipe, a device or a folder), and
+// at most kMaxReadBytes of them; anything else is a failure with one log line.
+//
+// Property lists are read by our own reader (engine/services/PropertyList.h): XML
+// only, with limits on size, depth and elements checked while reading; the binary
+// form is refused. A missing or malformed file gives an empty result and exactly one
+// log line.
 
 #include "engine/base/Value.h"
 
@@ -45,6 +48,13 @@ public:
     // Like fullPathForFilename() but quiet: true when the name resolves to a file.
     bool isFileExist(const std::string& name) const;
 
+    // The largest file the whole-file reads below take.
+    static constexpr std::size_t kMaxReadBytes = 32u * 1024u * 1024u;
+    // Reads the regular file at `fullPath` whole, when it holds at most `maxBytes`;
+    // quiet: false with a short reason in `error` otherwise.
+    static bool readRegularFile(const std::string& fullPath, std::size_t maxBytes, std::string& out,
+                                std::string& error);
+
     // Whole-file reads of a name resolved as above; empty (one log line) on failure.
     std::string getStringFromFile(const std::string& name) const;
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
@@ -67,7 +77,7 @@ public:
     // Writes `map` as an XML property list (atomically, like the writes above).
     bool writeValueMapToFile(const ValueMap& map, const std::string& path) const;
 
-    // Parses property-list bytes (XML or binary) into `out`. Quiet: on failure returns
+    // Parses property-list bytes (the XML form) into `out`. Quiet: on failure returns
     // false with a short reason in `error`. For callers that handle bad data themselves.
     static bool parsePropertyList(std::string_view bytes, Value& out, std::string& error);
 

@@ -2,20 +2,19 @@
 
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/FileUtils.h"
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-namespace fs = std::filesystem;
+#include <sys/stat.h>
 
 namespace eng {
 
 namespace {
 constexpr const char* kTag = "UserDefault";
+// The store holds a few switches; a file far larger than this is not a store.
+constexpr std::size_t kMaxStoreBytes = 1024 * 1024;
 UserDefault* gInstance = nullptr;
 } // namespace
 
@@ -44,33 +43,34 @@ void UserDefault::ensureLoaded() {
 void UserDefault::load(const std::string& path) {
     loadedFrom_ = path;
     values_.clear();
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    // Temporaries of writes cut off by a crash are of no use: the store is whole.
+    atomicfile::removeLeftovers(path);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
         logf(kTag, "no store at \"%s\" yet, starting empty", path.c_str());
         return;
     }
     std::string bytes;
     std::string error;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        if (!in && !in.eof()) {
-            error = "cannot be read";
-        }
-    }
     Value root;
-    if (error.empty() && FileUtils::parsePropertyList(bytes, root, error) &&
-        root.getType() != Value::Type::Map) {
+    if (FileUtils::readRegularFile(path, kMaxStoreBytes, bytes, error) &&
+        FileUtils::parsePropertyList(bytes, root, error) && root.getType() != Value::Type::Map) {
         error = "does not hold a dictionary";
     }
     if (!error.empty()) {
-        std::string bad = path + ".bad";
-        fs::rename(path, bad, ec);
-        logf(kTag, "store \"%s\" is malformed (%s); %s, starting empty", path.c_str(),
-             error.c_str(),
-             ec ? ("could not keep it aside: " + ec.message()).c_str() : "kept as .bad");
+        // Kept aside like a damaged profile; the store starts over, empty, in its place.
+        std::string keepError;
+        std::string kept = atomicfile::keepAside(path, keepError);
+        if (kept.empty()) {
+            logf(kTag,
+                 "store \"%s\" is unusable (%s) and could not be kept aside (%s); the "
+                 "store lives in memory",
+                 path.c_str(), error.c_str(), keepError.c_str());
+            return;
+        }
+        logf(kTag, "store \"%s\" is unusable (%s); kept as \"%s\", starting empty", path.c_str(),
+             error.c_str(), kept.c_str());
+        save();
         return;
     }
     for (auto& [key, value] : root.asValueMap()) {

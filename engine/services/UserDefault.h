@@ -7,9 +7,11 @@
 // fsync, rename), so a value survives the process being killed right after.
 //
 // The store follows the writable directory: when the host changes it, the next
-// access loads the store found there. A missing store starts empty; an unreadable
-// or malformed one is kept aside as "UserDefault.xml.bad" and the store starts
-// empty. Either case logs one line.
+// access loads the store found there. A missing store starts empty. One that is
+// unusable (malformed, not a regular file, too large, a binary property list) is
+// kept aside like a damaged profile ("UserDefault.xml.bad", then ".bad-2", ...) and
+// replaced at once by an empty store. Either case logs one line. Temporaries left by
+// writes a crash cut off are removed when the store is loaded.
 
 #include "engine/base/Value.h"
 

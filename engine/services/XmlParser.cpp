@@ -1,6 +1,7 @@
 #include "engine/services/XmlParser.h"
 
 #include "engine/base/Log.h"
+#include "engine/services/FileUtils.h"
 
 #include <expat.h>
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr const char* kTag = "XmlParser";
 constexpr std::size_t kChunk = 64 * 1024;
+// The game's XML files are a few kilobytes; a file beyond this is not one of them.
+constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
 
 // One parse in progress: the expat parser, the delegate and the pending text.
 class Session {
@@ -158,27 +161,23 @@ const std::string* findAttribute(const XmlAttributes& attributes, std::string_vi
 XmlParser::XmlParser(std::string encoding) : encoding_(std::move(encoding)) {}
 
 bool XmlParser::parse(const std::string& fullPath) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fullPath.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        logf(kTag, "cannot open \"%s\": %s", fullPath.c_str(), std::strerror(errno));
+    // Only a regular file of a sensible size: never a pipe, a device or a folder.
+    std::string bytes;
+    std::string error;
+    if (!FileUtils::readRegularFile(fullPath, kMaxFileBytes, bytes, error)) {
+        logf(kTag, "cannot read \"%s\": %s", fullPath.c_str(), error.c_str());
         return false;
     }
     Session session(encoding_, delegate_, fullPath);
-    std::unique_ptr<char[]> buffer(new char[kChunk]);
-    for (;;) {
-        std::size_t n = std::fread(buffer.get(), 1, kChunk, file.get());
-        if (n < kChunk && std::ferror(file.get())) {
-            logf(kTag, "cannot read \"%s\": %s", fullPath.c_str(), std::strerror(errno));
+    std::string_view rest(bytes);
+    do {
+        std::string_view piece = rest.substr(0, kChunk);
+        rest.remove_prefix(piece.size());
+        if (!session.feed(piece.data(), piece.size(), rest.empty())) {
             return false;
         }
-        bool last = n < kChunk;
-        if (!session.feed(buffer.get(), n, last)) {
-            return false;
-        }
-        if (last) {
-            return true;
-        }
-    }
+    } while (!rest.empty());
+    return true;
 }
 
 bool XmlParser::parseString(std::string_view xml, const std::string& name) {

@@ -9,8 +9,9 @@
 // text too. The delegate must outlive the parse; an exception thrown by a delegate
 // stops the parse, which then fails.
 //
-// On a missing file or malformed XML parse() returns false and logs one line naming
-// the file; the callbacks already made stand.
+// On a missing file, one that is not a regular file or holds over 16 MB, or malformed
+// XML parse() returns false and logs one line naming the file; the callbacks already
+// made stand.
 
 #include <string>
 #include <string_view>

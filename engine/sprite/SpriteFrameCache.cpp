@@ -278,6 +278,18 @@ bool SpriteFrameCache::loadFile(const std::string& plist, const std::string* tex
         if (texName.empty()) {
             texName = std::filesystem::path(plist).filename().replace_extension(".png").string();
         }
+        // A name from the file stays inside the resource folders: no absolute path, no
+        // step up out of the atlas's folder.
+        std::filesystem::path named = std::filesystem::path(texName).lexically_normal();
+        bool inside = named.is_relative() && !named.empty();
+        for (const auto& part : named) {
+            inside = inside && part != "..";
+        }
+        if (!inside) {
+            logf("sprite", "atlas '%s': texture '%s' lies outside the resource folders; not loaded",
+                 plist.c_str(), texName.c_str());
+            return false;
+        }
     }
     // Relative to the atlas's own folder first, then through the search paths.
     std::string texPath;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -101,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"HelpListsResources", "--help", 0, "--resources"},
         FlagCase{"HelpListsTouches", "--help", 0, "--touches"},
         FlagCase{"BadWindowSize", "--window 0x0", 2, "--window"},
+        FlagCase{"EmptyDataDir", "--headless --frames 1 --data-dir ''", 2, "--data-dir"},
+        FlagCase{"EmptyResources", "--headless --frames 1 --resources ''", 2, "--resources"},
+        FlagCase{"ResourcesWithoutTheAssets", "--headless --frames 1 --resources /", 2,
+                 "does not hold the game's assets"},
         FlagCase{"MissingScript", "--headless --script /nonexistent/s.script", 2, "--script"},
         FlagCase{"LevelNotANumber", "--headless --level first", 2, "--level takes a level index"},
         FlagCase{"BadBooster", "--headless --level 0 --boosters 0,7", 2,
@@ -109,5 +114,20 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"HelpListsScript", "--help", 0, "--script"},
         FlagCase{"HelpListsLevel", "--help", 0, "--boosters"}),
     [](const auto& info) { return info.param.name; });
+
+// Output into a folder that is not there fails at once, with a message, creating nothing.
+TEST(Headless, OutputIntoAMissingFolderIsRefusedAndCreatesNothing) {
+    for (const char* flag : {"--state-out", "--screenshot"}) {
+        SCOPED_TRACE(flag);
+        TempDir dir;
+        ProcessResult r = run("--headless --frames 1 --data-dir '" + dir.str() + "/data' " + flag +
+                              " '" + dir.str() + "/missing/deeper/out.file'");
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find(std::string(flag) + " "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("does not exist"), std::string::npos) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
+    }
+}
 
 } // namespace

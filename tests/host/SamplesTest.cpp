@@ -9,7 +9,7 @@
 
 namespace {
 
-int runSamples(const std::string& args, std::string& output) {
+int runSamples(const std::string& args, std::string& output, const std::string& env = "") {
 #ifdef CARROWDEEN_SAMPLES_BIN
     const char* bin = CARROWDEEN_SAMPLES_BIN;
 #else
@@ -17,7 +17,7 @@ int runSamples(const std::string& args, std::string& output) {
     ADD_FAILURE() << "built without the samples executable";
     return -1;
 #endif
-    return testsupport::runCommand(std::string("'") + bin + "' " + args + " --resources '" +
+    return testsupport::runCommand(env + " '" + bin + "' " + args + " --resources '" +
                                        testsupport::resourcesPath() + "'",
                                    output);
 }
@@ -40,6 +40,13 @@ TEST(Samples, HeadlessWithoutFramesIsAnError) {
     std::string out;
     EXPECT_EQ(runSamples("ui --headless --screenshot never.png", out), 2);
     EXPECT_NE(out.find("--frames"), std::string::npos) << out;
+}
+
+// An empty folder name never falls back to the player's own data folder.
+TEST(Samples, EmptyDataDirIsRefused) {
+    std::string out;
+    EXPECT_EQ(runSamples("pile --headless --frames 1 --data-dir ''", out), 2);
+    EXPECT_NE(out.find("--data-dir"), std::string::npos) << out;
 }
 
 class SampleScreenshot : public ::testing::TestWithParam<const char*> {};
@@ -92,6 +99,37 @@ TEST(Samples, ScreenshotShowsTheLastFrame) {
     ASSERT_TRUE(first && later && again);
     EXPECT_NE(first->pixels, later->pixels);
     EXPECT_EQ(later->pixels, again->pixels);
+}
+
+} // namespace
+
+namespace {
+
+// A software window (SDL's dummy video driver has no GPU) and a headless run draw
+// with the same rasteriser: their screenshots of the same frame are identical. The
+// window's first frame advances by the nominal 1/60 s, exactly as headless, and at
+// 1024 × 768 both show the game pillarboxed in its portrait frame.
+TEST(Samples, ASoftwareWindowDrawsExactlyWhatTheHeadlessRunDraws) {
+    for (const char* size : {"768x1024", "1024x768", "600x1200"}) {
+        SCOPED_TRACE(size);
+        testsupport::TempDir dir;
+        auto shoot = [&](const std::string& env, const std::string& mode, const std::string& name) {
+            std::string shot = dir.str() + "/" + name + ".png";
+            std::string out;
+            EXPECT_EQ(runSamples("pets " + mode + " --frames 1 --window " + size + " --data-dir '" +
+                                     dir.str() + "' --screenshot '" + shot + "'",
+                                 out, env),
+                      0)
+                << out;
+            return eng::Image::load(shot);
+        };
+        std::optional<eng::Image> headless = shoot("", "--headless", "headless");
+        std::optional<eng::Image> window = shoot("SDL_VIDEODRIVER=dummy", "", "window");
+        ASSERT_TRUE(headless && window);
+        EXPECT_EQ(headless->width, window->width);
+        EXPECT_EQ(headless->height, window->height);
+        EXPECT_TRUE(headless->pixels == window->pixels) << "the two pictures differ";
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/core/StateDump.h"
 #include "engine/services/FileUtils.h"
 #include "support/EngineTest.h"
@@ -78,6 +79,28 @@ TEST_F(AudioEngineTest, NullBackendSimulatesStates) {
     AudioEngine::stopAll();
     EXPECT_EQ(AudioEngine::getState(id), AudioState::Error);
     EXPECT_EQ(AudioEngine::getState(loop), AudioState::Error);
+}
+
+TEST_F(AudioEngineTest, OneEffectStartedManyTimesInAFramePlaysOnce) {
+    eng::Director* director = eng::Director::getInstance();
+    director->mainLoop(1.0 / 60.0);
+    // Ten pets burst in one frame: one blast reaches the mixer.
+    int first = AudioEngine::play2d("sounds/blast.wav");
+    ASSERT_GT(first, 0);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(AudioEngine::play2d("sounds/blast.wav"), first);
+    }
+    ASSERT_NE(AudioEngine::getNullAudio(), nullptr);
+    EXPECT_EQ(AudioEngine::getNullAudio()->calls().size(), 1u);
+    EXPECT_EQ(AudioEngine::recordedCalls().size(), 10u); // every call is still recorded
+    // Music is not an effect, and the next frame starts the effect afresh.
+    int loop = AudioEngine::play2d("sounds/bg.wav", true);
+    EXPECT_NE(AudioEngine::play2d("sounds/bg.wav", true), loop);
+    director->mainLoop(1.0 / 60.0);
+    int next = AudioEngine::play2d("sounds/blast.wav");
+    EXPECT_GT(next, 0);
+    EXPECT_NE(next, first);
+    EXPECT_EQ(AudioEngine::getNullAudio()->calls().size(), 4u);
 }
 
 TEST_F(AudioEngineTest, UnknownIdentifiersAreErrors) {

@@ -57,6 +57,53 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedWidthTest,
                                            ViewCase{{1536, 2048}, {1536, 2048}, 1.f},
                                            ViewCase{{1080, 1080}, {1536, 1536}, 0.703125f}));
 
+struct PortraitCase {
+    const char* what;
+    Size frame;
+    float visibleHeight;
+    Rect viewport; // frame pixels, origin top-left
+};
+
+class PortraitTest : public DirectorTest, public ::testing::WithParamInterface<PortraitCase> {};
+
+TEST_P(PortraitTest, TheGameKeepsItsPortraitFrameInAnyWindow) {
+    const PortraitCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    d->setFrameSize(c.frame);
+    d->setDesignResolution({1536, 2048}, ResolutionPolicy::Portrait);
+    EXPECT_FLOAT_EQ(d->getVisibleSize().width, 1536.f);
+    EXPECT_NEAR(d->getVisibleSize().height, c.visibleHeight, 0.01);
+    const Rect v = d->getViewport();
+    EXPECT_NEAR(v.origin.x, c.viewport.origin.x, 0.01);
+    EXPECT_NEAR(v.origin.y, c.viewport.origin.y, 0.01);
+    EXPECT_NEAR(v.size.width, c.viewport.size.width, 0.01);
+    EXPECT_NEAR(v.size.height, c.viewport.size.height, 0.01);
+    // The view's corners are the visible rectangle's, both ways.
+    const Vec2 topLeft = d->pixelsToDesign(v.origin);
+    EXPECT_NEAR(topLeft.x, 0.f, 0.01);
+    EXPECT_NEAR(topLeft.y, c.visibleHeight, 0.01);
+    const Vec2 bottomRight = d->pixelsToDesign({v.maxX(), v.maxY()});
+    EXPECT_NEAR(bottomRight.x, 1536.f, 0.01);
+    EXPECT_NEAR(bottomRight.y, 0.f, 0.01);
+    const Vec2 p = d->designToPixelsTransform().apply({700.f, 900.f});
+    const Vec2 back = d->pixelsToDesign(p);
+    EXPECT_NEAR(back.x, 700.f, 1e-3);
+    EXPECT_NEAR(back.y, 900.f, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PortraitTest,
+    ::testing::Values(
+        PortraitCase{"the default window fills", {768, 1024}, 2048, {0, 0, 768, 1024}},
+        PortraitCase{"a 9:16 phone shows more height", {720, 1280}, 2730.67f, {0, 0, 720, 1280}},
+        PortraitCase{"a landscape window is pillarboxed", {1024, 768}, 2048, {224, 0, 576, 768}},
+        PortraitCase{"a square window is pillarboxed", {1080, 1080}, 2048, {135, 0, 810, 1080}},
+        PortraitCase{"a window taller than 20:9 is letterboxed",
+                     {600, 1800},
+                     3413.33f,
+                     {0, 233.33f, 600, 1333.33f}},
+        PortraitCase{"a 1:2 window shows 3072 units", {600, 1200}, 3072, {0, 0, 600, 1200}}));
+
 TEST_F(DirectorTest, BadViewSizesAreIgnored) {
     d->setFrameSize({768, 1024});
     d->setDesignResolution({1536, 2048});

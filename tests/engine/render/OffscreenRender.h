@@ -1,5 +1,5 @@
 #pragma once
-// Renders scenes through the real director into an offscreen SDL surface, one
+// Renders scenes through the real director into an offscreen frame, one
 // design unit per pixel unless a scale is given.
 
 #include "engine/core/Director.h"

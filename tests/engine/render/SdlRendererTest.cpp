@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cmath>
+#include <random>
+#include <vector>
 
 using namespace eng;
 
@@ -168,6 +170,69 @@ TEST_F(SdlRendererTest, LargeTurnedTexturedQuadsDrawTheirOwnTexels) {
     }
     EXPECT_GT(checked, 5000);
     EXPECT_EQ(wrong, 0);
+}
+
+// Software frames are drawn by several threads in bands of rows; the picture must
+// not depend on how many.
+TEST_F(SdlRendererTest, TheFrameIsTheSameWhateverTheNumberOfThreads) {
+    std::mt19937 rng(11);
+    std::vector<RefPtr<Texture>> textures;
+    for (int i = 0; i < 3; ++i) {
+        Image img(16 + 8 * i, 24, {0, 0, 0, 0});
+        for (uint8_t& b : img.pixels) {
+            b = static_cast<uint8_t>(rng());
+        }
+        textures.push_back(Texture::createWithImage(img));
+    }
+    std::vector<Quad> quads;
+    std::uniform_real_distribution<float> at(-40.f, 440.f), size(4.f, 120.f), turn(0.f, 6.3f);
+    for (int i = 0; i < 300; ++i) {
+        const float x = at(rng), y = at(rng), w = size(rng), h = size(rng);
+        Quad q(x, y, x + w, y + h,
+               {static_cast<uint8_t>(rng()), 200, 255, static_cast<uint8_t>(rng() | 64)});
+        const float r = turn(rng), cs = std::cos(r), sn = std::sin(r);
+        for (Vertex& v : q.v) {
+            const Vec2 d = v.position - Vec2{x, y};
+            v.position = Vec2{x, y} + Vec2{d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+        }
+        quads.push_back(q);
+    }
+    auto draw = [&](int threads) {
+        auto r = SdlRenderer::createOffscreen(400, 300);
+        r->setRasterThreads(threads);
+        r->beginFrame({20, 30, 40, 255}, flipY(300));
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            const Texture* tex = i % 4 == 3 ? nullptr : textures[i % 3].get();
+            r->drawTriangles(tex, quads[i].v, quads[i].i,
+                             i % 5 == 0 ? BlendMode::Additive : BlendMode::Alpha);
+        }
+        r->endFrame();
+        return r->lastFrame();
+    };
+    const Image one = draw(1);
+    for (int threads : {2, 3, 4}) {
+        EXPECT_TRUE(draw(threads).pixels == one.pixels) << threads << " threads";
+    }
+}
+
+TEST_F(SdlRendererTest, NothingIsDrawnOutsideTheClipRectangle) {
+    auto r = SdlRenderer::createOffscreen(40, 30);
+    ASSERT_TRUE(r);
+    r->beginFrame({0, 0, 0, 255}, flipY(30));
+    r->setClipRect({10.f, 5.f, 20.f, 20.f}); // the view between letterbox bars
+    Quad q(-100, -100, 100, 100, {255, 0, 0, 255});
+    r->drawTriangles(nullptr, q.v, q.i, BlendMode::Alpha);
+    r->endFrame();
+    Image img = r->lastFrame();
+    int red = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = x >= 10 && x < 30 && y >= 5 && y < 25;
+            const Color4B want = inside ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 0, 255};
+            red += img.at(x, y) == want;
+        }
+    }
+    EXPECT_EQ(red, 40 * 30);
 }
 
 TEST_F(SdlRendererTest, SkipsTrianglesWithIndicesOutOfRange) {

@@ -222,7 +222,7 @@ for fmt, name in ((plistlib.FMT_XML, "py.plist"), (plistlib.FMT_BINARY, "py-bin.
     std::string cmd = "/usr/bin/python3 " + out.str() + "/make.py " + out.str();
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
-    for (const char* file : {"py.plist", "py-bin.plist"}) {
+    for (const char* file : {"py.plist"}) {
         SCOPED_TRACE(file);
         ValueMap m = fu()->getValueMapFromFile(out.str() + "/" + file);
         EXPECT_EQ(eng::valueAt(m, "size"), Value(3));
@@ -245,6 +245,10 @@ for fmt, name in ((plistlib.FMT_XML, "py.plist"), (plistlib.FMT_BINARY, "py-bin.
         EXPECT_EQ(eng::valueAt(m, "list").getType(), Value::Type::Vector);
     }
     EXPECT_TRUE(eng::logcapture::lines().empty());
+    // The game ships and writes only the XML form; the binary one is refused, saying so.
+    EXPECT_TRUE(fu()->getValueMapFromFile(out.str() + "/py-bin.plist").empty());
+    EXPECT_EQ(eng::logcapture::lines().size(), 1u);
+    EXPECT_TRUE(eng::logcapture::contains("binary property list"));
 }
 
 TEST_F(FileUtilsTest, BadPropertyListGivesEmptyResultAndOneLineNamingTheFile) {

@@ -95,6 +95,7 @@ TEST_F(UserDefaultTest, BadStoreIsKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(ud()->getIntegerForKey("replaylevel"), 4);
         EXPECT_TRUE(eng::logcapture::lines().empty());
         fs::remove(storePath());
+        fs::remove(storePath() + ".bad");
     }
 }
 

@@ -92,17 +92,46 @@ TEST_F(LevelManagerTest, TableSizes) {
     EXPECT_EQ(lm()->getMapCount(), 0);
 }
 
-TEST_F(LevelManagerTest, MissingKeysAndEntriesReadAsZero) {
+TEST_F(LevelManagerTest, MissingKeysReadAsZeroAndMissingEntriesEndTheTable) {
     eng::ValueMap table;
-    table["size"] = 2;
+    table["size"] = 3;
     table["map1"] = eng::ValueMap{{"totalstep", eng::Value(12)}};
+    table["map3"] = eng::ValueMap{{"totalstep", eng::Value(30)}};
     lm()->loadMapsFrom(table);
+    EXPECT_EQ(lm()->getMapCount(), 1);
+    EXPECT_TRUE(eng::logcapture::contains("size 3 but no level \"map2\"; using 1 levels"));
     lm()->playLevel(0);
     EXPECT_EQ(lm()->getMapData().totalStep, 12);
     EXPECT_EQ(lm()->getMapData().neededScore, 0);
+    // No all-zero level is ever played: past the table is its last level.
     lm()->playLevel(1);
-    EXPECT_EQ(lm()->getMapData().mapId, 2);
-    EXPECT_EQ(lm()->getMapData().totalStep, 0);
+    EXPECT_EQ(lm()->getMapData().mapId, 1);
+    EXPECT_EQ(lm()->getMapData().totalStep, 12);
+}
+
+// Values of the wrong kind read as 0, each named in the log.
+TEST_F(LevelManagerTest, ValuesOfTheWrongKindAreLoggedAndReadAsZero) {
+    struct Case {
+        eng::Value value;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {eng::Value("lots"), "totalstep \"lots\" is not a number"},
+        {eng::Value("12abc"), "totalstep \"12abc\" is not a number"},
+        {eng::Value(2.5), "totalstep 2.5 is not a whole number"},
+        {eng::Value(eng::ValueMap{}), "totalstep is not a number"},
+    };
+    for (const Case& c : cases) {
+        eng::logcapture::clear();
+        eng::ValueMap table;
+        table["size"] = 1;
+        table["map1"] = eng::ValueMap{{"totalstep", c.value}, {"maptype", eng::Value(1)}};
+        lm()->loadMapsFrom(table);
+        lm()->playLevel(0);
+        EXPECT_EQ(lm()->getMapData().totalStep, 0) << c.logged;
+        EXPECT_EQ(lm()->getMapData().mapType, 1) << c.logged;
+        EXPECT_TRUE(eng::logcapture::contains(c.logged)) << c.logged;
+    }
 }
 
 TEST_F(LevelManagerTest, PlayLevelStartsTheLevelUnlocksAndSaves) {
@@ -352,7 +381,9 @@ TEST_F(LevelManagerTest, TimeCounters) {
         int after;
     };
     for (Case c :
-         {Case{45, -1, 41}, Case{60, -1, 54}, Case{100, 5, 0}, Case{45, 4, 0}, Case{9, -1, 9}}) {
+         // A level of under ten seconds still costs one second a move, as its HUD shows.
+         {Case{45, -1, 41}, Case{60, -1, 54}, Case{100, 5, 0}, Case{45, 4, 0}, Case{9, -1, 8},
+          Case{-20, 3, 2}}) {
         LevelSetup setup;
         setup.timetype = 0;
         setup.totalstep = c.totalStep;

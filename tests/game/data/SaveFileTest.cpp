@@ -2,6 +2,8 @@
 #include "data/LevelManager.h"
 #include "game/GameFixture.h"
 
+#include "engine/services/AtomicFile.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +18,21 @@ using gametest::writeBytes;
 
 class SaveFileTest : public gametest::GameFixture {
 protected:
+    // Makes the following saves fail after `bytes` bytes, as a full disk does.
+    static void failWritesAfter(std::size_t bytes) {
+        eng::atomicfile::testing::setHook([bytes](eng::atomicfile::Step step, std::size_t done) {
+            if (step != eng::atomicfile::Step::Write) {
+                return 0L;
+            }
+            return done < bytes ? static_cast<long>(bytes - done) : -1L;
+        });
+    }
+    // Makes the next keepAside fail, as a file system that can neither link nor move would.
+    static void failKeepingAside() {
+        eng::atomicfile::testing::setHook([](eng::atomicfile::Step step, std::size_t) {
+            return step == eng::atomicfile::Step::KeepAside ? -1L : 0L;
+        });
+    }
     std::string profile() const { return file("userdata.dat"); }
     std::string bad() const { return file("userdata.dat.bad"); }
 
@@ -103,19 +120,19 @@ TEST_F(SaveFileTest, FailedSaveLeavesThePreviousProfile) {
     auto before = readBytes(profile());
 
     LevelManager* lm = LevelManager::getInstance();
-    savefile::testing::failWritesAfter(100);
+    failWritesAfter(100);
     lm->addCoin(500);
     EXPECT_EQ(lm->getSaveData().currCoin, s.currCoin + 500); // memory stays authoritative
     EXPECT_EQ(readBytes(profile()), before);
-    EXPECT_FALSE(fs::exists(profile() + ".tmp"));
-    EXPECT_TRUE(eng::logcapture::contains("saving the profile failed"));
+    EXPECT_TRUE(eng::atomicfile::leftovers(profile()).empty());
+    EXPECT_TRUE(eng::logcapture::contains("progress not saved"));
 
-    savefile::testing::failWritesAfter(-1);
+    eng::atomicfile::testing::setHook(nullptr);
     lm->addCoin(1);
     auto after = readBytes(profile());
     ASSERT_EQ(after.size(), 820u);
     EXPECT_EQ(getInt(after, 4), s.currCoin + 501);
-    EXPECT_FALSE(fs::exists(profile() + ".tmp"));
+    EXPECT_TRUE(eng::atomicfile::leftovers(profile()).empty());
 }
 
 TEST_F(SaveFileTest, UnwritableDirectoryIsLoggedNotFatal) {
@@ -224,72 +241,94 @@ TEST_F(SaveFileTest, GoodFileIsReadAsItStands) {
 
 namespace {
 
-TEST_F(SaveFileTest, UnreadableProfileIsMovedAsideBeforeAFreshOneIsWritten) {
-    // A link to itself cannot be opened: the file is there, its content is not.
-    fs::create_symlink("userdata.dat", profile());
-    EXPECT_EQ(LevelManager::getInstance()->getSaveData(), strSaveData::fresh());
-    EXPECT_TRUE(fs::is_symlink(bad()));
-    EXPECT_EQ(fs::read_symlink(bad()), "userdata.dat");
-    EXPECT_EQ(fs::file_size(profile()), 820u);
-    EXPECT_TRUE(eng::logcapture::contains("Too many levels of symbolic links"));
-}
-
-TEST_F(SaveFileTest, DamagedProfileThatCannotBeMovedAsideIsNotWrittenOver) {
-    savefile::Bytes b = savefile::encode(sample());
-    std::vector<std::uint8_t> bytes(b.begin(), b.begin() + 300);
-    writeBytes(profile(), bytes);
-    fs::create_directories(fs::path(bad()) / "taken");
-    EXPECT_EQ(LevelManager::getInstance()->getSaveData().currCoin, sample().currCoin);
-    EXPECT_EQ(readBytes(profile()), bytes);
-    EXPECT_TRUE(eng::logcapture::contains("could not be kept"));
-}
-
-} // namespace
-
-namespace {
-
-// A damaged profile that could not be moved aside at start-up is not written over at
-// the later save points either; once it can be moved aside, saving goes on.
-TEST_F(SaveFileTest, DamagedProfileInPlaceIsNotWrittenOverLater) {
+// A profile that is there but cannot be read may still hold everything the player
+// has: it is never written over, and the game says so once.
+TEST_F(SaveFileTest, UnreadableProfileIsNeverWrittenOver) {
     struct Case {
         const char* name;
-        bool unreadable; // a profile that cannot be opened, else a short one
+        void (*make)(const std::string& path);
     };
-    for (Case c : {Case{"unreadable", true}, Case{"short", false}}) {
+    const Case cases[] = {
+        {"a link to itself", [](const std::string& p) { fs::create_symlink("userdata.dat", p); }},
+        {"a folder", [](const std::string& p) { fs::create_directories(fs::path(p) / "x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         eng::lifecycle::resetAll();
         fs::remove_all(dir.path());
         fs::create_directories(dir.path());
         useDataDir();
         eng::logcapture::clear();
-        std::vector<std::uint8_t> bytes;
-        if (c.unreadable) {
-            fs::create_symlink("userdata.dat", profile()); // cannot be opened
-        } else {
-            savefile::Bytes b = savefile::encode(sample());
-            bytes.assign(b.begin(), b.begin() + 300);
-            writeBytes(profile(), bytes);
-        }
-        fs::create_directories(fs::path(bad()) / "taken");
-        auto unchanged = [&] {
-            return c.unreadable ? fs::is_symlink(profile()) : readBytes(profile()) == bytes;
-        };
+        c.make(profile());
+        const auto before = fs::symlink_status(profile()).type();
 
         LevelManager* lm = LevelManager::getInstance();
+        EXPECT_EQ(lm->getSaveData(), strSaveData::fresh());
         lm->addCoin(5);
-        lm->activeItem(1);
         lm->playLevel(0);
         lm->saveScore(true, false);
-        EXPECT_TRUE(unchanged()) << c.name;
-        EXPECT_FALSE(fs::exists(profile() + ".tmp")) << c.name;
-        EXPECT_TRUE(eng::logcapture::contains("not saved")) << c.name;
-
-        // The way is clear again: the damaged file goes aside and progress is saved.
-        fs::remove_all(bad());
-        lm->addCoin(1);
-        EXPECT_EQ(c.unreadable ? fs::is_symlink(bad()) : readBytes(bad()) == bytes, true) << c.name;
-        EXPECT_EQ(savefile::load(profile()).decoded.record, lm->getSaveData()) << c.name;
-        EXPECT_TRUE(lm->getSaveData().itemState[1]) << c.name;
+        EXPECT_EQ(fs::symlink_status(profile()).type(), before);
+        EXPECT_FALSE(fs::exists(bad()));
+        EXPECT_TRUE(eng::atomicfile::leftovers(profile()).empty());
+        std::size_t said = 0;
+        for (const std::string& line : eng::logcapture::lines()) {
+            said += line.find("cannot be read; playing on in memory") != std::string::npos;
+            EXPECT_EQ(line.find("kept as"), std::string::npos) << line;
+        }
+        EXPECT_EQ(said, 1u);
+        EXPECT_EQ(lm->getSaveData().currCoin, 1005);
     }
+}
+
+// Once the profile can be read again, the next save point adds the session's progress
+// to it: nothing it held and nothing won meanwhile is lost.
+TEST_F(SaveFileTest, ProfileReadableAgainGetsTheSessionAddedToIt) {
+    fs::create_symlink("userdata.dat", profile());
+    LevelManager* lm = LevelManager::getInstance();
+    lm->addCoin(-200); // spent 200 in the session
+    lm->activeItem(1);
+    lm->playLevel(0);
+    lm->countUpScore(123456);
+    lm->saveScore(false, false);
+
+    fs::remove(profile());
+    ASSERT_TRUE(savefile::save(profile(), sample()));
+    eng::logcapture::clear();
+    lm->addCoin(1);
+    EXPECT_TRUE(eng::logcapture::contains("can be read again"));
+    strSaveData now = savefile::load(profile()).decoded.record;
+    EXPECT_EQ(now, lm->getSaveData());
+    EXPECT_EQ(now.currCoin, sample().currCoin - 200 + 1);
+    EXPECT_EQ(now.playableId, sample().playableId);
+    EXPECT_EQ(now.highScore[0], 123456);
+    EXPECT_EQ(now.star[0], 3);
+    EXPECT_EQ(now.highScore[5], sample().highScore[5]);
+    EXPECT_TRUE(now.itemState[0]);
+    EXPECT_TRUE(now.itemState[1]);
+}
+
+TEST_F(SaveFileTest, DamagedProfileThatCannotBeKeptAsideIsNotWrittenOver) {
+    savefile::Bytes b = savefile::encode(sample());
+    std::vector<std::uint8_t> bytes(b.begin(), b.begin() + 300);
+    writeBytes(profile(), bytes);
+    failKeepingAside();
+    LevelManager* lm = LevelManager::getInstance();
+    EXPECT_EQ(lm->getSaveData().currCoin, sample().currCoin);
+    lm->addCoin(5);
+    lm->activeItem(1);
+    lm->playLevel(0);
+    lm->saveScore(true, false);
+    EXPECT_EQ(readBytes(profile()), bytes);
+    EXPECT_TRUE(eng::atomicfile::leftovers(profile()).empty());
+    EXPECT_TRUE(eng::logcapture::contains("could not be kept aside"));
+    EXPECT_TRUE(eng::logcapture::contains("progress not saved"));
+
+    // The way is clear again: the damaged file is kept aside and progress is saved.
+    eng::atomicfile::testing::setHook(nullptr);
+    lm->addCoin(1);
+    EXPECT_EQ(readBytes(bad()), bytes);
+    EXPECT_EQ(savefile::load(profile()).decoded.record, lm->getSaveData());
+    EXPECT_TRUE(lm->getSaveData().itemState[1]);
 }
 
 } // namespace

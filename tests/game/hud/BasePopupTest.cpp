@@ -333,6 +333,33 @@ TEST_F(PopupTest, RemovedPopupLeavesNoListener) {
     EXPECT_EQ(listeners(), 0u);
 }
 
+TEST_F(PopupTest, PopupRemovedWhileShownOpensAgainWhenItReturns) {
+    for (bool withCleanup : {true, false}) {
+        SCOPED_TRACE(withCleanup ? "removed with cleanup" : "removed without cleanup");
+        events.clear();
+        BasePopup* p = addPopup("box_shopcoin.png", CLOSE_BY_BUTTON);
+        eng::RefPtr<BasePopup> keep(p);
+        p->Show();
+        step(10); // still opening
+        p->removeFromParentAndCleanup(withCleanup);
+        EXPECT_FALSE(p->isShow());
+        EXPECT_FALSE(p->isClosing());
+        EXPECT_FALSE(p->isVisible());
+        EXPECT_FALSE(p->hasTouchListener());
+        step(40);
+        EXPECT_TRUE(events.empty()); // the listener hears nothing of a popup that left
+
+        scene->addChild(p, 10000);
+        p->Show();
+        EXPECT_TRUE(p->isShow());
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_EQ(listeners(), 1u);
+        step(30);
+        EXPECT_EQ(names(), (std::vector<std::string>{"open", "todoAfterShow"}));
+        p->removeFromParent();
+    }
+}
+
 // An observer of the level map's popup names.
 class MapScreen : public eng::Ref {
 public:

@@ -280,9 +280,8 @@ TEST_F(HudDisplayTest, ThePopupEntryPointsShowTheirPopups) {
     hud->showTarget();
     EXPECT_TRUE(hud->getPopupTarget()->isUp());
     EXPECT_FALSE(hud->getPopupTarget()->getIsComplete());
-    step(60);
-    hud->getPopupTarget()->Hide();
-    step(60);
+    step(60 * 5); // the goals drop in, stay and leave on their own
+    EXPECT_FALSE(hud->getPopupTarget()->isUp());
     hud->showTargetComplete();
     EXPECT_TRUE(hud->getIsShowTargetComplete());
     EXPECT_TRUE(hud->getPopupTarget()->getIsComplete());

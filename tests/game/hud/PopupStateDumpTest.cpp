@@ -29,15 +29,20 @@ TEST_F(PopupStateDumpTest, ListsThePopupsOfTheRunningSceneAndWhichAreUp) {
     target->Show();
     step(31);
     saveMe->Hide();
+    hud->addChild(PopupLose::create(), 10, "another");
     auto section = eng::statedump::collectSection("popups");
     ASSERT_TRUE(section.has_value());
-    const nlohmann::json expected = nlohmann::json::parse(R"([
-        {"class": "PopupSaveMe", "name": "popupsaveme", "tag": 7, "shown": true,
-         "isShow": true, "closing": true},
-        {"class": "PopupLose", "name": "popuplose", "tag": -1, "shown": false,
-         "isShow": false, "closing": false},
-        {"class": "PopupTarget", "name": "popuptarget", "tag": -1, "shown": true,
-         "isShow": false, "closing": false}])");
+    nlohmann::json expected = nlohmann::json::parse(R"({
+        "PopupSaveMe": {"name": "popupsaveme", "tag": 7, "shown": true,
+                        "isShow": true, "closing": true},
+        "PopupLose": {"name": "popuplose", "tag": -1, "shown": false,
+                      "isShow": false, "closing": false},
+        "PopupLose#2": {"name": "another", "tag": -1, "shown": false,
+                        "isShow": false, "closing": false},
+        "PopupTarget": {"name": "popuptarget", "tag": -1, "shown": true,
+                        "isShow": false, "closing": false, "isComplete": false,
+                        "goals": ["SCORE 1000"]}})");
+    expected["PopupTarget"]["y"] = target->getFrame()->getPositionY();
     EXPECT_EQ(*section, expected);
 }
 

@@ -1,0 +1,660 @@
+#include "engine/render/Rasteriser.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace eng::raster {
+
+namespace {
+
+// ---------------------------------------------------------------- pixel arithmetic
+//
+// A pixel is worked on "expanded": each 8-bit channel in its own 16-bit lane of a
+// 64-bit word (R, B, G, A from the low end), so one multiply scales all four
+// channels and sums of products up to 255 × 256 never carry into the next lane.
+
+constexpr uint64_t kLanes = 0x00ff00ff00ff00ffull;
+constexpr uint64_t kColourLanes = 0x0000ffffffffffffull; // R, B, G without A
+constexpr uint64_t kLaneLowBits = 0x0001000100010001ull;
+constexpr uint64_t kLaneHalf = 0x0080008000800080ull; // rounds a >> 8 in every lane
+
+inline uint64_t expand(uint32_t p) {
+    return (p & 0x00ff00ffu) | (static_cast<uint64_t>(p & 0xff00ff00u) << 24);
+}
+inline uint32_t pack(uint64_t s) {
+    return static_cast<uint32_t>(s & 0x00ff00ffu) | (static_cast<uint32_t>(s >> 24) & 0xff00ff00u);
+}
+inline uint32_t alphaOf(uint64_t s) {
+    return static_cast<uint32_t>(s >> 48);
+}
+// 0..255 to a multiplier 0..256 (255 → 256, so a full channel multiplies exactly).
+inline uint32_t to256(uint32_t x) {
+    return x + (x >> 7);
+}
+inline uint64_t lanes(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return r | (static_cast<uint64_t>(b) << 16) | (static_cast<uint64_t>(g) << 32) |
+           (static_cast<uint64_t>(a) << 48);
+}
+// Each lane times its own multiplier (0..256), >> 8.
+inline uint64_t modulate(uint64_t s, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+    const uint64_t r = ((s & 0xffff) * mr + 128) >> 8;
+    const uint64_t b = (((s >> 16) & 0xffff) * mb + 128) >> 8;
+    const uint64_t g = (((s >> 32) & 0xffff) * mg + 128) >> 8;
+    const uint64_t a = ((s >> 48) * ma + 128) >> 8;
+    return r | (b << 16) | (g << 32) | (a << 48);
+}
+
+// Premultiplied, expanded source `s` onto the pixel `d`.
+inline void blendOver(uint32_t& d, uint64_t s) {
+    const uint32_t sa = alphaOf(s);
+    if (sa == 255) {
+        d = pack(s);
+        return;
+    }
+    if (sa == 0) {
+        return;
+    }
+    const uint64_t keep = 256 - to256(sa);
+    d = pack(s + (((expand(d) * keep + kLaneHalf) >> 8) & kLanes));
+}
+inline void blendAdd(uint32_t& d, uint64_t s) {
+    if (alphaOf(s) == 0) {
+        return; // premultiplied: no alpha, no colour
+    }
+    uint64_t sum = expand(d) + (s & kColourLanes);
+    const uint64_t over = (sum >> 8) & kLaneLowBits;
+    sum = (sum | (over * 0xff)) & kLanes;
+    d = pack(sum);
+}
+template <BlendMode B> inline void blend(uint32_t& d, uint64_t s) {
+    if constexpr (B == BlendMode::Additive) {
+        blendAdd(d, s);
+    } else {
+        blendOver(d, s);
+    }
+}
+
+// The four texels around (u, v) (16.16 texel coordinates, texel centres on whole
+// numbers), weighted bilinearly; 0 when all four are clear.
+inline uint64_t sample(const uint32_t* base, int stride, int64_t u, int64_t v) {
+    const uint32_t* p = base + static_cast<std::ptrdiff_t>(v >> 16) * stride + (u >> 16);
+    const uint32_t t00 = p[0], t01 = p[1], t10 = p[stride], t11 = p[stride + 1];
+    if ((t00 | t01 | t10 | t11) == 0) {
+        return 0;
+    }
+    const uint32_t fx = static_cast<uint32_t>(u >> 8) & 0xff;
+    const uint32_t fy = static_cast<uint32_t>(v >> 8) & 0xff;
+    const uint32_t w11 = (fx * fy) >> 8;
+    const uint32_t w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const uint64_t sum =
+        expand(t00) * w00 + expand(t01) * w01 + expand(t10) * w10 + expand(t11) * w11 + kLaneHalf;
+    return (sum >> 8) & kLanes;
+}
+
+// ---------------------------------------------------------------- spans
+//
+// One row of one triangle: `count` pixels from `out`, texture coordinates and colour
+// at the first pixel and their steps per pixel.
+
+struct Span {
+    uint32_t* out = nullptr;
+    int count = 0;
+    int64_t u = 0, v = 0, du = 0, dv = 0; // 16.16 texels, relative to texel (0, 0)
+    int64_t c[4] = {0, 0, 0, 0};          // 8.16 colour R, G, B, A
+    int64_t dc[4] = {0, 0, 0, 0};
+};
+
+enum class Tint { White, Opacity, Colour };
+
+struct Uniform {
+    Tint tint = Tint::White;
+    uint32_t mr = 256, mg = 256, mb = 256, ma = 256;
+};
+
+Uniform uniformFor(Color4B c) {
+    Uniform m;
+    m.ma = to256(c.a);
+    if (c.r == 255 && c.g == 255 && c.b == 255) {
+        m.tint = c.a == 255 ? Tint::White : Tint::Opacity;
+        m.mr = m.mg = m.mb = m.ma;
+        return m;
+    }
+    m.tint = Tint::Colour;
+    m.mr = to256((c.r * c.a + 127) / 255);
+    m.mg = to256((c.g * c.a + 127) / 255);
+    m.mb = to256((c.b * c.a + 127) / 255);
+    return m;
+}
+
+#if defined(__x86_64__)
+// Eight pixels at a time on processors with AVX2 (checked at run time): the same
+// arithmetic as the scalar code below, lane for lane, so the picture is identical.
+#define AVX2_FN __attribute__((target("avx2"), always_inline)) inline
+
+// Each pixel's weight (one per 32-bit lane) in the four 16-bit lanes of its channels,
+// for the pixels unpacklo_epi8 / unpackhi_epi8 take.
+AVX2_FN __m256i spreadLo(__m256i w) {
+    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    return _mm256_unpacklo_epi32(w2, w2);
+}
+AVX2_FN __m256i spreadHi(__m256i w) {
+    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    return _mm256_unpackhi_epi32(w2, w2);
+}
+
+struct Texels8 {
+    __m256i t00, t01, t10, t11;
+    __m256i w00, w01, w10, w11;
+};
+
+// Four pixels' filtered channels, 16 bits each; `High` picks pixels 2, 3, 6, 7.
+template <bool High, Tint T> AVX2_FN __m256i filter4(const Texels8& x, __m256i tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    auto unpack = [&](__m256i t) __attribute__((target("avx2"))) {
+        return High ? _mm256_unpackhi_epi8(t, zero) : _mm256_unpacklo_epi8(t, zero);
+    };
+    auto spread = [&](__m256i w) __attribute__((target("avx2"))) {
+        return High ? spreadHi(w) : spreadLo(w);
+    };
+    __m256i sum = _mm256_mullo_epi16(unpack(x.t00), spread(x.w00));
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t01), spread(x.w01)));
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t10), spread(x.w10)));
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t11), spread(x.w11)));
+    __m256i px = _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+    if constexpr (T != Tint::White) {
+        px = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(px, tint), _mm256_set1_epi16(128)), 8);
+    }
+    return px;
+}
+
+// Premultiplied source over destination, 16-bit channels.
+AVX2_FN __m256i over4(__m256i src, __m256i dst) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
+    const __m256i keep =
+        _mm256_sub_epi16(_mm256_set1_epi16(256), _mm256_add_epi16(a, _mm256_srli_epi16(a, 7)));
+    return _mm256_add_epi16(
+        src, _mm256_srli_epi16(
+                 _mm256_add_epi16(_mm256_mullo_epi16(dst, keep), _mm256_set1_epi16(128)), 8));
+}
+
+// Draws the whole span (returns its length).
+template <BlendMode B, Tint T>
+__attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBuffer& tex,
+                                                    const Uniform& m) {
+    const uint32_t* base = tex.texel(0, 0);
+    const int stride = tex.stride();
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i duLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.du)));
+    const __m256i dvLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.dv)));
+    const __m256i strideV = _mm256_set1_epi32(stride);
+    const __m256i byteMask = _mm256_set1_epi32(0xff);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w256 = _mm256_set1_epi32(256);
+    const short mr = static_cast<short>(m.mr), mg = static_cast<short>(m.mg),
+                mb = static_cast<short>(m.mb), ma = static_cast<short>(m.ma);
+    const __m256i tint =
+        _mm256_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma);
+    const int* t = reinterpret_cast<const int*>(base);
+    for (int i = 0; i < s.count; i += 8) {
+        // The last group may be short: its missing lanes read and write nothing.
+        const int left = s.count - i;
+        // Eight pixels whose samples all fall in clear squares change nothing. They
+        // lie on a segment, inside the box of its two ends: when that box spans at
+        // most two squares each way, those squares decide.
+        const int64_t u0 = s.u + s.du * i, v0 = s.v + s.dv * i;
+        const int last = std::min(left, 8) - 1;
+        const int64_t u1 = u0 + s.du * last, v1 = v0 + s.dv * last;
+        constexpr int kShift = 16 + 3; // texels to squares of TexelBuffer::kBlock
+        static_assert(TexelBuffer::kBlock == 8);
+        const int bx0 = static_cast<int>((std::min(u0, u1) + 65536) >> kShift);
+        const int bx1 = static_cast<int>((std::max(u0, u1) + 65536) >> kShift);
+        const int by0 = static_cast<int>((std::min(v0, v1) + 65536) >> kShift);
+        const int by1 = static_cast<int>((std::max(v0, v1) + 65536) >> kShift);
+        if (bx1 - bx0 <= 1 && by1 - by0 <= 1 && tex.clearBlock(bx0, by0) &&
+            tex.clearBlock(bx1, by0) && tex.clearBlock(bx0, by1) && tex.clearBlock(bx1, by1)) {
+            continue;
+        }
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.u + s.du * i)),
+                                           _mm256_and_si256(duLanes, live));
+        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.v + s.dv * i)),
+                                           _mm256_and_si256(dvLanes, live));
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV),
+                                            _mm256_srai_epi32(u, 16));
+        Texels8 x;
+        x.t00 = _mm256_mask_i32gather_epi32(zero, t, at, live, 4);
+        x.t01 = _mm256_mask_i32gather_epi32(zero, t + 1, at, live, 4);
+        x.t10 = _mm256_mask_i32gather_epi32(zero, t + stride, at, live, 4);
+        x.t11 = _mm256_mask_i32gather_epi32(zero, t + stride + 1, at, live, 4);
+        const __m256i any =
+            _mm256_or_si256(_mm256_or_si256(x.t00, x.t01), _mm256_or_si256(x.t10, x.t11));
+        if (_mm256_testz_si256(any, any)) {
+            continue;
+        }
+        const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(u, 8), byteMask);
+        const __m256i fy = _mm256_and_si256(_mm256_srai_epi32(v, 8), byteMask);
+        x.w11 = _mm256_srli_epi32(_mm256_mullo_epi32(fx, fy), 8);
+        x.w01 = _mm256_sub_epi32(fx, x.w11);
+        x.w10 = _mm256_sub_epi32(fy, x.w11);
+        x.w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(w256, fx), fy), x.w11);
+        const __m256i sLo = filter4<false, T>(x, tint);
+        const __m256i sHi = filter4<true, T>(x, tint);
+        uint32_t* out = s.out + i;
+        const __m256i d = left >= 8
+                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
+                              : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
+        __m256i result;
+        if constexpr (B == BlendMode::Additive) {
+            const __m256i src =
+                _mm256_and_si256(_mm256_packus_epi16(sLo, sHi), _mm256_set1_epi32(0x00ffffff));
+            result = _mm256_adds_epu8(d, src);
+        } else {
+            result = _mm256_packus_epi16(over4(sLo, _mm256_unpacklo_epi8(d, zero)),
+                                         over4(sHi, _mm256_unpackhi_epi8(d, zero)));
+        }
+        if (left >= 8) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+        } else {
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, result);
+        }
+    }
+    return s.count;
+}
+#undef AVX2_FN
+
+std::atomic<bool> gVectorCode{true};
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && gVectorCode.load(std::memory_order_relaxed);
+}
+#endif
+
+// Textured, one colour for the whole triangle, coordinates known to stay inside.
+template <BlendMode B, Tint T>
+void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
+    const uint32_t* base = tex.texel(0, 0);
+    const int stride = tex.stride();
+    int64_t u = s.u, v = s.v;
+    uint32_t* out = s.out;
+    if (T == Tint::White && B == BlendMode::Alpha && s.du == 65536 && s.dv == 0 &&
+        ((u >> 8) & 0xff) == 0 && ((v >> 8) & 0xff) == 0) {
+        // Texels land on pixels one for one (an upright, unscaled sprite): no filter.
+        const uint32_t* row = base + static_cast<std::ptrdiff_t>(v >> 16) * stride + (u >> 16);
+        if (tex.opaque()) {
+            std::memcpy(out, row, static_cast<std::size_t>(s.count) * 4);
+            return;
+        }
+        for (int i = 0; i < s.count; ++i) {
+            const uint32_t t = row[i];
+            if ((t >> 24) == 255) {
+                out[i] = t;
+            } else if (t != 0) {
+                blendOver(out[i], expand(t));
+            }
+        }
+        return;
+    }
+    int i = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        i = texturedRunAvx2<B, T>(s, tex, m);
+        u += s.du * i;
+        v += s.dv * i;
+    }
+#endif
+    for (; i < s.count; ++i, u += s.du, v += s.dv) {
+        uint64_t px = sample(base, stride, u, v);
+        if (px == 0) {
+            continue;
+        }
+        if constexpr (T == Tint::Opacity) {
+            px = ((px * m.ma + kLaneHalf) >> 8) & kLanes;
+        } else if constexpr (T == Tint::Colour) {
+            px = modulate(px, m.mr, m.mg, m.mb, m.ma);
+        }
+        blend<B>(out[i], px);
+    }
+}
+
+// One premultiplied colour over the whole span.
+template <BlendMode B> void flatSpan(const Span& s, uint64_t px) {
+    if (B == BlendMode::Alpha && alphaOf(px) == 255) {
+        std::fill_n(s.out, s.count, pack(px));
+        return;
+    }
+    for (int i = 0; i < s.count; ++i) {
+        blend<B>(s.out[i], px);
+    }
+}
+
+inline int64_t clamp64(int64_t x, int64_t lo, int64_t hi) {
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+
+// Anything else: colour interpolated per pixel, coordinates clamped per pixel.
+void generalSpan(const Span& s, const TexelBuffer* tex, BlendMode blendMode) {
+    int64_t u = s.u, v = s.v;
+    int64_t c[4] = {s.c[0], s.c[1], s.c[2], s.c[3]};
+    const int64_t uMax = tex ? static_cast<int64_t>(tex->width()) * 65536 - 1 : 0;
+    const int64_t vMax = tex ? static_cast<int64_t>(tex->height()) * 65536 - 1 : 0;
+    for (int i = 0; i < s.count; ++i) {
+        uint32_t ch[4];
+        for (int k = 0; k < 4; ++k) {
+            ch[k] = static_cast<uint32_t>(clamp64(c[k] >> 16, 0, 255));
+            c[k] += s.dc[k];
+        }
+        uint64_t px = lanes(255, 255, 255, 255);
+        if (tex) {
+            px = sample(tex->texel(0, 0), tex->stride(), clamp64(u, -65536, uMax),
+                        clamp64(v, -65536, vMax));
+            u += s.du;
+            v += s.dv;
+        }
+        const uint32_t a = ch[3];
+        px = modulate(px, to256((ch[0] * a + 127) / 255), to256((ch[1] * a + 127) / 255),
+                      to256((ch[2] * a + 127) / 255), to256(a));
+        if (blendMode == BlendMode::Additive) {
+            blendAdd(s.out[i], px);
+        } else {
+            blendOver(s.out[i], px);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- triangle setup
+
+// An edge from its upper to its lower end; its x at a row centre is worked out the
+// same way by both triangles that share it.
+struct Edge {
+    double x0, y0, slope;
+    double xAt(double y) const { return x0 + (y - y0) * slope; }
+};
+
+Edge edge(const Vertex& top, const Vertex& bottom) {
+    const double dy = static_cast<double>(bottom.y) - top.y;
+    return {top.x, top.y, dy > 0.0 ? (static_cast<double>(bottom.x) - top.x) / dy : 0.0};
+}
+
+// A value that varies linearly across the triangle: value at (x0, y0) and its steps.
+struct Plane {
+    double at = 0.0, dx = 0.0, dy = 0.0;
+    double valueAt(double x, double y, double x0, double y0) const {
+        return at + (x - x0) * dx + (y - y0) * dy;
+    }
+};
+
+// Beyond this many pixels from the frame a vertex drops its triangle.
+constexpr double kMaxCoordinate = 1e7;
+// Texel coordinates, steps and colour values are clamped to ±2^20 before they turn
+// into 16.16 fixed point, so a span of up to 2^14 pixels stays far inside int64.
+constexpr double kMaxFixed = 1048576.0;
+
+// Nearest integer (halves away from zero is not needed: halves go up); |value| < 2^62.
+int64_t roundToInt(double value) {
+    return static_cast<int64_t>(std::floor(value + 0.5));
+}
+
+int64_t fixed16(double value) {
+    return roundToInt(std::clamp(value, -kMaxFixed, kMaxFixed) * 65536.0);
+}
+int64_t fixedColour(double value) {
+    return fixed16(value);
+}
+
+} // namespace
+
+void TexelBuffer::assign(const Image& image) {
+    width_ = image.empty() ? 0 : image.width;
+    opaque_ = !image.empty();
+    clear_.clear();
+    blocksWide_ = 0;
+    height_ = image.empty() ? 0 : image.height;
+    if (empty()) {
+        data_.clear();
+        return;
+    }
+    const int s = stride();
+    data_.assign(static_cast<std::size_t>(s) * static_cast<std::size_t>(height_ + 2), 0u);
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* src = &image.pixels[static_cast<std::size_t>(y) * width_ * 4];
+        uint32_t* row = data_.data() + static_cast<std::ptrdiff_t>(y + 1) * s + 1;
+        for (int x = 0; x < width_; ++x, src += 4) {
+            const uint32_t a = src[3];
+            opaque_ = opaque_ && a == 255;
+            const Color4B p{static_cast<uint8_t>((src[0] * a + 127) / 255),
+                            static_cast<uint8_t>((src[1] * a + 127) / 255),
+                            static_cast<uint8_t>((src[2] * a + 127) / 255),
+                            static_cast<uint8_t>(a)};
+            row[x] = packPixel(p);
+        }
+        row[-1] = row[0];
+        row[width_] = row[width_ - 1];
+    }
+    std::memcpy(data_.data(), data_.data() + s, static_cast<std::size_t>(s) * 4);
+    std::memcpy(data_.data() + static_cast<std::ptrdiff_t>(height_ + 1) * s,
+                data_.data() + static_cast<std::ptrdiff_t>(height_) * s,
+                static_cast<std::size_t>(s) * 4);
+
+    // A square covers bordered texels [kBlock·b, kBlock·b + kBlock] on each axis
+    // (one more than its own, for the filter's second texel).
+    const int rows = height_ + 2;
+    blocksWide_ = (s + kBlock - 1) / kBlock;
+    const int blocksHigh = (rows + kBlock - 1) / kBlock;
+    clear_.assign(static_cast<std::size_t>(blocksWide_) * static_cast<std::size_t>(blocksHigh), 1);
+    for (int y = 0; y < rows; ++y) {
+        const uint32_t* row = data_.data() + static_cast<std::ptrdiff_t>(y) * s;
+        for (int x = 0; x < s; ++x) {
+            if (row[x] == 0) {
+                continue;
+            }
+            // Texel (x, y) is read from its own square and from the ones before it
+            // when it is their extra row or column.
+            for (int by = (y - 1) / kBlock; by <= y / kBlock; ++by) {
+                for (int bx = (x - 1) / kBlock; bx <= x / kBlock; ++bx) {
+                    if (bx >= 0 && by >= 0 && bx < blocksWide_ && by < blocksHigh &&
+                        (x <= bx * kBlock + kBlock) && (y <= by * kBlock + kBlock)) {
+                        clear_[static_cast<std::size_t>(by) * blocksWide_ + bx] = 0;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void setVectorCode(bool on) {
+#if defined(__x86_64__)
+    gVectorCode.store(on);
+#else
+    (void)on;
+#endif
+}
+
+bool vectorCode() {
+#if defined(__x86_64__)
+    return hasAvx2();
+#else
+    return false;
+#endif
+}
+
+uint32_t packPixel(Color4B c) {
+    return static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) |
+           (static_cast<uint32_t>(c.b) << 16) | (static_cast<uint32_t>(c.a) << 24);
+}
+
+Color4B unpackPixel(uint32_t p) {
+    return {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16),
+            static_cast<uint8_t>(p >> 24)};
+}
+
+void clear(const Target& target, Color4B color) {
+    const uint32_t p = packPixel(color);
+    for (int y = target.clipY0; y < target.clipY1; ++y) {
+        uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
+        std::fill(row + target.clipX0, row + target.clipX1, p);
+    }
+}
+
+void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex& a,
+                  const Vertex& b, const Vertex& c, BlendMode blendMode) {
+    if (target.clipX0 >= target.clipX1 || target.clipY0 >= target.clipY1) {
+        return;
+    }
+    for (const Vertex* p : {&a, &b, &c}) {
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->u) ||
+            !std::isfinite(p->v) || std::fabs(p->x) > kMaxCoordinate ||
+            std::fabs(p->y) > kMaxCoordinate) {
+            return;
+        }
+    }
+    if (texture && texture->empty()) {
+        texture = nullptr;
+    }
+    // Twice the signed area; a triangle without area covers nothing.
+    const double x0 = a.x, y0 = a.y;
+    const double e1x = static_cast<double>(b.x) - x0, e1y = static_cast<double>(b.y) - y0;
+    const double e2x = static_cast<double>(c.x) - x0, e2y = static_cast<double>(c.y) - y0;
+    const double area = e1x * e2y - e2x * e1y;
+    if (!(std::fabs(area) > 1e-9)) {
+        return;
+    }
+    auto plane = [&](double fa, double fb, double fc) {
+        const double d1 = fb - fa, d2 = fc - fa;
+        return Plane{fa, (d1 * e2y - d2 * e1y) / area, (d2 * e1x - d1 * e2x) / area};
+    };
+
+    // Texture coordinates in texels, texel centres on whole numbers.
+    const double tw = texture ? texture->width() : 1.0, th = texture ? texture->height() : 1.0;
+    const Plane pu = plane(a.u * tw - 0.5, b.u * tw - 0.5, c.u * tw - 0.5);
+    const Plane pv = plane(a.v * th - 0.5, b.v * th - 0.5, c.v * th - 0.5);
+    const bool oneColour = a.color == b.color && a.color == c.color;
+    Plane pc[4];
+    if (!oneColour) {
+        const Color4B* cs[3] = {&a.color, &b.color, &c.color};
+        for (int k = 0; k < 4; ++k) {
+            auto ch = [&](int i) {
+                const Color4B& col = *cs[i];
+                return static_cast<double>(k == 0   ? col.r
+                                           : k == 1 ? col.g
+                                           : k == 2 ? col.b
+                                                    : col.a);
+            };
+            pc[k] = plane(ch(0), ch(1), ch(2));
+        }
+    }
+
+    // Rows: pixel centres from the top vertex (inclusive) to the bottom one.
+    const Vertex* v[3] = {&a, &b, &c};
+    std::sort(v, v + 3, [](const Vertex* p, const Vertex* q) {
+        return p->y < q->y || (p->y == q->y && p->x < q->x);
+    });
+    const Edge longEdge = edge(*v[0], *v[2]);
+    const Edge upper = edge(*v[0], *v[1]);
+    const Edge lower = edge(*v[1], *v[2]);
+    const double rowFrom =
+        std::clamp(std::ceil(v[0]->y - 0.5), double(target.clipY0), double(target.clipY1));
+    const double rowTo =
+        std::clamp(std::ceil(v[2]->y - 0.5), double(target.clipY0), double(target.clipY1));
+    const int yFrom = static_cast<int>(rowFrom), yTo = static_cast<int>(rowTo);
+
+    const Uniform uniform = uniformFor(a.color);
+    Span span;
+    span.du = fixed16(pu.dx);
+    span.dv = fixed16(pv.dx);
+    if (!oneColour) {
+        for (int k = 0; k < 4; ++k) {
+            span.dc[k] = fixedColour(pc[k].dx);
+        }
+    }
+    // Texture coordinates that stay in [-1, size) read inside the bordered texels.
+    const int64_t uLo = -65536, vLo = -65536;
+    const int64_t uHi = texture ? static_cast<int64_t>(texture->width()) * 65536 - 1 : 0;
+    const int64_t vHi = texture ? static_cast<int64_t>(texture->height()) * 65536 - 1 : 0;
+    uint64_t flat = 0;
+    if (!texture && oneColour) {
+        const Color4B k = a.color;
+        flat =
+            lanes((k.r * k.a + 127) / 255, (k.g * k.a + 127) / 255, (k.b * k.a + 127) / 255, k.a);
+    }
+
+    for (int y = yFrom; y < yTo; ++y) {
+        const double yc = y + 0.5;
+        const Edge& other = yc < v[1]->y ? upper : lower;
+        double xl = longEdge.xAt(yc), xr = other.xAt(yc);
+        if (xl > xr) {
+            std::swap(xl, xr);
+        }
+        const double left =
+            std::clamp(std::ceil(xl - 0.5), double(target.clipX0), double(target.clipX1));
+        const double right =
+            std::clamp(std::ceil(xr - 0.5), double(target.clipX0), double(target.clipX1));
+        const int xFrom = static_cast<int>(left), xTo = static_cast<int>(right);
+        if (xFrom >= xTo) {
+            continue;
+        }
+        const double xc = xFrom + 0.5;
+        span.out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + xFrom;
+        span.count = xTo - xFrom;
+        if (!texture && oneColour) {
+            if (blendMode == BlendMode::Additive) {
+                flatSpan<BlendMode::Additive>(span, flat);
+            } else {
+                flatSpan<BlendMode::Alpha>(span, flat);
+            }
+            continue;
+        }
+        // Filter weights are 8-bit: start on that grid so upright art lands exactly.
+        span.u =
+            roundToInt(std::clamp(pu.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) * 256;
+        span.v =
+            roundToInt(std::clamp(pv.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) * 256;
+        const int64_t uLast = span.u + span.du * (span.count - 1);
+        const int64_t vLast = span.v + span.dv * (span.count - 1);
+        const bool inside = texture && span.u >= uLo && span.u <= uHi && uLast >= uLo &&
+                            uLast <= uHi && span.v >= vLo && span.v <= vHi && vLast >= vLo &&
+                            vLast <= vHi;
+        if (!oneColour || !inside) {
+            if (!oneColour) {
+                for (int k = 0; k < 4; ++k) {
+                    span.c[k] = fixedColour(pc[k].valueAt(xc, yc, x0, y0));
+                }
+            } else {
+                const Color4B k = a.color;
+                const int64_t cc[4] = {k.r, k.g, k.b, k.a};
+                for (int i = 0; i < 4; ++i) {
+                    span.c[i] = cc[i] * 65536;
+                    span.dc[i] = 0;
+                }
+            }
+            generalSpan(span, texture, blendMode);
+            continue;
+        }
+        const bool add = blendMode == BlendMode::Additive;
+        switch (uniform.tint) {
+        case Tint::White:
+            add ? texturedSpan<BlendMode::Additive, Tint::White>(span, *texture, uniform)
+                : texturedSpan<BlendMode::Alpha, Tint::White>(span, *texture, uniform);
+            break;
+        case Tint::Opacity:
+            add ? texturedSpan<BlendMode::Additive, Tint::Opacity>(span, *texture, uniform)
+                : texturedSpan<BlendMode::Alpha, Tint::Opacity>(span, *texture, uniform);
+            break;
+        case Tint::Colour:
+            add ? texturedSpan<BlendMode::Additive, Tint::Colour>(span, *texture, uniform)
+                : texturedSpan<BlendMode::Alpha, Tint::Colour>(span, *texture, uniform);
+            break;
+        }
+    }
+}
+
+} // namespace eng::raster

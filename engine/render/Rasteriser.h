@@ -1,0 +1,105 @@
+#pragma once
+// Our software rasteriser: textured, coloured triangles under any affine transform,
+// filtered bilinearly, blended "over" or additively, clipped to a rectangle of a
+// 32-bit frame. It draws offscreen frames (screenshots, tests) and software windows,
+// so both show the same picture, and it is close to what a GPU window draws.
+//
+// Pixels: 8-bit R, G, B, A in memory order (as Image), one uint32_t each. Pixel
+// (x, y) covers [x, x + 1) × [y, y + 1); a triangle covers the pixels whose centres
+// lie inside it. A centre exactly on an edge belongs to the pixel's triangle on the
+// right (and below, for a horizontal edge), so two triangles sharing an edge - the
+// halves of a sprite - cover every pixel once.
+//
+// Texturing: texture coordinates vary linearly across the triangle (no per-pixel
+// division); (0, 0) is the top-left corner of the texture, (1, 1) the bottom-right;
+// texels are sampled bilinearly between texel centres with 8-bit weights and clamp
+// to the edge texels outside. Textures are drawn from a premultiplied copy
+// (TexelBuffer), so filtering never darkens the edges of cut-out art.
+//
+// Colour: the vertex colour (interpolated when the three differ) multiplies the
+// texel; its alpha is the opacity. Alpha blending: dst = src + dst × (1 − src alpha),
+// alpha included. Additive: dst colour += src colour × src alpha (capped at 255),
+// dst alpha unchanged.
+//
+// Bounds: a triangle costs at most the pixels it covers inside the clip rectangle
+// plus one setup per row; vertices that are not finite drop the triangle, and any
+// texture coordinate, however far out, reads inside the texture. Nothing here
+// allocates.
+
+#include "engine/base/Color.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace eng::raster {
+
+// A vertex in output pixels (origin top-left, y down).
+struct Vertex {
+    float x = 0.f, y = 0.f;
+    Color4B color;
+    float u = 0.f, v = 0.f;
+};
+
+// Where drawing goes: `stride` pixels per row; only [clipX0, clipX1) × [clipY0,
+// clipY1) is written (the caller keeps it inside the frame).
+struct Target {
+    uint32_t* pixels = nullptr;
+    int stride = 0;
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+};
+
+// A texture as the rasteriser reads it: premultiplied texels with a one-texel border
+// copied from the edge, so filtering at the edge needs no test.
+class TexelBuffer {
+public:
+    // Premultiplies `image` (an empty image gives an empty buffer).
+    void assign(const Image& image);
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Texel (x, y), x in [-1, width], y in [-1, height].
+    const uint32_t* texel(int x, int y) const {
+        return data_.data() + static_cast<std::ptrdiff_t>(y + 1) * stride() + (x + 1);
+    }
+    int stride() const { return width_ + 2; }
+    // Every texel is opaque (a photo, a JPEG background).
+    bool opaque() const { return opaque_; }
+    // Clear blocks: the bordered texels are cut into squares of kBlock; a square is
+    // clear when a sample anywhere in it (its texels and the next row and column)
+    // reads only clear texels, so spans can skip it. (bx, by) count squares from the
+    // border's corner: a sample at texel (x, y) is in square ((x + 1) / kBlock,
+    // (y + 1) / kBlock).
+    static constexpr int kBlock = 8;
+    bool clearBlock(int bx, int by) const {
+        return clear_[static_cast<std::size_t>(by) * static_cast<std::size_t>(blocksWide_) +
+                      static_cast<std::size_t>(bx)] != 0;
+    }
+
+private:
+    std::vector<uint8_t> clear_;
+    int blocksWide_ = 0;
+    std::vector<uint32_t> data_;
+    int width_ = 0, height_ = 0;
+    bool opaque_ = false;
+};
+
+// Fills the clip rectangle with `color` (straight alpha, stored as it is).
+void clear(const Target& target, Color4B color);
+
+// Draws one triangle; `texture` null draws flat vertex colour.
+void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex& a,
+                  const Vertex& b, const Vertex& c, BlendMode blend);
+
+// Vector code (AVX2, where the processor has it) draws the spans of one-colour
+// textured triangles, with the same arithmetic as the plain code: the picture is
+// identical either way. Off forces the plain code (tests compare the two).
+void setVectorCode(bool on);
+bool vectorCode();
+
+// A straight-alpha colour as a frame pixel, and back.
+uint32_t packPixel(Color4B c);
+Color4B unpackPixel(uint32_t p);
+
+} // namespace eng::raster
