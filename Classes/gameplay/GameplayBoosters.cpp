@@ -51,11 +51,18 @@ void GameplayLayer::dropItemTarget() {
     chainTip = nullptr;
 }
 
+void GameplayLayer::releaseItemTarget() {
+    if (chainTip != nullptr) {
+        removeHudChild(kTagFocusRing);
+    }
+    dropItemTarget();
+    clearNear();
+}
+
 bool GameplayLayer::previewItem(int item, Pet* p, bool withSound) {
     if (item == kItemColor && p->getPetType() == TYPE_BOMB) {
         // A bomb cannot take the colour booster.
-        clearNear();
-        dropItemTarget();
+        releaseItemTarget();
         return false;
     }
     if (withSound) {
@@ -85,9 +92,7 @@ void GameplayLayer::onItemMove(int item, eng::Vec2 location) {
     if (world->getShapeAt(location) == nullptr) {
         // Off every shape: the target is dropped.
         if (chainTip != nullptr) {
-            removeHudChild(kTagFocusRing);
-            dropItemTarget();
-            clearNear();
+            releaseItemTarget();
         }
         return;
     }
@@ -108,8 +113,7 @@ void GameplayLayer::onItemMove(int item, eng::Vec2 location) {
 bool GameplayLayer::onUseItem(int item, eng::Vec2 location) {
     const std::vector<Pet*> under = petsUnder(location);
     if (under.empty() || (item != kItemBomb && item != kItemColor)) {
-        dropItemTarget();
-        clearNear();
+        releaseItemTarget();
         return false;
     }
     Pet* p = under.front();
@@ -146,11 +150,7 @@ bool GameplayLayer::onUseItem(int item, eng::Vec2 location) {
 void GameplayLayer::onItemUp() {
     // Refused: nothing stays marked, not even the target's ring, and the next touch
     // starts a chain.
-    if (chainTip != nullptr) {
-        removeHudChild(kTagFocusRing);
-    }
-    dropItemTarget();
-    clearNear();
+    releaseItemTarget();
 }
 
 void GameplayLayer::onReOrder() {

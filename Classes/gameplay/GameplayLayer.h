@@ -267,6 +267,8 @@ private:
     bool previewItem(int item, Pet* p, bool withSound);
     // The target loses IsItem (unless it is marked for destruction) and chainTip is null.
     void dropItemTarget();
+    // A refused or abandoned drag: the target and its ring go, no preview stays.
+    void releaseItemTarget();
 
     // ---- HUD ----
     HudLayer* hud = nullptr; // a child
