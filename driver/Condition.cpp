@@ -123,7 +123,7 @@ Evaluation evaluate(const Condition& condition, const SectionSource& sections) {
         e.holds = compareOrdered(order < 0 ? -1 : (order > 0 ? 1 : 0), condition.op);
     } else if (!isEquality(condition.op)) {
         e.detail += " (" + std::string(kindName(*actual)) + "), which cannot be ordered against " +
-                    want.dump();
+                    want.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     } else {
         const bool equal = actual->type() == want.type() && *actual == want;
         e.holds = condition.op == CompareOp::Equal ? equal : !equal;

@@ -223,7 +223,10 @@ bool parseCondition(const Words& w, std::size_t from, Condition& c, std::string&
         error = "a condition's value is a number, true, false, null or a double-quoted string";
         return false;
     }
-    c.text = path.text + " " + w[from + 1].text + " " + (v.quoted ? c.value.dump() : v.text);
+    // A script is any bytes: text that is not UTF-8 is shown with replacement characters.
+    const std::string shown =
+        v.quoted ? c.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : v.text;
+    c.text = path.text + " " + w[from + 1].text + " " + shown;
     return true;
 }
 
