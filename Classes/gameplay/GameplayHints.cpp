@@ -11,6 +11,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/services/UserDefault.h"
 #include "engine/sprite/Sprite.h"
 
@@ -24,6 +26,8 @@ constexpr const char* kHintShuffleKey = "hintshuffle";
 constexpr const char* kHandFrame = "hand_2.png";
 constexpr int kSeedAttempts = 7;
 constexpr int kShortestHint = 3;
+// Well beyond the link reach of 350, squared.
+constexpr float kFarSquared = 360.f * 360.f;
 
 bool contains(const std::vector<Pet*>& list, const Pet* pet) {
     return std::find(list.begin(), list.end(), pet) != list.end();
@@ -259,6 +263,38 @@ std::vector<Pet*> GameplayLayer::tutLinkWithPet(Pet* seed, hintsearch::Budget& b
 }
 
 std::vector<Pet*> GameplayLayer::tutSearchAllNearPoint(std::vector<Pet*> list) {
+    // The pets that can block a line of sight, read once: nothing moves during the
+    // search, and a big group tests thousands of lines.
+    struct Blocker {
+        const Pet* pet;
+        eng::Vec2 at;
+        float reach;
+    };
+    std::vector<Blocker> blockers;
+    if (world != nullptr) {
+        blockers.reserve(world->getAllBodies().size());
+        for (const eng::PhysicsBody* body : world->getAllBodies()) {
+            if (const auto* r = dynamic_cast<const Pet*>(body->getNode())) {
+                blockers.push_back(
+                    {r, r->getPosition(), kLineOfSightFactor * static_cast<float>(r->getRadius())});
+            }
+        }
+    }
+    const auto blocked = [&blockers](const Pet* p, const Pet* q) {
+        const eng::Vec2 a = p->getPosition(), b = q->getPosition();
+        const float left = std::min(a.x, b.x) - 1.f, right = std::max(a.x, b.x) + 1.f;
+        const float low = std::min(a.y, b.y) - 1.f, high = std::max(a.y, b.y) + 1.f;
+        return std::any_of(blockers.begin(), blockers.end(), [&](const Blocker& r) {
+            // A pet further from the segment's box than its reach cannot block.
+            if (r.at.x < left - r.reach || r.at.x > right + r.reach || r.at.y < low - r.reach ||
+                r.at.y > high + r.reach) {
+                return false;
+            }
+            return r.pet != p && r.pet != q &&
+                   countDistanceFromPointToLine(r.at, a, b) < static_cast<double>(r.reach);
+        });
+    };
+
     for (std::size_t i = 0; i < list.size(); ++i) {
         Pet* from = list[i];
         if (from == nullptr) {
@@ -272,10 +308,19 @@ std::vector<Pet*> GameplayLayer::tutSearchAllNearPoint(std::vector<Pet*> list) {
                 continue;
             }
             const eng::Vec2 b = q->getPosition();
-            const int d = static_cast<int>(std::hypot(b.x - a.x, b.y - a.y));
+            const float dx = b.x - a.x, dy = b.y - a.y;
+            // Clearly out of reach without the exact distance.
+            if (dx * dx + dy * dy > kFarSquared) {
+                continue;
+            }
+            const int d = static_cast<int>(std::hypot(dx, dy));
             if (d >= kNormalReach || q->getPetColor() != from->getPetColor() ||
-                sightBlocked(from, q, kLineOfSightFactor, false) ||
                 q->getPetState() != STATE_NORMAL) {
+                continue;
+            }
+            // A link already made from q's side needs no second look: passing the test
+            // again would add nothing.
+            if (contains(from->neighbours, q) || blocked(from, q)) {
                 continue;
             }
             addOnce(list, q);
