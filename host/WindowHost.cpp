@@ -3,6 +3,7 @@
 #include "frame/AppDelegate.h"
 
 #include "driver/GameState.h"
+#include "driver/Recorder.h"
 #include "driver/ScriptRunner.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -20,6 +21,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 namespace host {
@@ -284,14 +286,23 @@ int runWindowHost(const HostOptions& options) {
     WindowFrames frames(window, *renderer, options);
     int code = 0;
     driver::ScriptRunner runner(frames, options.scriptName);
+    std::unique_ptr<driver::Recorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = std::make_unique<driver::Recorder>(recordingHeader(options, drawable));
+        recorder->attach();
+        runner.setRecorder(recorder.get());
+    }
     driver::RunResult result = runner.run(options.script);
     if (!result.ok) {
         std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
         code = 1;
     }
     // After the script the player has the window, in real time, until it is closed
-    // (or for --frames more frames).
-    frames.runInRealTime();
+    // (or for --frames more frames). A recorded session keeps exact 1/60 s frames, so
+    // that it plays again the same.
+    if (!recorder) {
+        frames.runInRealTime();
+    }
     for (int framesRun = 0; code == 0 && !frames.quit();) {
         if (!frames.step()) {
             break;
@@ -303,6 +314,10 @@ int runWindowHost(const HostOptions& options) {
     }
 
     std::string error;
+    if (recorder && !recorder->write(options.recordFile, error)) {
+        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
+        code = 1;
+    }
     if (!options.stateOut.empty() && !driver::writeState(options.stateOut, error)) {
         std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
         code = 1;
