@@ -318,9 +318,9 @@ std::vector<Pet*> GameplayLayer::tutSearchAllNearPoint(std::vector<Pet*> list) {
                 q->getPetState() != STATE_NORMAL) {
                 continue;
             }
-            // A link already made from q's side needs no second look: passing the test
-            // again would add nothing.
-            if (contains(from->neighbours, q) || blocked(from, q)) {
+            // A link already made (from q's side) needs no second look: passing the
+            // test again would add nothing.
+            if ((contains(from->neighbours, q) && contains(list, q)) || blocked(from, q)) {
                 continue;
             }
             addOnce(list, q);
