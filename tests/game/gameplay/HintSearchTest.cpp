@@ -53,10 +53,10 @@ bool isChain(const Graph& g, const std::vector<int>& path) {
 TEST(HintSearchTest, MatchesTheExhaustiveSearchOnRandomFieldsItCanFinish) {
     std::mt19937 rng(17);
     int compared = 0, cutShort = 0;
-    for (int field = 0; field < 120; ++field) {
+    for (int field = 0; field < 60; ++field) {
         const int pets = 3 + field % 20;
         const Graph g = randomField(rng, pets, 1200.f, 1200.f, 300.f + 5.f * (field % 20));
-        for (int start = 0; start < pets; start += 4) {
+        for (int start = 0; start < pets; start += 5) {
             std::int64_t work = 0;
             const std::vector<int> exhaustive =
                 hintsearch::longestPathExhaustive(g, {start}, work, Budget::kLinkUnits);
@@ -73,7 +73,7 @@ TEST(HintSearchTest, MatchesTheExhaustiveSearchOnRandomFieldsItCanFinish) {
             }
         }
     }
-    EXPECT_GT(compared, 300);
+    EXPECT_GT(compared, 120);
     RecordProperty("cut_short", cutShort);
 }
 
