@@ -44,6 +44,9 @@ struct HostOptions {
     // comes back, as on a phone). Empty: nothing.
     std::function<void()> appBackground;
     std::function<void()> appForeground;
+    // The window's clock for frame deltas, in seconds (tests inject one); empty:
+    // the system's (see engine/core/FrameClock.h).
+    std::function<double()> windowClock;
 };
 
 // One line of a --touches script: "FRAME began|moved|ended|cancelled X Y".

@@ -58,8 +58,9 @@ public:
     WindowFrames(SDL_Window* window, eng::SdlRenderer& renderer, const HostOptions& options)
         : window_(window), renderer_(renderer), options_(options),
           now_(eng::FrameClock::systemClock()),
-          clock_(now_, eng::Director::getInstance()->getAnimationInterval()), frameStart_(now_()),
-          drawable_(renderer.outputSize()) {}
+          clock_(options.windowClock ? options.windowClock : now_,
+                 eng::Director::getInstance()->getAnimationInterval()),
+          frameStart_(now_()), drawable_(renderer.outputSize()) {}
 
     bool quit() const { return quit_; }
     // From now on frames advance by the time that passed.
