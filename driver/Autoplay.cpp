@@ -237,6 +237,9 @@ bool Autoplay::run(std::ostream& out) {
         if (report.won || !options_.fromMenu) {
             ++level;
         }
+        if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) {
+            break;
+        }
     }
     return ok;
 }
