@@ -237,6 +237,9 @@ bool Autoplay::run(std::ostream& out) {
         if (report.won || !options_.fromMenu) {
             ++level;
         }
+        if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) {
+            break;
+        }
     }
     return ok;
 }
@@ -350,17 +353,34 @@ bool Autoplay::makeMove(LevelReport& report) {
         int id;
         int around;
     };
+    // On a pet level a player goes for the animals the goals still ask for.
+    LevelManager* levels = LevelManager::getInstance();
+    const strMapData map = levels->getMapData();
+    const strCurrentData current = levels->getCurrentData();
+    bool wanted[kPetColorCount] = {};
+    if (map.mapType != 0) {
+        for (int i = 0; i < goalSlotsInUse(map); ++i) {
+            const int color = map.petColor[i];
+            if (color >= 0 && color < kPetColorCount && current.petCount[i] < map.neededColor[i]) {
+                wanted[color] = true;
+            }
+        }
+    }
+    constexpr int kWantedBonus = 3; // a wanted animal's chain beats a slightly longer other one
     std::vector<Start> starts;
     for (const eng::RefPtr<Pet>& pet : field->getPets()) {
         if (isAnimal(*pet) && !pet->getIsDelete() && pet->getPetState() == STATE_NORMAL) {
-            starts.push_back({pet->getId(), sameAnimalAround(*field, *pet)});
+            const int around = sameAnimalAround(*field, *pet);
+            const int color = static_cast<int>(pet->getPetColor());
+            const bool goal = color >= 0 && color < kPetColorCount && wanted[color] && around >= 2;
+            starts.push_back({pet->getId(), around + (goal ? kWantedBonus : 0)});
         }
     }
     std::stable_sort(starts.begin(), starts.end(),
                      [](const Start& a, const Start& b) { return a.around > b.around; });
     for (std::size_t i = 0; i < starts.size() && i < kStartsTried; ++i) {
         if (starts[i].around < 2) {
-            break;
+            break; // no chain of three from here on
         }
         if (tryChainFrom(starts[i].id, report)) {
             return true;

@@ -33,6 +33,7 @@ struct AutoplayOptions {
     bool fromMenu = false;          // reach each level through the menu, map and booster popup
     bool firstLevelStarted = false; // the first level was started already (--level)
     int maxFramesPerLevel = 60 * 60 * 20; // twenty minutes of play, then "timeout"
+    std::int64_t maxFrames = 0;           // stop after the level that reaches it (0: no limit)
 };
 
 struct LevelReport {

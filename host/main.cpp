@@ -112,6 +112,11 @@ int main(int argc, char** argv) {
                    "With --autoplay: how many levels to play one after another")
         ->check(CLI::PositiveNumber)
         ->needs(autoplayFlag);
+    app.add_option("--autoplay-frames", options.autoplayOptions.maxFrames,
+                   "With --autoplay: stop after the level during which N frames have run "
+                   "(216000: an hour of play)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(autoplayFlag);
     app.add_option("--autoplay-out", options.autoplayOut,
                    "With --autoplay: write the JSON lines to this file (default: standard output)")
         ->needs(autoplayFlag);

@@ -30,7 +30,8 @@ NAMES = ["pig", "panda", "dog", "squirrel", "penguin", "frog"]
 # ---------------------------------------------------------------- the model
 # Average length of the chain a player finds, by number of colours dealt.
 CHAIN = {3: 5.0, 4: 4.3, 5: 3.8, 6: 3.4}
-SECONDS_PER_MOVE = 4.0      # a timed level is limited by its clock alone: a move (find, drag, blast) takes ~4 s
+SECONDS_PER_MOVE = 3.0      # a timed level is limited by its clock alone: a move (find, drag, blast) takes ~3 s
+                            # (the autoplay bot, thinking a second a move, left 70-85 % of 4 s clocks)
 MAX_TIGHTNESS = 0.8         # the budget must leave a fifth to spare
 SUPPLY_USE = 0.7            # at most this share of a goal animal's supply may be asked for
 EASY = 0.5                  # a level that brings something new is no tighter than this
@@ -321,7 +322,9 @@ def build():
                 colors = max(4, colors - 1)
             pets = pets0 + dpets
             trap, traps = (trap0, traps0) if has_trap else (NO_TRAP, 0)
-            tight = min(0.75, t + bonus)
+            # pet goals on moves above 0.6 were never won by the autoplay bot
+            # (docs/balance.md): goal animals come in at random, so their supply runs late
+            tight = min(0.6 if kind == PETS and budget == MOVES else 0.75, t + bonus)
             # a level that shows something for the first time is an easy one
             new = {("colors", colors), ("trap", trap, traps if trap else 0)} - seen
             if new and any(x[0] == "colors" and x[1] > max(y[1] for y in seen if y[0] == "colors") or
