@@ -5,6 +5,8 @@
 #include "host/WindowHost.h"
 
 #include "frame/AppDelegate.h"
+#include "frame/AppSwitch.h"
+#include "frame/BackKey.h"
 #include "frame/StartHook.h"
 
 #include "driver/GameState.h"
@@ -103,6 +105,13 @@ int main(int argc, char** argv) {
                    "With --level: the pre-level boosters chosen, slots 0-3 joined by commas")
         ->type_name("LIST")
         ->needs(levelOption);
+    app.footer("Keys in a window:\n"
+               "  left mouse button     the finger (tap, drag across pets)\n"
+               "  Escape, mouse back    the Back key: pause / continue a level, close a popup,\n"
+               "                        leave the map for the menu, ask to quit on the menu\n"
+               "  F11                   fullscreen on / off\n"
+               "The window remembers its size and place in the data folder (window.json);\n"
+               "losing the focus or minimising it pauses the game and its music.");
     host::addDisplayOptions(app, options);
     host::SimulatedHostOptions simulated;
     std::string platformConfig;
@@ -151,7 +160,9 @@ int main(int argc, char** argv) {
             eng::Director::getInstance()->runWithScene(eng::Scene::create());
         }
     };
-    options.appBackground = [] { appDelegate()->enterBackground(); };
-    options.appForeground = [] { appDelegate()->enterForeground(); };
+    options.appBackground = [] { appswitch::toBackground(); };
+    options.appForeground = [] { appswitch::toForeground(); };
+    options.appBack = [] { backkey::press(); };
+    options.quitRequested = [] { return backkey::quitRequested(); };
     return options.headless ? host::runHeadless(options) : host::runWindowHost(options);
 }
