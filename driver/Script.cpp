@@ -303,6 +303,26 @@ const std::vector<CommandRow>& commandTable() {
         {"move", CommandKind::Move, parseTouch},
         {"up", CommandKind::Up, parseTouch},
         {"cancel", CommandKind::Cancel, parseTouch},
+        {"touch", CommandKind::Touch,
+         [](const Words& w, Command& c, std::string& e) {
+             static constexpr std::string_view kPhases[] = {"down", "move", "up", "cancel"};
+             if (!wantCount(w, 4, "touch down|move|up|cancel X Y", e)) {
+                 return false;
+             }
+             const auto* phase = std::find(std::begin(kPhases), std::end(kPhases), w[1].text);
+             if (phase == std::end(kPhases)) {
+                 e = "a touch is down, move, up or cancel";
+                 return false;
+             }
+             c.number = static_cast<int>(phase - std::begin(kPhases));
+             Point p;
+             if (!parseFloat(w[2].text, p.x) || !parseFloat(w[3].text, p.y)) {
+                 e = "expected \"touch PHASE X Y\" in design coordinates";
+                 return false;
+             }
+             c.points.push_back(p);
+             return true;
+         }},
         {"tap", CommandKind::Tap, parseTouch},
         {"drag", CommandKind::Drag,
          [](const Words& w, Command& c, std::string& e) {

@@ -14,6 +14,9 @@
 //   frames N                 step N frames of exactly 1/60 s
 //   down P | move P | up P | cancel P
 //                            one finger touches, moves, lifts, is cancelled (one frame)
+//   touch down|move|up|cancel X Y
+//                            queue one finger event for the next frame, running none
+//                            (recordings use it: several events can share a frame)
 //   tap P                    down, a frame, up, a frame
 //   drag P1 P2 ... Pn        down on P1, a move onto each further point, up on Pn,
 //                            each followed by one frame
@@ -89,6 +92,7 @@ enum class CommandKind {
     Screenshot,
     Key,
     Focus,
+    Touch,
 };
 
 // The keys a script can press.
@@ -102,7 +106,7 @@ struct Command {
     int line = 0;     // 1-based line of the script (0: made from the command line)
     std::string text; // the command as written, without its comment
 
-    int number = 0;            // frames N, until MAX, level N, scene N, cheat N
+    int number = 0;            // frames N, until MAX, level N, scene N, cheat N; touch: phase
     std::vector<Point> points; // touches and drags
     std::vector<SelectorStep> selector;
     std::string selectorText;      // press: as written

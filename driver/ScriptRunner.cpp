@@ -114,6 +114,15 @@ RunResult ScriptRunner::run(const Script& script) {
 }
 
 bool ScriptRunner::execute(const Command& c, std::string& reason) {
+    // The recorder hears the command first: a `level` takes effect at the next frame,
+    // and a replay must run it at the same frame.
+    if (recorder_ != nullptr) {
+        recorder_->note(c);
+    }
+    return perform(c, reason);
+}
+
+bool ScriptRunner::perform(const Command& c, std::string& reason) {
     switch (c.kind) {
     case CommandKind::Frames:
         return stepFrames(c.number, reason);
@@ -162,6 +171,14 @@ bool ScriptRunner::execute(const Command& c, std::string& reason) {
         return host_.key(c.key, reason) && stepFrames(1, reason);
     case CommandKind::Focus:
         return host_.focus(c.focusGained, reason) && stepFrames(1, reason);
+    case CommandKind::Touch: {
+        static constexpr eng::TouchPhase kPhases[] = {
+            eng::TouchPhase::Began, eng::TouchPhase::Moved, eng::TouchPhase::Ended,
+            eng::TouchPhase::Cancelled};
+        eng::Director::getInstance()->queueDesignTouch(kPhases[static_cast<std::size_t>(c.number)],
+                                                       0, {c.points.at(0).x, c.points.at(0).y});
+        return true;
+    }
     }
     reason = "unknown command";
     return false;

@@ -17,6 +17,7 @@
 // key) is a FrameHost call like the touches; recording a session is the reverse of
 // parsing, one Command per finger event.
 
+#include "driver/Recorder.h"
 #include "driver/Script.h"
 
 #include "engine/base/Geometry.h"
@@ -58,8 +59,12 @@ public:
     RunResult run(const Script& script);
     // Runs one command. False and `reason` when it fails.
     bool execute(const Command& command, std::string& reason);
+    // Commands that ran are told to `recorder` (null: none), so a recording of the
+    // session holds them.
+    void setRecorder(Recorder* recorder) { recorder_ = recorder; }
 
 private:
+    bool perform(const Command& command, std::string& reason);
     bool stepFrames(int count, std::string& reason);
     // A touch at `point` (resolved now), then one frame.
     bool touch(eng::TouchPhase phase, const Point& point, std::string& reason);
@@ -75,6 +80,7 @@ private:
 
     FrameHost& host_;
     std::string name_;
+    Recorder* recorder_ = nullptr;
 };
 
 } // namespace driver

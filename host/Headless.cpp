@@ -12,13 +12,17 @@
 #include "engine/services/FileUtils.h"
 #include "host/HostOptions.h"
 
+#include "driver/Autoplay.h"
 #include "driver/GameState.h"
+#include "driver/Recorder.h"
 #include "driver/ScriptRunner.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -155,7 +159,31 @@ private:
     std::unique_ptr<eng::SdlRenderer> offscreen_;
 };
 
+// The bot plays after the script; its JSON lines go to --autoplay-out or stdout.
+int runAutoplay(const HostOptions& options, driver::FrameHost& frameHost,
+                driver::ScriptRunner& runner) {
+    driver::Autoplay bot(frameHost, runner, options.autoplayOptions);
+    if (options.autoplayOut.empty()) {
+        return bot.run(std::cout) ? 0 : 1;
+    }
+    std::ofstream out(options.autoplayOut, std::ios::trunc);
+    if (!out) {
+        std::fprintf(stderr, "carrowdeen: cannot write %s\n", options.autoplayOut.c_str());
+        return 1;
+    }
+    return bot.run(out) ? 0 : 1;
+}
+
 } // namespace
+
+std::string recordingHeader(const HostOptions& options, eng::Size frameSize) {
+    const int w = static_cast<int>(frameSize.width);
+    const int h = static_cast<int>(frameSize.height);
+    return "# A session recorded by carrowdeen --record. Play it again with\n"
+           "#   carrowdeen --headless --window " +
+           std::to_string(w) + "x" + std::to_string(h) + options.replayFlags +
+           " --script THIS_FILE\n";
+}
 
 int runHeadless(const HostOptions& options) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
@@ -183,6 +211,12 @@ int runHeadless(const HostOptions& options) {
 
     int code = 0;
     driver::ScriptRunner runner(frameHost, options.scriptName);
+    std::unique_ptr<driver::Recorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = std::make_unique<driver::Recorder>(recordingHeader(options, options.frameSize));
+        recorder->attach();
+        runner.setRecorder(recorder.get());
+    }
     driver::RunResult result = runner.run(options.script);
     if (!result.ok) {
         if (frameHost.quit()) {
@@ -191,6 +225,10 @@ int runHeadless(const HostOptions& options) {
             std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
             code = 1;
         }
+    }
+
+    if (code == 0 && options.autoplay) {
+        code = runAutoplay(options, frameHost, runner);
     }
 
     std::size_t next = 0;
@@ -205,6 +243,10 @@ int runHeadless(const HostOptions& options) {
         options.appBackground(); // the game leaves as a closed window does
     }
     std::string error;
+    if (recorder && !recorder->write(options.recordFile, error)) {
+        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
+        code = 1;
+    }
     if (!options.stateOut.empty() && !driver::writeState(options.stateOut, error)) {
         std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
         code = 1;

@@ -2,6 +2,7 @@
 // What the command line asks of a host run. main() only parses the flags into this;
 // the headless host (Headless.cpp) and the window host run it.
 
+#include "driver/Autoplay.h"
 #include "driver/Script.h"
 
 #include "engine/base/Geometry.h"
@@ -27,6 +28,15 @@ struct HostOptions {
     // --frames frames; empty: none. A failing command ends the run with exit code 1.
     driver::Script script;
     std::string scriptName; // names the script in failure messages
+    // Headless: after the script, the autoplay bot plays (--autoplay), writing one JSON
+    // line per level to autoplayOut (empty: standard output).
+    // --record FILE: the session is written there as a script when the run ends;
+    // replayFlags are the flags a replay needs besides --window (seed, host flags).
+    std::string recordFile;
+    std::string replayFlags;
+    bool autoplay = false;
+    driver::AutoplayOptions autoplayOptions;
+    std::string autoplayOut;
 
     // Builds the first screen once the engine is configured, before the first frame.
     // The default shows an empty scene.
@@ -52,6 +62,9 @@ struct ScriptedTouch {
 // or one outside frames 1..`frames` is logged and skipped; '#' starts a comment line.
 std::vector<ScriptedTouch> parseTouchScript(const std::string& text, const std::string& path,
                                             int frames);
+
+// The first lines of a recording: how to replay it in a frame of `frameSize` pixels.
+std::string recordingHeader(const HostOptions& options, eng::Size frameSize);
 
 // Each returns the process exit code.
 int runHeadless(const HostOptions& options);

@@ -4,6 +4,7 @@
 #include "frame/AppDelegate.h"
 
 #include "driver/GameState.h"
+#include "driver/Recorder.h"
 #include "driver/ScriptRunner.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -24,6 +25,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 namespace host {
@@ -221,6 +223,12 @@ private:
         if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             eng::logf(kTag, "cannot %s fullscreen: %s", full ? "leave" : "go", SDL_GetError());
             return;
+        }
+        if (full && windowed_.width > 0) {
+            // Some window managers (and none at all) leave the window at the screen's
+            // size: it takes back its own.
+            SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
         }
         eng::logf(kTag, "%s", full ? "windowed" : "fullscreen");
         frameChanged();
@@ -484,6 +492,12 @@ int runWindowHost(const HostOptions& options) {
     eng::statedump::setSection(kDumpSection, [&frames] { return frames.dumpState(); });
     int code = 0;
     driver::ScriptRunner runner(frames, options.scriptName);
+    std::unique_ptr<driver::Recorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = std::make_unique<driver::Recorder>(recordingHeader(options, drawable));
+        recorder->attach();
+        runner.setRecorder(recorder.get());
+    }
     driver::RunResult result = runner.run(options.script);
     if (!result.ok) {
         if (frames.quit() && options.quitRequested && options.quitRequested()) {
@@ -494,8 +508,11 @@ int runWindowHost(const HostOptions& options) {
         }
     }
     // After the script the player has the window, in real time, until it is closed
-    // (or for --frames more frames).
-    frames.runInRealTime();
+    // (or for --frames more frames). A recorded session keeps exact 1/60 s frames, so
+    // that it plays again the same.
+    if (!recorder) {
+        frames.runInRealTime();
+    }
     for (int framesRun = 0; code == 0 && !frames.quit();) {
         if (!frames.step()) {
             break;
@@ -507,6 +524,10 @@ int runWindowHost(const HostOptions& options) {
     }
 
     std::string error;
+    if (recorder && !recorder->write(options.recordFile, error)) {
+        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
+        code = 1;
+    }
     if (!options.stateOut.empty() && !driver::writeState(options.stateOut, error)) {
         std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
         code = 1;

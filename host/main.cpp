@@ -7,6 +7,7 @@
 #include "frame/AppDelegate.h"
 #include "frame/AppSwitch.h"
 #include "frame/BackKey.h"
+#include "frame/GameManager.h"
 #include "frame/StartHook.h"
 
 #include "driver/GameState.h"
@@ -112,6 +113,24 @@ int main(int argc, char** argv) {
                "  F11                   fullscreen on / off\n"
                "The window remembers its size and place in the data folder (window.json);\n"
                "losing the focus or minimising it pauses the game and its music.");
+    CLI::Option* autoplayFlag =
+        app.add_flag("--autoplay", options.autoplay,
+                     "Headless: a bot plays (from --level N, else from the menu) and writes one "
+                     "JSON line per level played");
+    app.add_option("--autoplay-levels", options.autoplayOptions.levels,
+                   "With --autoplay: how many levels to play one after another")
+        ->check(CLI::PositiveNumber)
+        ->needs(autoplayFlag);
+    app.add_option("--autoplay-out", options.autoplayOut,
+                   "With --autoplay: write the JSON lines to this file (default: standard output)")
+        ->needs(autoplayFlag);
+    app.add_option("--record", options.recordFile,
+                   "Write everything the player does (touches, script commands; host events as "
+                   "comments) as a script to FILE when the run ends; --script FILE plays it again");
+    long seed = 0;
+    app.add_option("--seed", seed,
+                   "Start the gameplay's random draws from this seed (default 0, the sequence "
+                   "every run plays)");
     host::addDisplayOptions(app, options);
     host::SimulatedHostOptions simulated;
     std::string platformConfig;
@@ -141,6 +160,31 @@ int main(int argc, char** argv) {
         }
         options.script.commands.push_back(std::move(*start));
     }
+    if (options.autoplay) {
+        if (!options.headless) {
+            std::fprintf(stderr, "carrowdeen: --autoplay runs headless only (add --headless)\n");
+            return 2;
+        }
+        options.autoplayOptions.seed = static_cast<int>(seed);
+        options.autoplayOptions.fromMenu = level.empty();
+        if (!level.empty()) {
+            options.autoplayOptions.firstLevel = options.script.commands.front().number;
+            options.autoplayOptions.firstLevelStarted = true;
+        }
+    }
+    if (!options.recordFile.empty()) {
+        if (seed != 0) {
+            options.replayFlags += " --seed " + std::to_string(seed);
+        }
+        if (simulated.ads == host::AdFill::NoFill) {
+            options.replayFlags += " --ads nofill";
+        }
+        if (simulated.store == host::StoreOutcome::Fail) {
+            options.replayFlags += " --store fail";
+        } else if (simulated.store == host::StoreOutcome::Cancel) {
+            options.replayFlags += " --store cancel";
+        }
+    }
     options.scriptName = scriptFile.empty() ? "command line" : scriptFile;
     if (!scriptFile.empty() && !host::loadScript(scriptFile, options.script)) {
         return 2;
@@ -153,8 +197,11 @@ int main(int argc, char** argv) {
     // ready (launch), which runs the game's start-up and shows the main menu.
     carrowdeen_app_init();
     driver::registerStateSections();
-    options.appStart = [] {
+    options.appStart = [seed] {
         appDelegate()->launch();
+        if (seed != 0) {
+            GameManager::seedGameplayRandom(seed);
+        }
         // A build whose main menu is not in the game yet still runs its frames.
         if (eng::Director::getInstance()->getRunningScene() == nullptr) {
             eng::Director::getInstance()->runWithScene(eng::Scene::create());

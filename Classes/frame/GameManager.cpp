@@ -14,6 +14,10 @@ GameManager::GameManager() {
     srand48(0);
 }
 
+void GameManager::seedGameplayRandom(long seed) {
+    srand48(seed);
+}
+
 void GameManager::runSceneWithID(int id) {
     const int before = currentSceneId;
     previousSceneId = currentSceneId;

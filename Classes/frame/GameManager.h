@@ -25,6 +25,10 @@ public:
     bool setBackgroundPlaying(bool pause);
     int getBackgroundAudioId() const { return backgroundAudioId; }
 
+    // Starts the gameplay draws over from `seed` (0 is the sequence every run plays).
+    // For tools that vary the game, such as the autoplay bot's --seed.
+    static void seedGameplayRandom(long seed);
+
     // The scene id shown before the last switch request.
     int previousSceneId = 3;
     // A background track started by playBackground and not stopped since.

@@ -1,6 +1,8 @@
 #include "frame/SceneTable.h"
 
 #include "gameplay/GameplayScene.h"
+#include "screens/MenuScene.h"
+#include "screens/SelectLevelScene.h"
 
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
@@ -17,6 +19,8 @@ using Table = std::array<Factory, kSceneCount>;
 Table gameTable() {
     Table t;
     // t[0]: main menu, t[1]: level map, t[2]: a level in play.
+    t[0] = [] { return static_cast<eng::Scene*>(MenuScene::create()); };
+    t[1] = [] { return static_cast<eng::Scene*>(SelectLevelScene::create()); };
     t[2] = [] { return static_cast<eng::Scene*>(GameplayScene::create()); };
     return t;
 }

@@ -30,7 +30,10 @@ std::vector<std::string> IAPInventory::productIds() {
 }
 
 template <class F> F IAPInventory::Pending<F>::take() const {
-    if (hasRequester && requester.expired()) {
+    if (!callback) {
+        return F{};
+    }
+    if (requester.expired()) {
         eng::logf("iap", "the requester of this store answer is gone; its callback is skipped");
         return F{};
     }
@@ -48,11 +51,8 @@ void IAPInventory::setOwned(const std::string& productId, bool owned) {
     item.owned = owned;
 }
 
-void IAPInventory::queryInventory(QueryCallback done, const IAPRequester* requester) {
-    queryCallback = Pending<QueryCallback>{std::move(done), {}, requester != nullptr};
-    if (requester) {
-        queryCallback.requester = requester->alive_;
-    }
+void IAPInventory::queryInventory(QueryCallback done, const IAPRequester& requester) {
+    queryCallback = Pending<QueryCallback>{std::move(done), requester.alive_};
     std::vector<std::string> ids;
     ids.reserve(skus.size());
     for (const auto& [id, item] : skus) {
@@ -62,14 +62,11 @@ void IAPInventory::queryInventory(QueryCallback done, const IAPRequester* reques
 }
 
 void IAPInventory::purchaseItem(const std::string& productId, bool consumable,
-                                PurchaseCallback done, const IAPRequester* requester) {
+                                PurchaseCallback done, const IAPRequester& requester) {
     if (!consumable) {
         setOwned(productId, true);
     }
-    purchaseCallback = Pending<PurchaseCallback>{std::move(done), {}, requester != nullptr};
-    if (requester) {
-        purchaseCallback.requester = requester->alive_;
-    }
+    purchaseCallback = Pending<PurchaseCallback>{std::move(done), requester.alive_};
     NativeUtils::purchaseIAPItem(productId, consumable);
 }
 

@@ -3,12 +3,12 @@
 // host's query / purchase / consume calls, and the host's answers handed to the
 // one callback the last requester left.
 //
-// A requester that may go away before the answer arrives (the coin shop popup,
-// when the player leaves the screen) passes its IAPRequester with the request.
-// The requester holds the IAPRequester as a member, so destroying the requester
-// withdraws its callbacks: a later answer still updates the table but no longer
-// reaches the callback. A request made without an IAPRequester keeps its
-// callback until the next request of the same kind replaces it.
+// Every query and purchase names its requester: the IAPRequester that the object
+// making the request (the coin shop popup) holds as a member. Destroying the
+// requester withdraws its callbacks, so an answer that arrives after the player
+// has left the screen still updates the table but no longer reaches the popup.
+// Otherwise a callback stays stored until the next request of the same kind
+// replaces it.
 
 #include "platform/SkuItem.h"
 
@@ -41,11 +41,11 @@ public:
 
     // Sends the identifiers of every known product, ascending, to the host
     // ("queryIAPItems", with true); `done` runs when the host has answered.
-    void queryInventory(QueryCallback done, const IAPRequester* requester = nullptr);
+    void queryInventory(QueryCallback done, const IAPRequester& requester);
     // Asks the host to buy a product ("purchaseIAPItem"). A non-consumable
     // product is marked owned at once. `done` receives the host's outcome.
     void purchaseItem(const std::string& productId, bool consumable, PurchaseCallback done,
-                      const IAPRequester* requester = nullptr);
+                      const IAPRequester& requester);
     // Marks the product not owned at once and asks the host to consume it.
     void consumeItem(const std::string& productId);
 
@@ -65,11 +65,10 @@ private:
     IAPInventory();
     static IAPInventory* _instance;
 
-    // A stored callback and, when one was given, its requester's lifetime.
+    // A stored callback and its requester's lifetime.
     template <class F> struct Pending {
         F callback;
         std::weak_ptr<char> requester;
-        bool hasRequester = false;
         // The callback to run now, or an empty one when its requester is gone.
         F take() const;
     };

@@ -236,6 +236,9 @@ void Director::deliverTouches() {
     events.swap(queued_);      // touches queued by handlers wait for the next frame
     queued_.swap(spareQueue_); // and go into storage kept from an earlier frame
     for (const QueuedTouch& e : events) {
+        if (touchObserver_ != nullptr) {
+            touchObserver_(touchObserverContext_, e.phase, e.id, e.design, totalFrames_);
+        }
         auto it = std::find_if(active_.begin(), active_.end(),
                                [&](const RefPtr<Touch>& t) { return t->getId() == e.id; });
         RefPtr<Touch> touch;

@@ -120,6 +120,15 @@ public:
     void queueDesignTouch(TouchPhase phase, int id, Vec2 design);
     // Touch events handed to the dispatcher so far (shown in the state dump).
     uint64_t getTouchesDelivered() const { return touchesDelivered_; }
+    // Told of every touch event as the input step takes it from the queue, before it is
+    // dispatched (phase, finger id, design point, frames completed before this one).
+    // For recording a session; null (the default) costs nothing.
+    using TouchObserver = void (*)(void* context, TouchPhase phase, int id, Vec2 design,
+                                   uint64_t frame);
+    void setTouchObserver(TouchObserver observer, void* context) {
+        touchObserver_ = observer;
+        touchObserverContext_ = context;
+    }
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actions_.get(); }
@@ -151,6 +160,8 @@ private:
     bool animating_ = true;
     uint64_t totalFrames_ = 0;
     uint64_t touchesDelivered_ = 0;
+    TouchObserver touchObserver_ = nullptr;
+    void* touchObserverContext_ = nullptr;
     uint64_t frameLogMark_ = 0;
 
     struct QueuedTouch {

@@ -135,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"CheatWithoutValue", "cheat coins\n", 1, "cheat coins N"},
         Malformed{"PowerPastFull", "cheat power 62\n", 1, "61"},
         Malformed{"GoalsWithValue", "cheat goals 3\n", 1, "cheat goals"},
-        Malformed{"DumpWithoutFile", "dump\n", 1, "dump FILE"}),
+        Malformed{"DumpWithoutFile", "dump\n", 1, "dump FILE"},
+        Malformed{"TouchOfNoPhase", "touch press 1 2\n", 1, "down, move, up or cancel"},
+        Malformed{"TouchOnAPet", "touch down pet 3\n", 1, "touch PHASE X Y"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptParse, NulByteInsideALineIsMalformed) {

@@ -49,7 +49,7 @@ TEST(Headless, RunsTheFramesAndWritesTheState) {
     ASSERT_FALSE(state.is_discarded()) << "state is not JSON";
     EXPECT_EQ(state["frames"], 120);
     const auto& scene = state["scene"];
-    EXPECT_EQ(scene["type"], "Scene");
+    EXPECT_EQ(scene["type"], "MenuScene"); // the game opens on the main menu
     EXPECT_EQ(scene["tag"], -1);
     EXPECT_EQ(scene["visible"], true);
     EXPECT_EQ(scene["position"], nlohmann::json::array({0.0, 0.0}));

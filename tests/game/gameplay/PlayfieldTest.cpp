@@ -412,7 +412,8 @@ TEST_F(PlayfieldTest, SkippingALostLevelStartsTheNextOneAndGoesToTheMap) {
     levels()->countUpScore(40);
     eng::NotificationCenter::getInstance()->postNotification("saveme_skip");
     EXPECT_EQ(levels()->getCurrMapId(), 5);
-    EXPECT_TRUE(levels()->isLevelAdvanced);
+    // The map is built at once and takes the advance over (its marker walks on).
+    EXPECT_EQ(GameManager::getInstance()->getCurrentSceneId(), 1);
     EXPECT_TRUE(levels()->getIsShowPopItem());
     EXPECT_EQ(levels()->getTempLevel(), 5);
     EXPECT_EQ(levels()->getSaveData().highScore[4], 40);

@@ -62,13 +62,14 @@ TEST(HeadlessHostRun, StartUpPreloadsTheThreeConfiguredAdsInOrder) {
         EXPECT_EQ(calls[i].at("args"), nlohmann::json::array({expected[i][1]}));
         EXPECT_EQ(calls[i].at("reached"), true);
     }
-    // Within the 60 frames all three ads have loaded.
+    // Within the 60 frames all three ads have loaded; the main menu shows the banner,
+    // which makes an impression once it is there.
     std::vector<std::string> events;
     for (const auto& e : host.at("events")) {
         events.push_back(e.at("event"));
     }
-    EXPECT_EQ(events, (std::vector<std::string>{"nativeAdLoaded", "nativeAdLoaded",
-                                                "nativeRewardedVideoAdLoaded"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"nativeAdLoaded", "nativeAdImpression",
+                                                "nativeAdLoaded", "nativeRewardedVideoAdLoaded"}));
     EXPECT_EQ(host.at("ads").at("rewardLoaded"), true);
 }
 

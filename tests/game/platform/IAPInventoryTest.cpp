@@ -28,6 +28,7 @@ protected:
     }
     IAPInventory* iap() { return IAPInventory::getInstance(); }
     std::unique_ptr<testsupport::RecordingHost> host;
+    IAPRequester requester; // a requester that outlives every answer
 };
 
 TEST_F(IAPInventoryTest, StartsWithTheFourCoinPackages) {
@@ -48,7 +49,7 @@ TEST_F(IAPInventoryTest, GetSkuOfAnUnknownIdentifierAddsNothing) {
 
 TEST_F(IAPInventoryTest, QueryAnswerForANewProductExtendsTheNextQuery) {
     int answered = 0;
-    iap()->queryInventory([&] { ++answered; });
+    iap()->queryInventory([&] { ++answered; }, requester);
     ASSERT_EQ(host->callsOf("queryIAPItems").size(), 1u);
     const auto first = host->callsOf("queryIAPItems")[0];
     EXPECT_EQ(first.classPath, "com/carrowdeen/fable/NativeUtils");
@@ -65,7 +66,7 @@ TEST_F(IAPInventoryTest, QueryAnswerForANewProductExtendsTheNextQuery) {
     EXPECT_EQ(iap()->getSku(kCoin2), (SkuItem{kCoin2, "Heap of coins", "$1.99", true}));
     EXPECT_EQ(iap()->getSku(extra), (SkuItem{extra, "Handful", "$0.49", false}));
 
-    iap()->queryInventory([] {});
+    iap()->queryInventory([] {}, requester);
     const auto second = host->callsOf("queryIAPItems").at(1);
     EXPECT_EQ(second.args[0], nlohmann::json::array({extra, kCoin1, kCoin2, kCoin3, kCoin4}));
     EXPECT_EQ(second.args[1], true);
@@ -73,7 +74,7 @@ TEST_F(IAPInventoryTest, QueryAnswerForANewProductExtendsTheNextQuery) {
 
 TEST_F(IAPInventoryTest, AnEmptyAnswerStoresNothingAndStillCallsBack) {
     int answered = 0;
-    iap()->queryInventory([&] { ++answered; });
+    iap()->queryInventory([&] { ++answered; }, requester);
     HostCallbacks::nativeQueryIAPItems({}, {}, {}, {});
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(iap()->getSkus().size(), 4u);
@@ -81,7 +82,7 @@ TEST_F(IAPInventoryTest, AnEmptyAnswerStoresNothingAndStillCallsBack) {
 
 TEST_F(IAPInventoryTest, ShortDetailArraysAreReadOnlyAsFarAsTheyGo) {
     int answered = 0;
-    iap()->queryInventory([&] { ++answered; });
+    iap()->queryInventory([&] { ++answered; }, requester);
     // Four identifiers, but only two owned flags and three texts of one kind.
     HostCallbacks::nativeQueryIAPItems({kCoin1, kCoin2, kCoin3, kCoin4}, {"a", "b", "c"},
                                        {"A", "B", "C", "D"}, {true, true});
@@ -106,8 +107,9 @@ TEST_F(IAPInventoryTest, PurchaseOutcomeReachesTheCallbackAndFailureClearsOwned)
     ASSERT_TRUE(iap()->getSku(kCoin3).owned);
 
     std::vector<std::pair<std::string, bool>> outcomes;
-    iap()->purchaseItem(kCoin3, true,
-                        [&](const std::string& id, bool ok) { outcomes.emplace_back(id, ok); });
+    iap()->purchaseItem(
+        kCoin3, true, [&](const std::string& id, bool ok) { outcomes.emplace_back(id, ok); },
+        requester);
     // Consumable: the table is left as it is until the host answers.
     EXPECT_TRUE(iap()->getSku(kCoin3).owned);
     const auto buy = host->callsOf("purchaseIAPItem").at(0);
@@ -123,7 +125,7 @@ TEST_F(IAPInventoryTest, PurchaseOutcomeReachesTheCallbackAndFailureClearsOwned)
 }
 
 TEST_F(IAPInventoryTest, NonConsumablePurchaseMarksOwnedAtOnce) {
-    iap()->purchaseItem("com.example.noads", false, nullptr);
+    iap()->purchaseItem("com.example.noads", false, nullptr, requester);
     EXPECT_TRUE(iap()->getSku("com.example.noads").owned);
     EXPECT_EQ(host->callsOf("purchaseIAPItem").at(0).args,
               nlohmann::json::array({"com.example.noads", false}));
@@ -146,9 +148,9 @@ TEST_F(IAPInventoryTest, AnswersDoNotReachARequesterThatIsGone) {
     int purchased = 0;
     {
         IAPRequester shop; // the coin shop popup's member
-        iap()->queryInventory([&] { ++queried; }, &shop);
+        iap()->queryInventory([&] { ++queried; }, shop);
         iap()->purchaseItem(
-            kCoin1, true, [&](const std::string&, bool) { ++purchased; }, &shop);
+            kCoin1, true, [&](const std::string&, bool) { ++purchased; }, shop);
     } // the player left the screen
     HostCallbacks::nativeQueryIAPItems({kCoin2}, {"p"}, {"t"}, {true});
     HostCallbacks::nativePurchaseItem(kCoin1, false);
@@ -160,7 +162,7 @@ TEST_F(IAPInventoryTest, AnswersDoNotReachARequesterThatIsGone) {
 
     // A new requester's request is answered again.
     IAPRequester next;
-    iap()->queryInventory([&] { ++queried; }, &next);
+    iap()->queryInventory([&] { ++queried; }, next);
     HostCallbacks::nativeQueryIAPItems({}, {}, {}, {});
     EXPECT_EQ(queried, 1);
     next.withdraw();
@@ -170,22 +172,28 @@ TEST_F(IAPInventoryTest, AnswersDoNotReachARequesterThatIsGone) {
 
 TEST_F(IAPInventoryTest, ASecondRequestTakesOverTheAnswer) {
     std::vector<std::string> who;
-    iap()->queryInventory([&] { who.push_back("first"); });
-    iap()->queryInventory([&] { who.push_back("second"); });
+    iap()->queryInventory([&] { who.push_back("first"); }, requester);
+    iap()->queryInventory([&] { who.push_back("second"); }, requester);
     HostCallbacks::nativeQueryIAPItems({}, {}, {}, {});
     EXPECT_EQ(who, (std::vector<std::string>{"second"}));
 }
 
 TEST_F(IAPInventoryTest, ACallbackMayMakeTheNextRequest) {
     int purchases = 0;
-    iap()->purchaseItem(kCoin1, true, [&](const std::string&, bool) {
-        ++purchases;
-        // Replaces the callback that is running.
-        iap()->purchaseItem(kCoin2, true, [&](const std::string& id, bool) {
-            EXPECT_EQ(id, kCoin2);
+    iap()->purchaseItem(
+        kCoin1, true,
+        [&](const std::string&, bool) {
             ++purchases;
-        });
-    });
+            // Replaces the callback that is running.
+            iap()->purchaseItem(
+                kCoin2, true,
+                [&](const std::string& id, bool) {
+                    EXPECT_EQ(id, kCoin2);
+                    ++purchases;
+                },
+                requester);
+        },
+        requester);
     HostCallbacks::nativePurchaseItem(kCoin1, true);
     HostCallbacks::nativePurchaseItem(kCoin2, true);
     EXPECT_EQ(purchases, 2);

@@ -238,8 +238,9 @@ TEST_F(SimulatedHostTest, BannerAndInterstitial) {
 TEST_F(SimulatedHostTest, StoreAnswersQueriesAndPurchases) {
     start();
     IAPInventory* iap = IAPInventory::getInstance();
+    IAPRequester shop;
     int answers = 0;
-    iap->queryInventory([&] { ++answers; });
+    iap->queryInventory([&] { ++answers; }, shop);
     step(SimulatedHost::kStoreFrames - 1);
     EXPECT_EQ(answers, 0);
     step(1);
@@ -249,17 +250,17 @@ TEST_F(SimulatedHostTest, StoreAnswersQueriesAndPurchases) {
     EXPECT_FALSE(iap->getSku(kCoin1).owned);
 
     std::vector<std::pair<std::string, bool>> outcomes;
-    iap->purchaseItem(kCoin1, true,
-                      [&](const std::string& id, bool ok) { outcomes.emplace_back(id, ok); });
+    iap->purchaseItem(
+        kCoin1, true, [&](const std::string& id, bool ok) { outcomes.emplace_back(id, ok); }, shop);
     step(SimulatedHost::kStoreFrames);
     EXPECT_EQ(outcomes, (std::vector<std::pair<std::string, bool>>{{kCoin1, true}}));
 
     // Bought and not consumed: the next query reports it owned, until consumed.
-    iap->queryInventory([] {});
+    iap->queryInventory([] {}, shop);
     step(SimulatedHost::kStoreFrames);
     EXPECT_TRUE(iap->getSku(kCoin1).owned);
     iap->consumeItem(kCoin1);
-    iap->queryInventory([] {});
+    iap->queryInventory([] {}, shop);
     step(SimulatedHost::kStoreFrames);
     EXPECT_FALSE(iap->getSku(kCoin1).owned);
     EXPECT_EQ(section().at("store").at("owned"), nlohmann::json::array());
@@ -270,8 +271,9 @@ TEST_F(SimulatedHostTest, FailedAndCancelledPurchasesReportFailure) {
         testsupport::resetEngine(dataDir().str());
         start(AdFill::Fill, outcome);
         std::vector<bool> results;
+        IAPRequester shop;
         IAPInventory::getInstance()->purchaseItem(
-            kCoin1, true, [&](const std::string&, bool ok) { results.push_back(ok); });
+            kCoin1, true, [&](const std::string&, bool ok) { results.push_back(ok); }, shop);
         step(SimulatedHost::kStoreFrames);
         EXPECT_EQ(results, std::vector<bool>{false});
         const auto events = section().at("events");

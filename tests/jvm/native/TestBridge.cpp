@@ -81,6 +81,12 @@ void observeNotifications() {
     }
 }
 
+// The requester of the test's ordinary requests: it lives for the whole run.
+const IAPRequester& testRequester() {
+    static const IAPRequester requester;
+    return requester;
+}
+
 } // namespace
 
 // The JVM looks JNI_OnLoad up through this library's handle, which would find
@@ -153,29 +159,30 @@ ENG_JNI_EXPORT jni::Boolean TEST_BRIDGE(isRewardLoaded)(jni::Env, jni::Object) {
 }
 
 ENG_JNI_EXPORT void TEST_BRIDGE(queryInventory)(jni::Env, jni::Object) {
-    IAPInventory::getInstance()->queryInventory([] { note("queryDone"); });
+    IAPInventory::getInstance()->queryInventory([] { note("queryDone"); }, testRequester());
 }
 
 ENG_JNI_EXPORT void TEST_BRIDGE(queryMany)(jni::Env, jni::Object, jni::Int n) {
     for (jni::Int i = 0; i < n; ++i) {
-        IAPInventory::getInstance()->queryInventory(nullptr);
+        IAPInventory::getInstance()->queryInventory(nullptr, testRequester());
     }
 }
 
 ENG_JNI_EXPORT void TEST_BRIDGE(queryFromGoneRequester)(jni::Env, jni::Object) {
     auto requester = std::make_unique<IAPRequester>();
-    IAPInventory::getInstance()->queryInventory([] { note("queryDone"); }, requester.get());
+    IAPInventory::getInstance()->queryInventory([] { note("queryDone"); }, *requester);
     IAPInventory::getInstance()->purchaseItem(
         IAPInventory::productIds().at(0), true,
         [](const std::string& id, bool ok) { note("purchase:" + id + ":" + (ok ? "1" : "0")); },
-        requester.get());
+        *requester);
 }
 
 ENG_JNI_EXPORT void TEST_BRIDGE(purchase)(jni::Env env, jni::Object, jni::Object productId,
                                           jni::Boolean consumable) {
     IAPInventory::getInstance()->purchaseItem(
         jni::toString(env, productId), consumable != 0,
-        [](const std::string& id, bool ok) { note("purchase:" + id + ":" + (ok ? "1" : "0")); });
+        [](const std::string& id, bool ok) { note("purchase:" + id + ":" + (ok ? "1" : "0")); },
+        testRequester());
 }
 
 ENG_JNI_EXPORT void TEST_BRIDGE(consume)(jni::Env env, jni::Object, jni::Object productId) {

@@ -1,0 +1,158 @@
+#pragma once
+// The level map's layer: one tall landscape of ten picture tiles scrolling under a
+// fixed top bar (star total over 300, coins, coin shop, back, music, sound effects).
+// The level buttons and the gift boxes stand on the landscape at the places given
+// by "map.xml"; a penguin hops above the current level.
+//
+// Arrival: the map is scrolled so the current level is centred (never past the
+// landscape's bottom or top). After the player has moved on from a result
+// (isLevelAdvanced), the penguin walks for a second from the previous level's button
+// to the current one, and the flag is cleared. A current level of 99 or more is
+// shown on the first button.
+//
+// Scrolling: a drag moves the landscape with the finger; lifting the finger lets it
+// glide on at the last move's speed, slowing by 2 points every frame until it stops.
+// A move is applied only while the landscape's offset stays within (2048 - height, 0);
+// below the window's own limit (window height - landscape height) it is held there.
+//
+// A tap on an open level stores it as the temporary level and asks for the booster
+// popup ("show_popup_item"), which starts the level.
+//
+// Gift boxes and rewarded videos: the layer is the advertising listener while the map
+// is shown. Every box is visible exactly while a rewarded video is ready and wobbles
+// with its own pause. A tap released on a box hides the boxes and plays the video;
+// when it closes after granting its reward, a coin shower runs and, when it ends
+// ("notifi_showeffectdone" without an object), 200 coins are added. A close without
+// the reward grants nothing. Every video close asks for the next video.
+//
+// A "map.xml" that lacks entries: buttons and gifts whose entries are missing are
+// skipped (one log line); without the previous level's button the penguin starts on
+// the current one; without the current level's button the scroll stays at 0 and the
+// penguin is hidden.
+
+#include "platform/AdmobListener.h"
+#include "screens/EventItemLv.h"
+#include "screens/ItemLevel.h"
+
+#include "engine/armature/Armature.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Value.h"
+#include "engine/input/TouchListener.h"
+#include "engine/label/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/ImageButton.h"
+#include "engine/ui/Menu.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+class SelectLevelLayer : public eng::Layer, public EventItemLv, public AdmobListener {
+public:
+    static SelectLevelLayer* create();
+    using eng::Layer::init;
+    bool init() override;
+    SelectLevelLayer();
+    ~SelectLevelLayer() override;
+
+    void onSeleted(eng::Ref* sender);
+    void createBackground();
+    void loadMap();
+    ItemLevel* itemForTag(int tag) const;
+    eng::Node* giftForTag(int tag) const;
+    eng::ImageButton* createGift();
+    void onGiftSelected(eng::Ref* sender, eng::TouchEventType type);
+
+    void onUpdateMoney(eng::Ref* sender);
+    void onShowEffectDone(eng::Ref* sender);
+
+    void onEnterTransitionDidFinish() {}
+    void update(float dt) override;
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+
+    void onItemSelected(int level) override;
+
+    void onRewarded() override;
+    void onRewardedVideoAdClosed() override;
+    void onRewardedVideoAdFailedToLoad() override {}
+    void onRewardedVideoAdLoaded() override;
+    void onRewardedVideoAdOpened() override {}
+    void onRewardedVideoStarted() override {}
+    void onRewardedVideoAdLeftApplication() override {}
+    void onAdClosed(const std::string&) override {}
+    void onAdFailedToLoad(const std::string&) override {}
+    void onAdLeftApplication(const std::string&) override {}
+    void onAdOpened(const std::string&) override {}
+    void onAdLoaded(const std::string& identifier) override;
+    void onAdClicked(const std::string&) override {}
+    void onAdImpression(const std::string&) override {}
+
+    // ---- for the screen's tests and the state dump ----
+    // The "map" section of the state dump (see docs/scripting.md).
+    nlohmann::json dumpJson() const;
+    eng::Node* getMapNode() const { return mapNode.get(); }
+    float getMapHeight() const { return mapHeight; }
+    eng::Menu* getMenu() const { return menu.get(); }
+    const std::vector<eng::RefPtr<ItemLevel>>& getLevelItems() const { return levelItems; }
+    const std::vector<eng::RefPtr<eng::ImageButton>>& getGifts() const { return gifts; }
+    // The penguin above the current level (its node moves; the armature inside hops).
+    eng::Node* getMarker() const { return marker; }
+    eng::Vec2 getDragDelta() const { return dragDelta; }
+    bool isGliding() const { return gliding; }
+    eng::Node* getVideoGift() const { return videoGift; }
+    bool isRewarded() const { return rewarded; }
+
+    // Child tags of the layer and of the top-bar menu.
+    static constexpr int kTagCoinLabel = 103;
+    static constexpr int kTagStarLabel = 104;
+    static constexpr int kTagShop = 4;
+    static constexpr int kTagBack = 5;
+    static constexpr int kTagEffects = 6;
+    static constexpr int kTagMusic = 7;
+
+    static constexpr int kTileCount = 10;
+    static constexpr int kTileImages = 6;
+    static constexpr int kMaxStars = 300;
+    // The drag band's lower bound uses the design height, the clamp the window's.
+    static constexpr float kDesignHeight = 2048.f;
+    static constexpr float kGlideSlowdown = 2.f;
+    // The penguin stands this far above its button, walks for a second and hops
+    // 100 points once a second.
+    static constexpr float kMarkerRise = 200.f;
+    static constexpr float kMarkerWalkSeconds = 1.f;
+    static constexpr float kMarkerHopSeconds = 1.f;
+    static constexpr float kMarkerHopHeight = 100.f;
+    static constexpr float kMarkerScale = 0.75f;
+    static constexpr int kRewardCoins = 200;
+
+    std::string typeName() const override { return "SelectLevelLayer"; }
+
+private:
+    // The band and clamp shared by a drag and the glide; true when `y` was inside
+    // the band and applied.
+    bool scrollTo(float y);
+    void setGiftsVisible(bool visible);
+    void showCoins();
+    void placeMarker();
+
+    eng::RefPtr<eng::Node> mapNode;
+    eng::Vec2 touchStart;
+    eng::Vec2 dragDelta;
+    eng::RefPtr<eng::Menu> menu;
+    std::vector<eng::RefPtr<ItemLevel>> levelItems;
+    float mapHeight = 0.f;
+    bool gliding = false;
+    eng::ValueMap mapData;
+    std::vector<eng::RefPtr<eng::ImageButton>> gifts;
+    eng::Node* videoGift = nullptr; // one of gifts, or null
+    bool rewarded = false;
+
+    eng::RefPtr<eng::TouchListener> touchListener;
+    eng::Node* marker = nullptr;     // child of mapNode
+    eng::Label* coinLabel = nullptr; // child
+    int shownCoins = -1;             // the coin count the label shows
+};

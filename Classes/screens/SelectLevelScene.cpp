@@ -1,0 +1,84 @@
+#include "screens/SelectLevelScene.h"
+
+#include "data/LevelManager.h"
+#include "frame/GameManager.h"
+#include "hud/PopupManager.h"
+#include "platform/AdmobHelper.h"
+#include "screens/SoundSwitches.h"
+
+#include "engine/actions/Actions.h"
+
+namespace {
+
+constexpr const char* kShowShop = "show_shop";
+constexpr const char* kHideShop = "hide_shop";
+constexpr const char* kShowPopupItem = "show_popup_item";
+constexpr const char* kHidePopupItem = "hide_popup_item";
+
+} // namespace
+
+SelectLevelScene* SelectLevelScene::create() {
+    return eng::createAutoreleased<SelectLevelScene>();
+}
+
+SelectLevelScene::SelectLevelScene() {
+    PopupManager* popups = PopupManager::getInstance();
+    popups->addListener(this, &SelectLevelScene::showShop, kShowShop);
+    popups->addListener(this, &SelectLevelScene::hideShop, kHideShop);
+    popups->addListener(this, &SelectLevelScene::showSelectItem, kShowPopupItem);
+    popups->addListener(this, &SelectLevelScene::hideSelectItem, kHidePopupItem);
+}
+
+SelectLevelScene::~SelectLevelScene() {
+    PopupManager* popups = PopupManager::getInstance();
+    for (const char* name : {kShowShop, kHideShop, kShowPopupItem, kHidePopupItem}) {
+        popups->removeListener(this, name);
+    }
+}
+
+bool SelectLevelScene::init() {
+    if (!eng::Scene::init()) {
+        return false;
+    }
+    AdmobHelper::getInstance()->showBanner(true);
+
+    GameManager* game = GameManager::getInstance();
+    if (game->previousSceneId == 2) {
+        game->stopSound("");
+        game->playBackground(kMenuMusic);
+    }
+
+    levelLayer = SelectLevelLayer::create();
+    itemPopup = PopupSelectItem::create();
+    coinShop = PopupCoinShop::create();
+    if (levelLayer == nullptr || itemPopup == nullptr || coinShop == nullptr) {
+        return false;
+    }
+    addChild(levelLayer);
+    addChild(itemPopup);
+    addChild(coinShop);
+
+    if (LevelManager::getInstance()->getIsShowPopItem()) {
+        // The booster popup for the level chosen earlier opens a second after arrival.
+        runAction(eng::Sequence::create(
+            eng::DelayTime::create(kShowPopupDelaySeconds),
+            eng::CallFunc::create([] { PopupManager::getInstance()->showPopup(kShowPopupItem); })));
+    }
+    return true;
+}
+
+void SelectLevelScene::showShop(eng::Ref*) {
+    coinShop->Show();
+}
+
+void SelectLevelScene::hideShop(eng::Ref*) {
+    coinShop->Hide();
+}
+
+void SelectLevelScene::showSelectItem(eng::Ref*) {
+    itemPopup->Show();
+}
+
+void SelectLevelScene::hideSelectItem(eng::Ref*) {
+    itemPopup->Hide();
+}

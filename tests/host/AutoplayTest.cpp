@@ -1,0 +1,78 @@
+// carrowdeen --autoplay end to end: the bot wins the first levels through the
+// finger's path, reports each level as a JSON line, and plays the same game for the
+// same seed (CTest sets CARROWDEEN_BIN).
+#include "support/TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::TempDir;
+
+// The bot's report lines for `args`, run headless in a folder of its own.
+std::vector<nlohmann::json> autoplay(const std::string& args, std::string& output) {
+    const char* bin = std::getenv("CARROWDEEN_BIN");
+    if (!bin) {
+        ADD_FAILURE() << "CARROWDEEN_BIN is not set";
+        return {};
+    }
+    TempDir dir;
+    const int code = testsupport::runCommand(
+        "cd '" + dir.str() + "' && '" + bin + "' --headless --data-dir data --resources '" +
+            testsupport::resourcesPath() + "' --autoplay --autoplay-out report.jsonl " + args,
+        output);
+    EXPECT_EQ(code, 0) << output;
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(dir.str() + "/report.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return lines;
+}
+
+TEST(Autoplay, WinsTheFirstLevelsWithRealChainsAndReportsEachLevel) {
+    std::string output;
+    std::vector<nlohmann::json> levels = autoplay("--level 0 --autoplay-levels 3", output);
+    ASSERT_EQ(levels.size(), 3u) << output;
+    for (int i = 0; i < 3; ++i) {
+        const nlohmann::json& r = levels[static_cast<std::size_t>(i)];
+        EXPECT_EQ(r["level"], i);
+        EXPECT_EQ(r["end"], "won") << r.dump();
+        EXPECT_GE(r["stars"].get<int>(), 1);
+        EXPECT_GT(r["score"].get<int>(), 0);
+        ASSERT_FALSE(r["chains"].empty());
+        for (const nlohmann::json& length : r["chains"]) {
+            EXPECT_GE(length.get<int>(), 3); // only chains the game destroys count
+        }
+    }
+}
+
+TEST(Autoplay, TheSameSeedPlaysTheSameGameAndAnotherSeedAnother) {
+    std::string output;
+    std::vector<nlohmann::json> a = autoplay("--level 4 --seed 7", output);
+    std::vector<nlohmann::json> b = autoplay("--level 4 --seed 7", output);
+    std::vector<nlohmann::json> c = autoplay("--level 4 --seed 8", output);
+    ASSERT_EQ(a.size(), 1u) << output;
+    ASSERT_EQ(c.size(), 1u) << output;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a[0]["seed"], 7);
+    EXPECT_NE(a[0]["chains"], c[0]["chains"]);
+}
+
+TEST(Autoplay, RunsHeadlessOnly) {
+    std::string output;
+    const char* bin = std::getenv("CARROWDEEN_BIN");
+    ASSERT_NE(bin, nullptr);
+    EXPECT_EQ(testsupport::runCommand(std::string("'") + bin + "' --autoplay --level 0", output),
+              2);
+    EXPECT_NE(output.find("--autoplay runs headless only"), std::string::npos) << output;
+}
+
+} // namespace
