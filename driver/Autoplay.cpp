@@ -5,6 +5,7 @@
 #include "data/LevelManager.h"
 #include "gameplay/GameplayLayer.h"
 #include "gameplay/Pet.h"
+#include "hud/BasePopup.h"
 #include "hud/HudLayer.h"
 #include "hud/PopupLose.h"
 #include "hud/PopupSaveMe.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace driver {
@@ -133,24 +135,85 @@ bool Autoplay::runLine(const std::string& line) {
     return true;
 }
 
-bool Autoplay::startLevel(int level) {
-    if (options_.fromMenu) {
-        // The player's way in: the menu's play button, the level's button on the
-        // map, PLAY on the booster popup.
-        if (!runLine("scene 0") || !step(30) || !runLine("press MenuLayer/play") || !step(60) ||
-            !runLine("press ItemLevel/#" + std::to_string(level + 1)) || !step(90) ||
-            !runLine("press PopupSelectItem/play")) {
+bool Autoplay::waitFor(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) {
+            return true;
+        }
+        if (!step()) {
             return false;
         }
-        return step(2);
     }
-    return runLine("level " + std::to_string(level)) && step(1);
+    return done();
+}
+
+bool Autoplay::startLevel(int level) {
+    if (!options_.fromMenu) {
+        return runLine("level " + std::to_string(level)) && step(1);
+    }
+    // The player's way in, from wherever the last level left the game: the menu's
+    // play button, the level's button on the map, PLAY on the booster popup; after a
+    // level, the win popup's next (the map then offers the next level's boosters by
+    // itself) or the lose popup's replay.
+    auto sceneIs = [](const char* name) {
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        return scene != nullptr && scene->typeName() == name;
+    };
+    auto shown = [](const char* popup) {
+        SelectorStep step;
+        step.word = popup;
+        auto* node = dynamic_cast<BasePopup*>(
+            findNode(eng::Director::getInstance()->getRunningScene(), {step}));
+        return node != nullptr && node->isShow() && !node->isClosing();
+    };
+    constexpr int kSceneFrames = 240;
+    if (sceneIs("GameplayScene")) {
+        // The result popups' buttons grow in one after another: press until one takes.
+        const std::string button = shown("PopupWin")    ? "press PopupWin/#3" // next
+                                   : shown("PopupLose") ? "press PopupLose/replayitem"
+                                                        : "scene 1";
+        auto left = [&] { return sceneIs("SelectLevelScene") || sceneIs("MenuScene"); };
+        for (int attempt = 0; attempt < 8 && !left(); ++attempt) {
+            runLine(button);
+            waitFor(left, 60);
+        }
+        if (!left()) {
+            return false;
+        }
+    }
+    if (sceneIs("MenuScene")) {
+        if (!step(30) || !runLine("press play")) {
+            return false;
+        }
+        if (!waitFor([&] { return sceneIs("SelectLevelScene"); }, kSceneFrames)) {
+            return false;
+        }
+    }
+    if (!sceneIs("SelectLevelScene")) {
+        return false;
+    }
+    // The map may open the booster popup by itself (after a win, or a replay).
+    waitFor([&] { return shown("PopupSelectItem"); }, 90);
+    if (!shown("PopupSelectItem")) {
+        if (!runLine("press level" + std::to_string(level + 1)) ||
+            !waitFor([&] { return shown("PopupSelectItem"); }, 90)) {
+            return false;
+        }
+    }
+    step(40); // it grows in
+    if (LevelManager::getInstance()->getTempLevel() != level) {
+        eng::logf("autoplay", "the booster popup offers level %d, not %d",
+                  LevelManager::getInstance()->getTempLevel(), level);
+        return false;
+    }
+    return runLine("press PopupSelectItem/#11") &&
+           waitFor([&] { return sceneIs("GameplayScene"); }, kSceneFrames);
 }
 
 bool Autoplay::run(std::ostream& out) {
     bool ok = true;
+    int level = options_.firstLevel;
     for (int i = 0; i < options_.levels; ++i) {
-        const int level = options_.firstLevel + i;
         if (level >= LevelManager::getInstance()->getMapCount()) {
             break;
         }
@@ -168,6 +231,11 @@ bool Autoplay::run(std::ostream& out) {
         out.flush();
         if (report.end == "no level") {
             break;
+        }
+        // Directly the bot plays every level in turn; through the menu it plays the
+        // next level once this one is won, and replays it until then.
+        if (report.won || !options_.fromMenu) {
+            ++level;
         }
     }
     return ok;

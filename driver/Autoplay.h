@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
 
 private:
     bool startLevel(int level);
+    // Steps frames until `done` holds (checked before each); false when it never does.
+    bool waitFor(const std::function<bool()>& done, int maxFrames);
     bool step(int frames = 1);
     bool runLine(const std::string& line);
     // One move; false when nothing could be done.

@@ -50,6 +50,9 @@ struct HostOptions {
     // True once the game has asked to quit (the player said yes on the menu); the
     // host then ends the run as when its window is closed. Empty: never.
     std::function<bool()> quitRequested;
+    // The window's clock for frame deltas, in seconds (tests inject one); empty:
+    // the system's (see engine/core/FrameClock.h).
+    std::function<double()> windowClock;
 };
 
 // One line of a --touches script: "FRAME began|moved|ended|cancelled X Y".

@@ -109,8 +109,9 @@ public:
     WindowFrames(SDL_Window* window, eng::SdlRenderer& renderer, const HostOptions& options)
         : window_(window), renderer_(renderer), options_(options),
           now_(eng::FrameClock::systemClock()),
-          clock_(now_, eng::Director::getInstance()->getAnimationInterval()), frameStart_(now_()),
-          drawable_(renderer.outputSize()) {
+          clock_(options.windowClock ? options.windowClock : now_,
+                 eng::Director::getInstance()->getAnimationInterval()),
+          frameStart_(now_()), drawable_(renderer.outputSize()) {
         noteWindowedPlace();
     }
 

@@ -93,7 +93,7 @@ void Label::relayout() {
         return;
     }
     options_.scale = 1.f / Director::getInstance()->getContentScaleFactor();
-    layout_ = layoutText(font_->data(), text_, options_);
+    layoutText(font_->data(), text_, options_, layout_, layoutScratch_);
     // Each missing glyph is reported once per label (HUD labels change every frame).
     std::string list;
     for (uint32_t cp : layout_.missing) {

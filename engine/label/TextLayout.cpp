@@ -1,6 +1,7 @@
 #include "engine/label/TextLayout.h"
 
 #include <algorithm>
+#include <span>
 
 namespace eng {
 
@@ -45,7 +46,7 @@ struct Measure {
     float kern(uint32_t prev, uint32_t c) const {
         return prev ? static_cast<float>(font.kerning(prev, c)) : 0.f;
     }
-    float width(const std::u32string& s) const {
+    float width(std::u32string_view s) const {
         float w = 0.f;
         uint32_t prev = 0;
         for (uint32_t c : s) {
@@ -56,18 +57,26 @@ struct Measure {
     }
 };
 
-std::u32string trimRight(std::u32string s) {
+std::u32string_view trimRight(std::u32string_view s) {
     while (!s.empty() && isBreakSpace(s.back())) {
-        s.pop_back();
+        s.remove_suffix(1);
     }
     return s;
 }
 
+// Appends a line, reusing the storage of lines of earlier layouts.
+void addLine(TextLayoutScratch& scratch, std::u32string_view line) {
+    if (scratch.lineCount == scratch.lines.size()) {
+        scratch.lines.emplace_back();
+    }
+    scratch.lines[scratch.lineCount++].assign(line);
+}
+
 // Greedy word wrapping of one paragraph (no newlines) at `limit` font pixels.
 void wrapParagraph(const std::u32string& para, float limit, const Measure& m,
-                   std::vector<std::u32string>& out) {
+                   TextLayoutScratch& out) {
     if (limit <= 0.f) {
-        out.push_back(trimRight(para));
+        addLine(out, trimRight(para));
         return;
     }
     std::u32string line;
@@ -91,7 +100,7 @@ void wrapParagraph(const std::u32string& para, float limit, const Measure& m,
             continue;
         }
         if (!trimRight(line).empty()) {
-            out.push_back(trimRight(line));
+            addLine(out, trimRight(line));
         }
         line.clear();
         if (m.width(word) <= limit) {
@@ -103,20 +112,26 @@ void wrapParagraph(const std::u32string& para, float limit, const Measure& m,
             std::u32string next = line;
             next.push_back(c);
             if (!line.empty() && m.width(next) > limit) {
-                out.push_back(line);
+                addLine(out, line);
                 line.assign(1, c);
             } else {
                 line = std::move(next);
             }
         }
     }
-    out.push_back(trimRight(line));
+    addLine(out, trimRight(line));
 }
 
 } // namespace
 
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -159,47 +174,62 @@ std::u32string decodeUtf8(std::string_view text) {
             out.push_back(cp);
         }
     }
-    return out;
 }
 
 TextLayout layoutText(const BMFontData& font, std::string_view utf8,
                       const TextLayoutOptions& options) {
     TextLayout result;
+    TextLayoutScratch scratch;
+    layoutText(font, utf8, options, result, scratch);
+    return result;
+}
+
+void layoutText(const BMFontData& font, std::string_view utf8, const TextLayoutOptions& options,
+                TextLayout& result, TextLayoutScratch& scratch) {
+    result.quads.clear();
+    result.lineWidths.clear();
+    result.missing.clear();
+    result.size = Size{};
     const float scale = options.scale > 0.f ? options.scale : 1.f;
     const Measure m{font};
-    std::u32string text = decodeUtf8(utf8);
+    std::u32string& text = scratch.text;
+    decodeUtf8(utf8, text);
 
     float wrapWidth =
         options.dimensions.width > 0.f ? options.dimensions.width : options.maxLineWidth;
     float limit = wrapWidth > 0.f ? wrapWidth / scale : 0.f;
 
-    std::vector<std::u32string> lines;
-    std::u32string para;
+    scratch.lineCount = 0;
+    std::u32string& para = scratch.para;
+    para.clear();
     if (text.empty()) {
+        result.lines.clear();
         result.size = options.dimensions;
-        return result;
+        return;
     }
     for (uint32_t c : text) {
         if (c == '\n') {
-            wrapParagraph(para, limit, m, lines);
+            wrapParagraph(para, limit, m, scratch);
             para.clear();
         } else if (c != '\r') {
             para.push_back(c);
         }
     }
-    wrapParagraph(para, limit, m, lines);
+    wrapParagraph(para, limit, m, scratch);
+    const std::span<const std::u32string> lines(scratch.lines.data(), scratch.lineCount);
 
     const float lineHeight = static_cast<float>(font.lineHeight) * scale;
     float widest = 0.f;
-    for (const std::u32string& l : lines) {
-        float w = m.width(l) * scale;
+    result.lines.resize(lines.size());
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        float w = m.width(lines[li]) * scale;
         result.lineWidths.push_back(w);
         widest = std::max(widest, w);
-        std::string s;
-        for (uint32_t c : l) {
+        std::string& s = result.lines[li];
+        s.clear();
+        for (uint32_t c : lines[li]) {
             appendUtf8(s, c);
         }
-        result.lines.push_back(std::move(s));
     }
     const float textHeight = lineHeight * static_cast<float>(lines.size());
     result.size.width = options.dimensions.width > 0.f ? options.dimensions.width : widest;
@@ -252,7 +282,6 @@ TextLayout layoutText(const BMFontData& font, std::string_view utf8,
             pen += static_cast<float>(g->xadvance);
         }
     }
-    return result;
 }
 
 } // namespace eng

@@ -44,7 +44,21 @@ struct TextLayout {
 TextLayout layoutText(const BMFontData& font, std::string_view utf8,
                       const TextLayoutOptions& options);
 
+// What layoutText works in, kept between layouts.
+struct TextLayoutScratch {
+    std::u32string text, para;
+    std::vector<std::u32string> lines; // the first lineCount are this layout's
+    std::size_t lineCount = 0;
+};
+// The same into `out`, reusing its storage and the scratch's: a label whose text
+// changes (a HUD counter) lays out again without allocating once both have grown
+// (lines that wrap at a width still use a little temporary storage).
+void layoutText(const BMFontData& font, std::string_view utf8, const TextLayoutOptions& options,
+                TextLayout& out, TextLayoutScratch& scratch);
+
 // UTF-8 to code points; malformed bytes are dropped.
 std::u32string decodeUtf8(std::string_view text);
+// The same into `out` (its storage reused).
+void decodeUtf8(std::string_view text, std::u32string& out);
 
 } // namespace eng

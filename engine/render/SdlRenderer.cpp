@@ -126,6 +126,7 @@ bool SdlRenderer::resizeOffscreen(int width, int height) {
     if (width == width_ && height == height_) {
         return true;
     }
+    flush(); // what is queued lands in the frame it was meant for
     return resizeFrame(width, height);
 }
 

@@ -54,6 +54,16 @@ TEST(Autoplay, WinsTheFirstLevelsWithRealChainsAndReportsEachLevel) {
     }
 }
 
+TEST(Autoplay, FromTheMenuItGoesThroughTheMapAndTheBoosterPopupToTheNextLevel) {
+    std::string output;
+    std::vector<nlohmann::json> levels = autoplay("--autoplay-levels 2", output);
+    ASSERT_EQ(levels.size(), 2u) << output;
+    EXPECT_EQ(levels[0]["level"], 0);
+    EXPECT_EQ(levels[0]["end"], "won") << levels[0].dump();
+    EXPECT_EQ(levels[1]["level"], 1); // reached by the win popup's next and the map
+    EXPECT_EQ(levels[1]["end"], "won") << levels[1].dump();
+}
+
 TEST(Autoplay, TheSameSeedPlaysTheSameGameAndAnotherSeedAnother) {
     std::string output;
     std::vector<nlohmann::json> a = autoplay("--level 4 --seed 7", output);

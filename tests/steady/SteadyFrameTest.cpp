@@ -1,10 +1,12 @@
 // A steady frame allocates nothing on the heap: once a scene has settled and
 // nothing is created, touched or loaded, the director's whole frame (scheduler,
-// actions, armatures, physics, drawing offscreen, the pool) reuses its buffers.
+// actions, armatures, physics, drawing offscreen, the pool) reuses its buffers -
+// the pets sample's scene, and a level in play with its HUD counting the seconds.
 //
 // This binary replaces the global operator new and delete to count allocations while
 // a test asks it to (its own executable, so no other suite runs under the counter).
 // When a frame allocates, the test prints where the first allocations came from.
+#include "game/gameplay/PlayfieldFixture.h"
 #include "host/SimulatedHost.h"
 #include "samples/PetPile.h"
 #include "support/EngineTest.h"
@@ -131,6 +133,29 @@ TEST_F(SteadyFrameTest, TheSimulatedPlatformHostIdlesWithoutAllocating) {
         AllocationCounter::printWhere();
     }
     EXPECT_EQ(allocations, 0) << "heap allocations in 300 idle frames of the host";
+}
+
+class SteadyLevelTest : public gametest::PlayfieldFixture {};
+
+TEST_F(SteadyLevelTest, ALevelInPlayDrawsHundredsOfFramesWithoutAllocating) {
+    void* warm[2];
+    backtrace(warm, 2);
+    auto renderer = eng::SdlRenderer::createOffscreen(768, 1024);
+    ASSERT_TRUE(renderer);
+    director->setRenderer(renderer.get());
+    gametest::PlayLevel level;
+    level.totalstep = 30;
+    playStarted(level);
+    step(600); // the pets drop and settle; the HUD has drawn its every label
+    AllocationCounter counter;
+    step(300);
+    const long allocations = counter.allocations();
+    if (allocations > 0) {
+        AllocationCounter::printWhere();
+    }
+    EXPECT_EQ(allocations, 0) << "heap allocations in 300 frames of a level in play";
+    EXPECT_GT(renderer->triangles(), 40); // the pets, the HUD and its labels were drawn
+    director->setRenderer(nullptr);
 }
 
 } // namespace
