@@ -39,6 +39,10 @@
 
 class HudLayer;
 
+namespace hintsearch {
+class Budget;
+} // namespace hintsearch
+
 namespace eng {
 class PhysicsWorld;
 class Sprite;
@@ -173,6 +177,10 @@ public:
     // The bomb blast: sound, a growing ring and a white flash at `at`.
     void showBlastEffect(eng::Vec2 at);
 
+    // ---- boosters in play (GameplayBoosters.cpp) ----
+    // The pets whose shapes hold the point, in the physics world's order.
+    std::vector<Pet*> petsUnder(eng::Vec2 point) const;
+
     // ---- the out-of-moves popup's answers (GameplayBoosters.cpp) ----
     void onSaveMeClose(eng::Ref* object);
     void onSaveMePlayOn(eng::Ref* object);
@@ -188,6 +196,11 @@ public:
     std::vector<Pet*> tutSearchAllNearPoint(std::vector<Pet*> list);
     std::vector<Pet*> tutFindLowestLevelPets(std::vector<Pet*> list);
     std::vector<Pet*> tutFindLongestPath(std::vector<Pet*> path, std::vector<Pet*> group);
+    // tutShowTutLinkWithPet on a budget shared by every seed of one hint.
+    std::vector<Pet*> tutLinkWithPet(Pet* seed, hintsearch::Budget& budget);
+    // Whether the last hint's chain search ran out of its work budget (its chain is
+    // then the longest found, not necessarily the longest there is).
+    bool getHintSearchCutShort() const { return hintSearchCutShort; }
 
     // ---- the physics world (handed over by the scene right after creation) ----
     void setWorld(eng::PhysicsWorld* value) { world = value; }
@@ -249,10 +262,23 @@ private:
     void releaseCandidate(Pet* q);
     bool trapNearSegment(eng::Vec2 a, eng::Vec2 b) const;
 
+    // Boosters: makes `p` the target of booster `item` and previews what it takes;
+    // false (no target left) when `p` refuses the booster.
+    bool previewItem(int item, Pet* p, bool withSound);
+    // The target loses IsItem (unless it is marked for destruction) and chainTip is null.
+    void dropItemTarget();
+    // A refused or abandoned drag: the target and its ring go, no preview stays.
+    void releaseItemTarget();
+
     // ---- HUD ----
     HudLayer* hud = nullptr; // a child
     // ---- tutorial hints ----
     float tutTimer = kTutTimerStart;
+    bool hintSearchCutShort = false;
+    // A fresh hand on the HUD (any earlier one removed).
+    eng::Sprite* addHintHand();
+    // The hand, anchored at its finger tip, presses at `from` and slides to `to`.
+    void tutPointAt(eng::Vec2 from, eng::Vec2 to);
     // ---- pets and the chain ----
     std::vector<eng::RefPtr<Pet>> pets;   // every live pet, in creation order
     std::vector<eng::RefPtr<Pet>> exPets; // power-mode extras of the chain being drawn
