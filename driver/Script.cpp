@@ -479,6 +479,33 @@ const std::vector<CommandRow>& commandTable() {
              c.file = w[1].text;
              return true;
          }},
+        {"key", CommandKind::Key,
+         [](const Words& w, Command& c, std::string& e) {
+             if (!wantCount(w, 2, "key back|f11", e)) {
+                 return false;
+             }
+             if (w[1].text == "back") {
+                 c.key = Key::Back;
+             } else if (w[1].text == "f11") {
+                 c.key = Key::Fullscreen;
+             } else {
+                 e = "no key \"" + w[1].text + "\" (back, f11)";
+                 return false;
+             }
+             return true;
+         }},
+        {"focus", CommandKind::Focus,
+         [](const Words& w, Command& c, std::string& e) {
+             if (!wantCount(w, 2, "focus lost|gained", e)) {
+                 return false;
+             }
+             if (w[1].text != "lost" && w[1].text != "gained") {
+                 e = "expected \"focus lost\" or \"focus gained\"";
+                 return false;
+             }
+             c.focusGained = w[1].text == "gained";
+             return true;
+         }},
         {"screenshot", CommandKind::Screenshot,
          [](const Words& w, Command& c, std::string& e) {
              if (!wantCount(w, 2, "screenshot FILE", e)) {

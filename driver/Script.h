@@ -27,6 +27,11 @@
 //   scene N                  switch to scene N (0 menu, 1 map, 2 a level in play)
 //   host ENTRY ARGS...       a host callback through its native entry point
 //   cheat coins|moves|time|score|power N, cheat goals
+//   key back | key f11       the Back key (Escape) / F11 (fullscreen, in a window),
+//                            then one frame
+//   focus lost | focus gained
+//                            the window loses / gets back the focus (the game goes
+//                            to the background / comes back), then one frame
 //   dump FILE | screenshot FILE
 //
 // SELECTOR: steps joined by `/`, each a node name, a class name or `#TAG`; each step
@@ -85,8 +90,13 @@ enum class CommandKind {
     Cheat,
     Dump,
     Screenshot,
+    Key,
+    Focus,
     Touch,
 };
+
+// The keys a script can press.
+enum class Key { Back, Fullscreen };
 
 // The cheats; each sets one value of the level in play or of the profile.
 enum class Cheat { Coins, Moves, Time, Score, Power, Goals };
@@ -105,7 +115,9 @@ struct Command {
     std::string entry;             // host: the entry point's name
     std::vector<std::string> args; // host: its arguments as written
     Cheat cheat = Cheat::Coins;
-    std::string file; // dump, screenshot
+    Key key = Key::Back;
+    bool focusGained = false; // focus
+    std::string file;         // dump, screenshot
 };
 
 struct Script {

@@ -6,6 +6,7 @@
 
 #include "data/GameData.h"
 #include "data/LevelManager.h"
+#include "frame/BackKey.h"
 #include "frame/GameManager.h"
 #include "gameplay/Pet.h"
 #include "platform/HostCallbacks.h"
@@ -20,6 +21,20 @@
 #include <map>
 
 namespace driver {
+
+bool FrameHost::key(Key key, std::string& error) {
+    if (key != Key::Back) {
+        error = "F11 needs a window (fullscreen)";
+        return false;
+    }
+    backkey::press();
+    return true;
+}
+
+bool FrameHost::focus(bool, std::string& error) {
+    error = "there is no window to lose or regain the focus";
+    return false;
+}
 
 namespace {
 
@@ -152,6 +167,10 @@ bool ScriptRunner::perform(const Command& c, std::string& reason) {
         return dump(c, reason);
     case CommandKind::Screenshot:
         return host_.screenshot(c.file, reason);
+    case CommandKind::Key:
+        return host_.key(c.key, reason) && stepFrames(1, reason);
+    case CommandKind::Focus:
+        return host_.focus(c.focusGained, reason) && stepFrames(1, reason);
     case CommandKind::Touch: {
         static constexpr eng::TouchPhase kPhases[] = {
             eng::TouchPhase::Began, eng::TouchPhase::Moved, eng::TouchPhase::Ended,

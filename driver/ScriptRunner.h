@@ -35,6 +35,13 @@ public:
     virtual bool step() = 0;
     // Writes a PNG of the frame on show to `path`. False (and `error`) when it cannot.
     virtual bool screenshot(const std::string& path, std::string& error) = 0;
+    // Presses `key` for the next frame. The default presses the Back key straight
+    // into the game (frame/BackKey.h) and has no F11 (false, `error`); a window sends
+    // both through its own key events.
+    virtual bool key(Key key, std::string& error);
+    // The window loses (false) or gets back (true) the focus. The default has no
+    // window: false and `error`.
+    virtual bool focus(bool gained, std::string& error);
 };
 
 struct RunResult {

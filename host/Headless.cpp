@@ -105,10 +105,27 @@ namespace {
 // the frame on show drawn offscreen.
 class HeadlessFrames : public driver::FrameHost {
 public:
-    explicit HeadlessFrames(eng::Size frameSize) : frameSize_(frameSize) {}
+    HeadlessFrames(eng::Size frameSize, const HostOptions& options)
+        : frameSize_(frameSize), options_(options) {}
+
+    // False once the game has asked to quit.
+    bool quit() const { return options_.quitRequested && options_.quitRequested(); }
 
     bool step() override {
+        if (quit()) {
+            return false;
+        }
         eng::Director::getInstance()->mainLoop(kFrameSeconds);
+        return true;
+    }
+
+    // No window: a focus change is the host's report that the app is hidden or back.
+    bool focus(bool gained, std::string&) override {
+        const std::function<void()>& report =
+            gained ? options_.appForeground : options_.appBackground;
+        if (report) {
+            report();
+        }
         return true;
     }
 
@@ -138,6 +155,7 @@ public:
 
 private:
     eng::Size frameSize_;
+    const HostOptions& options_;
     std::unique_ptr<eng::SdlRenderer> offscreen_;
 };
 
@@ -177,7 +195,7 @@ int runHeadless(const HostOptions& options) {
     director->setRenderer(&nullRenderer);
     director->setFrameSize(options.frameSize);
     director->setAnimationInterval(kFrameSeconds);
-    HeadlessFrames frameHost(options.frameSize);
+    HeadlessFrames frameHost(options.frameSize, options);
 
     const int frames = std::max(options.frames, 0);
     std::vector<ScriptedTouch> touches;
@@ -201,8 +219,12 @@ int runHeadless(const HostOptions& options) {
     }
     driver::RunResult result = runner.run(options.script);
     if (!result.ok) {
-        std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
-        code = 1;
+        if (frameHost.quit()) {
+            std::fprintf(stderr, "carrowdeen: the game was quit during the script\n");
+        } else {
+            std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
+            code = 1;
+        }
     }
 
     if (code == 0 && options.autoplay) {
@@ -210,13 +232,16 @@ int runHeadless(const HostOptions& options) {
     }
 
     std::size_t next = 0;
-    for (int frame = 1; code == 0 && frame <= frames; ++frame) {
+    for (int frame = 1; code == 0 && frame <= frames && !frameHost.quit(); ++frame) {
         for (; next < touches.size() && touches[next].frame == frame; ++next) {
             director->queueDesignTouch(touches[next].phase, 0, touches[next].location);
         }
         frameHost.step();
     }
 
+    if (frameHost.quit() && options.appBackground) {
+        options.appBackground(); // the game leaves as a closed window does
+    }
     std::string error;
     if (recorder && !recorder->write(options.recordFile, error)) {
         std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());

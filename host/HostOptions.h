@@ -22,6 +22,7 @@ struct HostOptions {
     std::string stateOut;           // JSON state written at exit; empty: none
     std::string touchesFile;        // headless: scripted touches; empty: none
     eng::Size frameSize{768, 1024}; // window pixels (--window WxH)
+    bool frameSizeGiven = false;    // --window was on the command line
     std::string screenshot;         // PNG of the last frame; empty: none
     // Commands run once the first screen is up (--level, then --script), before the
     // --frames frames; empty: none. A failing command ends the run with exit code 1.
@@ -44,6 +45,11 @@ struct HostOptions {
     // comes back, as on a phone). Empty: nothing.
     std::function<void()> appBackground;
     std::function<void()> appForeground;
+    // The Back key (Escape, the mouse's back button). Empty: nothing.
+    std::function<void()> appBack;
+    // True once the game has asked to quit (the player said yes on the menu); the
+    // host then ends the run as when its window is closed. Empty: never.
+    std::function<bool()> quitRequested;
     // The window's clock for frame deltas, in seconds (tests inject one); empty:
     // the system's (see engine/core/FrameClock.h).
     std::function<double()> windowClock;

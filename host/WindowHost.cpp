@@ -1,4 +1,5 @@
 #include "host/WindowHost.h"
+#include "host/WindowPlace.h"
 
 #include "frame/AppDelegate.h"
 
@@ -11,9 +12,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/FrameClock.h"
+#include "engine/core/StateDump.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "engine/sprite/SpriteFrameCache.h"
 
 #include <SDL.h>
 
@@ -27,6 +31,10 @@
 namespace host {
 
 namespace {
+constexpr const char* kTag = "window";
+// The atlas frame the window's icon is made from.
+constexpr const char* kIconFrame = "pet_dog_0.png";
+constexpr const char* kDumpSection = "window";
 constexpr int kMinWindow = 16;
 constexpr int kMaxWindow = 8192;
 
@@ -48,11 +56,54 @@ eng::Vec2 toPixels(SDL_Window* window, int x, int y, eng::Size drawable) {
     float sy = h > 0 ? drawable.height / static_cast<float>(h) : 1.f;
     return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
+// The window's icon: the dog pet from the game's atlas (loaded with the atlases at
+// start-up). Without it the window keeps the system's icon.
+void setWindowIcon(SDL_Window* window) {
+    eng::SpriteFrame* frame =
+        eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(kIconFrame);
+    if (frame == nullptr || frame->getTexture() == nullptr) {
+        eng::logf(kTag, "no %s in the atlases; the window has no icon of its own", kIconFrame);
+        return;
+    }
+    const eng::Image& sheet = frame->getTexture()->image();
+    const eng::Rect& r = frame->getRectInPixels();
+    const int w = static_cast<int>(r.size.width);
+    const int h = static_cast<int>(r.size.height);
+    const int rx = static_cast<int>(r.origin.x);
+    const int ry = static_cast<int>(r.origin.y);
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    eng::Image icon(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // A rotated frame lies on the sheet turned a quarter clockwise.
+            icon.set(x, y,
+                     frame->isRotated() ? sheet.at(rx + h - 1 - y, ry + x)
+                                        : sheet.at(rx + x, ry + y));
+        }
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), w, h, 32, w * 4,
+                                                              SDL_PIXELFORMAT_ABGR8888);
+    if (surface == nullptr) {
+        eng::logf(kTag, "cannot make the window's icon: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, surface); // SDL copies the pixels
+    SDL_FreeSurface(surface);
+}
+
 // One frame in the window: the window's events (the mouse is the finger), the
 // frame, then pacing. A script's frames go through it too, so a person can watch a
 // script play; they advance exactly one animation interval each, as headless, so a
 // script plays out the same way. The player's frames after it run in real time:
 // each advances the game by the time that passed (FrameClock).
+//
+// Keys: Escape and the mouse's back button are the Back key; F11 toggles
+// fullscreen. Losing the focus or being minimised sends the game to the
+// background; the focus back (or the window restored) brings it back. Closing the
+// window sends the game to the background too (what it saves then is saved), then
+// the run ends; so does the game asking to quit.
 class WindowFrames : public driver::FrameHost {
 public:
     WindowFrames(SDL_Window* window, eng::SdlRenderer& renderer, const HostOptions& options)
@@ -60,14 +111,24 @@ public:
           now_(eng::FrameClock::systemClock()),
           clock_(options.windowClock ? options.windowClock : now_,
                  eng::Director::getInstance()->getAnimationInterval()),
-          frameStart_(now_()), drawable_(renderer.outputSize()) {}
+          frameStart_(now_()), drawable_(renderer.outputSize()) {
+        noteWindowedPlace();
+    }
 
     bool quit() const { return quit_; }
     // From now on frames advance by the time that passed.
     void runInRealTime() { realTime_ = true; }
+    // The size and position the window has when not fullscreen.
+    const WindowPlace& windowedPlace() const { return windowed_; }
+    bool isFullscreen() const {
+        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
 
     bool step() override {
         pollEvents();
+        if (!quit_ && options_.quitRequested && options_.quitRequested()) {
+            leave();
+        }
         if (quit_) {
             return false;
         }
@@ -76,8 +137,9 @@ public:
         const double passed = clock_.nextDelta(); // read every frame, so it stays current
         director->mainLoop(realTime_ ? passed : interval);
         // With vsync the present waits for the display; without it, wait out the rest
-        // of the animation interval so the loop does not spin.
-        if (!renderer_.hasVsync()) {
+        // of the animation interval so the loop does not spin. (In the background the
+        // loop draws nothing, so it always waits.)
+        if (!renderer_.hasVsync() || !director->isAnimating()) {
             const double elapsed = now_() - frameStart_;
             if (elapsed < interval) {
                 SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
@@ -95,40 +157,167 @@ public:
         return true;
     }
 
+    // A script's keys and focus changes go through the window's own events.
+    bool key(driver::Key key, std::string& error) override {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(window_);
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key == driver::Key::Back ? SDLK_ESCAPE : SDLK_F11;
+        e.key.keysym.scancode = key == driver::Key::Back ? SDL_SCANCODE_ESCAPE : SDL_SCANCODE_F11;
+        return push(e, error);
+    }
+    bool focus(bool gained, std::string& error) override {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window_);
+        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        return push(e, error);
+    }
+
+    // The run ends: the game goes to the background as when the window is closed.
+    void leave() {
+        if (options_.appBackground) {
+            options_.appBackground();
+        }
+        quit_ = true;
+    }
+
+    nlohmann::json dumpState() const {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+        return {{"x", x},
+                {"y", y},
+                {"width", w},
+                {"height", h},
+                {"fullscreen", isFullscreen()},
+                {"windowed",
+                 {{"x", windowed_.x},
+                  {"y", windowed_.y},
+                  {"width", windowed_.width},
+                  {"height", windowed_.height}}}};
+    }
+
 private:
+    static bool push(SDL_Event& e, std::string& error) {
+        if (SDL_PushEvent(&e) < 0) {
+            error = std::string("the window did not take the event: ") + SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+
+    void noteWindowedPlace() {
+        if (isFullscreen()) {
+            return;
+        }
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    }
+
+    void toggleFullscreen() {
+        const bool full = isFullscreen();
+        if (!full) {
+            noteWindowedPlace();
+        }
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            eng::logf(kTag, "cannot %s fullscreen: %s", full ? "leave" : "go", SDL_GetError());
+            return;
+        }
+        if (full && windowed_.width > 0) {
+            // Some window managers (and none at all) leave the window at the screen's
+            // size: it takes back its own.
+            SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        eng::logf(kTag, "%s", full ? "windowed" : "fullscreen");
+        frameChanged();
+    }
+
+    void frameChanged() {
+        drawable_ = renderer_.outputSize();
+        eng::Director::getInstance()->setFrameSize(drawable_);
+    }
+
+    void background() {
+        cancelTouch();
+        if (options_.appBackground) {
+            options_.appBackground();
+        }
+    }
+    void foreground() {
+        if (options_.appForeground) {
+            options_.appForeground();
+        }
+    }
+    void back() {
+        if (options_.appBack) {
+            options_.appBack();
+        }
+    }
+
+    // A finger held when the window goes away is cancelled.
+    void cancelTouch() {
+        if (mouseDown_) {
+            mouseDown_ = false;
+            SDL_CaptureMouse(SDL_FALSE);
+            eng::Director::getInstance()->queueTouch(eng::TouchPhase::Cancelled, 0, {0.f, 0.f});
+        }
+    }
+
+    void windowEvent(const SDL_WindowEvent& w) {
+        switch (w.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            frameChanged();
+            noteWindowedPlace();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            noteWindowedPlace();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            background();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            foreground();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            leave();
+            break;
+        default:
+            break;
+        }
+    }
+
     void pollEvents() {
         eng::Director* director = eng::Director::getInstance();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
             case SDL_QUIT:
-                quit_ = true;
+                if (!quit_) {
+                    leave();
+                }
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) {
-                    quit_ = true;
+                if (e.key.repeat != 0) {
+                    break; // a held key is one press
+                }
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    back();
+                } else if (e.key.keysym.sym == SDLK_F11) {
+                    toggleFullscreen();
                 }
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    drawable_ = renderer_.outputSize();
-                    director->setFrameSize(drawable_);
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    if (options_.appBackground) {
-                        options_.appBackground();
-                    }
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    if (options_.appForeground) {
-                        options_.appForeground();
-                    }
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
-                    mouseDown_ = false;
-                    SDL_CaptureMouse(SDL_FALSE);
-                    director->queueTouch(eng::TouchPhase::Cancelled, 0, {0.f, 0.f});
-                }
+                windowEvent(e.window);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                if (e.button.button == SDL_BUTTON_X1) {
+                    back();
+                } else if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                     mouseDown_ = true;
                     SDL_CaptureMouse(SDL_TRUE); // the release arrives even outside the window
                     director->queueTouch(eng::TouchPhase::Began, 0,
@@ -162,6 +351,7 @@ private:
     eng::FrameClock clock_;
     double frameStart_;
     eng::Size drawable_;
+    WindowPlace windowed_;
     bool realTime_ = false;
     bool mouseDown_ = false;
     bool quit_ = false;
@@ -228,8 +418,10 @@ void addDisplayOptions(CLI::App& app, HostOptions& options) {
                    throw CLI::ValidationError("--window",
                                               "expected WIDTHxHEIGHT, each 16 to 8192 pixels");
                }
+               options.frameSizeGiven = true;
            },
-           "Window (and headless frame) size in pixels, WIDTHxHEIGHT (default 768x1024)")
+           "Window (and headless frame) size in pixels, WIDTHxHEIGHT (default: the size the "
+           "window had when last closed, else 768x1024)")
         ->type_name("WxH");
     app.add_option("--screenshot", options.screenshot,
                    "Save the last frame of the run as a PNG file (window or headless)")
@@ -243,11 +435,26 @@ int runWindowHost(const HostOptions& options) {
                      SDL_GetError());
         return 1;
     }
-    const int width = static_cast<int>(options.frameSize.width);
-    const int height = static_cast<int>(options.frameSize.height);
-    SDL_Window* window =
-        SDL_CreateWindow(AppDelegate::kViewName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setResourceRoot(options.resourcesDir);
+    files->setWritablePath(options.dataDir);
+    const std::string dataFolder = files->getWritablePath();
+
+    // The window opens where it was last closed; --window sets its size.
+    int width = static_cast<int>(options.frameSize.width);
+    int height = static_cast<int>(options.frameSize.height);
+    int x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    int y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    if (std::optional<WindowPlace> place = loadWindowPlace(dataFolder)) {
+        x = place->x;
+        y = place->y;
+        if (!options.frameSizeGiven) {
+            width = place->width;
+            height = place->height;
+        }
+    }
+    SDL_Window* window = SDL_CreateWindow(AppDelegate::kViewName, x, y, width, height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "carrowdeen: the window host cannot open a window: %s\n",
                      SDL_GetError());
@@ -268,9 +475,6 @@ int runWindowHost(const HostOptions& options) {
     }
     renderer->setCaptureFrames(!options.screenshot.empty() || scriptShoots);
 
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setResourceRoot(options.resourcesDir);
-    files->setWritablePath(options.dataDir);
     // A player hears the game; without a sound device the mixer plays silently.
     eng::AudioEngine::useSdlMixer();
 
@@ -283,8 +487,10 @@ int runWindowHost(const HostOptions& options) {
     } else {
         director->runWithScene(eng::Scene::create());
     }
+    setWindowIcon(window);
 
     WindowFrames frames(window, *renderer, options);
+    eng::statedump::setSection(kDumpSection, [&frames] { return frames.dumpState(); });
     int code = 0;
     driver::ScriptRunner runner(frames, options.scriptName);
     std::unique_ptr<driver::Recorder> recorder;
@@ -295,8 +501,12 @@ int runWindowHost(const HostOptions& options) {
     }
     driver::RunResult result = runner.run(options.script);
     if (!result.ok) {
-        std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
-        code = 1;
+        if (frames.quit() && options.quitRequested && options.quitRequested()) {
+            std::fprintf(stderr, "carrowdeen: the game was quit during the script\n");
+        } else {
+            std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
+            code = 1;
+        }
     }
     // After the script the player has the window, in real time, until it is closed
     // (or for --frames more frames). A recorded session keeps exact 1/60 s frames, so
@@ -328,6 +538,8 @@ int runWindowHost(const HostOptions& options) {
                      options.screenshot.c_str());
         code = 1;
     }
+    saveWindowPlace(dataFolder, frames.windowedPlace());
+    eng::statedump::removeSection(kDumpSection);
     director->setRenderer(nullptr);
     eng::lifecycle::resetAll(); // scenes and textures go while the renderer still exists
     renderer.reset();

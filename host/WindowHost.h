@@ -7,9 +7,15 @@
 // frames run in real time (each advances the game by the time that passed, see
 // engine/core/FrameClock.h; a --script's frames advance exactly one animation
 // interval each, as headless), paced by vsync where the driver offers it, else at
-// most one per animation interval; closing the window or Escape
-// ends the run cleanly. --frames N (N > 0) closes it after N frames. Minimising the
-// window sends the game to the background, restoring it brings the game back.
+// most one per animation interval. --frames N (N > 0) closes it after N frames.
+//
+// Keys: Escape and the mouse's back button are the Back key (HostOptions::appBack);
+// F11 toggles fullscreen (the game's frame stays letterboxed). Losing the focus or
+// being minimised sends the game to the background, the focus back (or restoring)
+// brings it back. Closing the window, or the game asking to quit, sends the game to
+// the background and ends the run cleanly. The window opens where it was last
+// closed (WindowPlace.h; --window sets the size), with the game's title and the dog
+// pet as its icon; the state dump has a "window" section.
 //
 // --screenshot FILE saves the run's last frame as PNG, in a window or headless
 // (headless then draws with the offscreen SDL renderer instead of the null one).

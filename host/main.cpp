@@ -5,6 +5,8 @@
 #include "host/WindowHost.h"
 
 #include "frame/AppDelegate.h"
+#include "frame/AppSwitch.h"
+#include "frame/BackKey.h"
 #include "frame/GameManager.h"
 #include "frame/StartHook.h"
 
@@ -104,6 +106,13 @@ int main(int argc, char** argv) {
                    "With --level: the pre-level boosters chosen, slots 0-3 joined by commas")
         ->type_name("LIST")
         ->needs(levelOption);
+    app.footer("Keys in a window:\n"
+               "  left mouse button     the finger (tap, drag across pets)\n"
+               "  Escape, mouse back    the Back key: pause / continue a level, close a popup,\n"
+               "                        leave the map for the menu, ask to quit on the menu\n"
+               "  F11                   fullscreen on / off\n"
+               "The window remembers its size and place in the data folder (window.json);\n"
+               "losing the focus or minimising it pauses the game and its music.");
     CLI::Option* autoplayFlag =
         app.add_flag("--autoplay", options.autoplay,
                      "Headless: a bot plays (from --level N, else from the menu) and writes one "
@@ -203,7 +212,9 @@ int main(int argc, char** argv) {
             eng::Director::getInstance()->runWithScene(eng::Scene::create());
         }
     };
-    options.appBackground = [] { appDelegate()->enterBackground(); };
-    options.appForeground = [] { appDelegate()->enterForeground(); };
+    options.appBackground = [] { appswitch::toBackground(); };
+    options.appForeground = [] { appswitch::toForeground(); };
+    options.appBack = [] { backkey::press(); };
+    options.quitRequested = [] { return backkey::quitRequested(); };
     return options.headless ? host::runHeadless(options) : host::runWindowHost(options);
 }

@@ -2,6 +2,7 @@
 
 #include "Lib/AnimatePacker.h"
 #include "data/LevelManager.h"
+#include "frame/AppSwitch.h"
 #include "frame/GameManager.h"
 #include "frame/GameStateDump.h"
 #include "hud/PopupStateDump.h"
@@ -100,6 +101,7 @@ bool AppDelegate::launch() {
 
     registerGameStateDump();
     registerPopupStateDump();
+    appswitch::registerStateDump();
 
     // 12. The main menu.
     GameManager::getInstance()->runSceneWithID(0);

@@ -4,6 +4,8 @@
 #include "engine/core/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 
 namespace {
 
@@ -14,7 +16,45 @@ eng::TouchDispatcher* dispatcher() {
     return eng::Director::getInstance()->getTouchDispatcher();
 }
 
+// The first button named `name` below `node`, in drawing order.
+eng::MenuItem* findButton(eng::Node* node, const std::string& name) {
+    for (eng::Node* child : node->getChildren()) {
+        auto* item = dynamic_cast<eng::MenuItem*>(child);
+        if (item != nullptr && child->getName() == name) {
+            return item;
+        }
+        if (eng::MenuItem* found = findButton(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+void BasePopup::onBackKey() {
+    for (const char* name : {"close", "itemclose"}) {
+        if (pressButton(name)) {
+            return;
+        }
+    }
+}
+
+bool BasePopup::pressButton(const std::string& name) {
+    return pressItem(findButton(this, name));
+}
+
+bool BasePopup::pressItem(eng::MenuItem* item) {
+    if (item == nullptr || !item->isEnabled() || !item->isVisible()) {
+        return false;
+    }
+    auto* menu = dynamic_cast<eng::Menu*>(item->getParent());
+    if (menu != nullptr && !menu->isEnabled()) {
+        return false;
+    }
+    item->activate();
+    return true;
+}
 
 BasePopup* BasePopup::create() {
     return eng::createAutoreleased<BasePopup>();

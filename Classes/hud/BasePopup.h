@@ -21,6 +21,10 @@
 //
 // Subclasses put their content (labels, sprites, the button menu) into the frame,
 // so it is laid out relative to the frame's lower-left corner and scales with it.
+//
+// The Back key (frame/BackKey.h) goes to the top-most shown popup first: onBackKey
+// presses its close button ("close" or "itemclose") when it has one, as a tap
+// would; a popup whose way out is another button overrides it.
 
 #include "hud/EventPopup.h"
 #include "hud/ePopupCloseType.h"
@@ -36,8 +40,9 @@
 #include <string>
 
 namespace eng {
+class MenuItem;
 class Touch;
-}
+} // namespace eng
 
 class BasePopup : public eng::Layer {
 public:
@@ -63,6 +68,15 @@ public:
     virtual void Hide();
     // Runs when the opening animation has finished, after onPopupOpen.
     virtual void todoAfterShow() {}
+    // The Back key while this popup is the top-most one shown. Presses the close
+    // button when there is one; otherwise nothing happens.
+    virtual void onBackKey();
+    // Presses the enabled button named `name` in an enabled menu of the popup, as a
+    // tap would. False when there is none.
+    bool pressButton(const std::string& name);
+    // Presses `item` as a tap would, when it and its menu are enabled and it is
+    // visible. False otherwise (and for nullptr).
+    static bool pressItem(eng::MenuItem* item);
 
     // True from the start of Show until the end of the closing animation.
     bool isShow() const { return showFlag; }

@@ -31,6 +31,8 @@ public:
     void onSelected(eng::Ref* sender);
     // Claims every touch and does nothing else.
     bool onTouchBegan(eng::Touch* touch) override;
+    // Back continues the level, as CONTINUE does.
+    void onBackKey() override { pressButton("resume"); }
 
     eng::Menu* getMenu() const { return menu; }
     eng::MenuItemToggle* getMusicToggle() const { return musicToggle; }
