@@ -31,17 +31,6 @@ public:
     void onRewarded() override;
     void onRewardedVideoAdClosed() override;
     void onRewardedVideoAdLoaded() override;
-    void onRewardedVideoAdFailedToLoad() override {}
-    void onRewardedVideoAdOpened() override {}
-    void onRewardedVideoStarted() override {}
-    void onRewardedVideoAdLeftApplication() override {}
-    void onAdClosed(const std::string&) override {}
-    void onAdFailedToLoad(const std::string&) override {}
-    void onAdLeftApplication(const std::string&) override {}
-    void onAdOpened(const std::string&) override {}
-    void onAdLoaded(const std::string&) override {}
-    void onAdClicked(const std::string&) override {}
-    void onAdImpression(const std::string&) override {}
 
     std::string typeName() const override { return "GameplayScene"; }
 

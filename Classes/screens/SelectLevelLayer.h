@@ -78,18 +78,8 @@ public:
 
     void onRewarded() override;
     void onRewardedVideoAdClosed() override;
-    void onRewardedVideoAdFailedToLoad() override {}
     void onRewardedVideoAdLoaded() override;
-    void onRewardedVideoAdOpened() override {}
-    void onRewardedVideoStarted() override {}
-    void onRewardedVideoAdLeftApplication() override {}
-    void onAdClosed(const std::string&) override {}
-    void onAdFailedToLoad(const std::string&) override {}
-    void onAdLeftApplication(const std::string&) override {}
-    void onAdOpened(const std::string&) override {}
     void onAdLoaded(const std::string& identifier) override;
-    void onAdClicked(const std::string&) override {}
-    void onAdImpression(const std::string&) override {}
 
     // ---- for the screen's tests and the state dump ----
     // The "map" section of the state dump (see docs/scripting.md).

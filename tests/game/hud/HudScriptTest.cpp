@@ -71,17 +71,6 @@ public:
     void onRewarded() override { VideoAdRelay::rewarded(); }
     void onRewardedVideoAdClosed() override { VideoAdRelay::closed(); }
     void onRewardedVideoAdLoaded() override { VideoAdRelay::loaded(); }
-    void onRewardedVideoAdFailedToLoad() override {}
-    void onRewardedVideoAdOpened() override {}
-    void onRewardedVideoStarted() override {}
-    void onRewardedVideoAdLeftApplication() override {}
-    void onAdClosed(const std::string&) override {}
-    void onAdFailedToLoad(const std::string&) override {}
-    void onAdLeftApplication(const std::string&) override {}
-    void onAdOpened(const std::string&) override {}
-    void onAdLoaded(const std::string&) override {}
-    void onAdClicked(const std::string&) override {}
-    void onAdImpression(const std::string&) override {}
 
     HudLayer* hud = nullptr;
     std::vector<std::string> heard;

@@ -32,18 +32,7 @@ public:
     ~RelayScreen() override { AdmobHelper::getInstance()->releaseListener(this); }
     void onRewarded() override { VideoAdRelay::rewarded(); }
     void onRewardedVideoAdClosed() override { VideoAdRelay::closed(); }
-    void onRewardedVideoAdFailedToLoad() override {}
     void onRewardedVideoAdLoaded() override { VideoAdRelay::loaded(); }
-    void onRewardedVideoAdOpened() override {}
-    void onRewardedVideoStarted() override {}
-    void onRewardedVideoAdLeftApplication() override {}
-    void onAdClosed(const std::string&) override {}
-    void onAdFailedToLoad(const std::string&) override {}
-    void onAdLeftApplication(const std::string&) override {}
-    void onAdOpened(const std::string&) override {}
-    void onAdLoaded(const std::string&) override {}
-    void onAdClicked(const std::string&) override {}
-    void onAdImpression(const std::string&) override {}
 };
 
 class ShopFixture : public StageFixture {
