@@ -77,9 +77,12 @@ void Recorder::note(const Command& command) {
     std::string line = command.text;
     if (command.kind == CommandKind::Level) {
         // Also `--level N --boosters LIST` from the command line: as a script line.
-        line = "level " + std::to_string(command.number);
+        line = "level";
+        line += ' ';
+        line += std::to_string(command.number);
         for (int b : command.boosters) {
-            line += " " + std::to_string(b);
+            line += ' ';
+            line += std::to_string(b);
         }
     }
     entries_.push_back({eng::Director::getInstance()->getTotalFrames(), std::move(line)});
