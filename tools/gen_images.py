@@ -264,6 +264,10 @@ def level_positions():
     out = []
     for tile in range(TILES_ON_MAP):
         y0, y1 = tile * TILE + 130.0, (tile + 1) * TILE - 130.0
+        if tile == 0:
+            # the map's back button and sound switches stand over the bottom of the screen
+            # (up to about 600 design units): the first levels start above them
+            y0 = 360.0
         samples = []
         prev = None
         s = 0.0
