@@ -162,7 +162,7 @@ void BasePopup::finishClosing() {
         popListener->onPopupClose(this);
     }
     // The listener may have opened the popup again; then its touch listener stays.
-    if (!showFlag) {
+    if (!isOpenAgain()) {
         removeTouchListener();
     }
 }

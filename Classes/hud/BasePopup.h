@@ -109,8 +109,12 @@ public:
 protected:
     // The end of the opening animation: onPopupOpen, then todoAfterShow.
     void finishOpening();
-    // The end of the closing animation: hidden, onPopupClose, listener removed.
+    // The end of the closing animation: hidden, onPopupClose, and the touch listener
+    // removed unless the listener opened the popup again (isOpenAgain).
     void finishClosing();
+    // Whether the popup is shown again after its close began; a popup that tracks
+    // being on screen with a flag of its own answers by that flag.
+    virtual bool isOpenAgain() const { return showFlag; }
     // Stops the frame's opening and closing animations, where they run.
     void stopPopupAnimation();
     // Hidden at once, with no animation and no word to the listener.

@@ -143,18 +143,8 @@ void PopupTarget::Hide() {
     auto* leave = eng::EaseElasticInOut::create(
         eng::MoveTo::create(kDropSeconds, {win.width / 2.f, -frameSize.height}), kElasticPeriod);
     auto* run = eng::Sequence::create(leave, eng::CallFunc::create([this] {
-                                          eng::RefPtr<PopupTarget> keep(this);
                                           up = false;
-                                          closing = false;
-                                          curtain->setVisible(false);
-                                          setVisible(false);
-                                          frame->setVisible(false);
-                                          if (popListener) {
-                                              popListener->onPopupClose(this);
-                                          }
-                                          if (!up) {
-                                              removeTouchListener();
-                                          }
+                                          finishClosing();
                                       }));
     run->setTag(kPopupCloseTag);
     frame->runAction(run);

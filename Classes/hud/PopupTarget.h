@@ -49,6 +49,7 @@ public:
     std::string typeName() const override { return "PopupTarget"; }
 
 protected:
+    bool isOpenAgain() const override { return up; }
     void addGoals();
 
     eng::Sprite* titleSprite = nullptr;
