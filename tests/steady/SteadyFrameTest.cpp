@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <execinfo.h>
+#include <memory>
 #include <new>
 #include <unistd.h>
 
@@ -156,6 +157,76 @@ TEST_F(SteadyLevelTest, ALevelInPlayDrawsHundredsOfFramesWithoutAllocating) {
     EXPECT_EQ(allocations, 0) << "heap allocations in 300 frames of a level in play";
     EXPECT_GT(renderer->triangles(), 40); // the pets, the HUD and its labels were drawn
     director->setRenderer(nullptr);
+}
+
+class SteadyTouchTest : public gametest::PlayfieldFixture {
+protected:
+    // Counts the allocations of `frames` frames, `perFrame(i)` called before frame i,
+    // printing where the first ones came from.
+    template <typename PerFrame> long allocationsOver(int frames, PerFrame perFrame) {
+        AllocationCounter counter;
+        for (int i = 0; i < frames; ++i) {
+            perFrame(i);
+            step();
+        }
+        const long allocations = counter.allocations();
+        if (allocations > 0) {
+            AllocationCounter::printWhere();
+        }
+        return allocations;
+    }
+
+    void SetUp() override {
+        gametest::PlayfieldFixture::SetUp();
+        void* warm[2];
+        backtrace(warm, 2);
+        renderer = eng::SdlRenderer::createOffscreen(768, 1024);
+        ASSERT_TRUE(renderer);
+        director->setRenderer(renderer.get());
+    }
+    void TearDown() override {
+        director->setRenderer(nullptr);
+        gametest::PlayfieldFixture::TearDown();
+    }
+    // A finger through the director's queue, as the host gives it.
+    void finger(eng::TouchPhase phase, eng::Vec2 at) { director->queueDesignTouch(phase, 3, at); }
+
+    std::unique_ptr<eng::SdlRenderer> renderer;
+};
+
+TEST_F(SteadyTouchTest, AFingerHoldingAChainMovesBackAndForthWithoutAllocating) {
+    gametest::PlayLevel level;
+    level.totalpet = 40; // a full field: every touch event ranks the listeners over it
+    playStarted(level, 5); // past the first levels' tutorial hands
+    // A chain of two held high above the pile; the finger then sways over the open
+    // field beside it, where nothing links (a pet of the chain under the finger takes
+    // the chain's last display items down for the tick to make again).
+    const eng::Vec2 a{300, 1700}, b{500, 1700};
+    for (eng::Vec2 at : {a, b}) {
+        placePet(TYPE_NORMAL, at, 1);
+    }
+    step(600); // the field settles
+    finger(eng::TouchPhase::Began, a);
+    step();
+    finger(eng::TouchPhase::Moved, b);
+    step();
+    ASSERT_EQ(layer->chainLength(), 2);
+    // Back and forth twice a second, warmed up for two seconds (the chain's count has
+    // faded away by then).
+    auto sway = [&](int i) {
+        const float t = static_cast<float>(i % 30) / 30.f;
+        const float x = 800.f + 400.f * (t < 0.5f ? 2.f * t : 2.f - 2.f * t);
+        finger(eng::TouchPhase::Moved, {x, 1700.f + 40.f * t});
+    };
+    for (int i = 0; i < 120; ++i) {
+        sway(i);
+        step();
+    }
+    EXPECT_EQ(allocationsOver(300, sway), 0)
+        << "heap allocations in 300 frames of a finger moving";
+    EXPECT_EQ(layer->chainLength(), 2);
+    finger(eng::TouchPhase::Ended, b);
+    step();
 }
 
 } // namespace
