@@ -171,4 +171,39 @@ TEST_F(PhysicsSceneTest, APileOfNodesSettlesAndTheirNodesRestWithTheirBodies) {
     }
 }
 
+TEST_F(PhysicsSceneTest, RestingBodiesKeepTheirNodesInPlaceWhenTheirParentMoves) {
+    // A settled pile is skipped while it sleeps; a parent that moves still has its
+    // resting children put back where their bodies lie in the scene, and a woken
+    // body moves its node again.
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    Node* floor = Node::create();
+    floor->setBody(pile::createFloor());
+    layer->addChild(floor, 0);
+    pile::DropPoints drops;
+    std::vector<Node*> pieces;
+    for (int i = 0; i < 12; ++i) {
+        pieces.push_back(ball(layer, drops.point(), pile::radiusOf(i)));
+    }
+    frames(900);
+    Node* resting = nullptr;
+    for (Node* p : pieces) {
+        if (bodyOf(p)->isResting()) {
+            resting = p;
+            break;
+        }
+    }
+    ASSERT_NE(resting, nullptr) << "the pile has fallen asleep";
+    const Vec2 inScene = bodyOf(resting)->getPosition();
+    layer->setPosition({40.f, -25.f});
+    frames(1);
+    EXPECT_TRUE(bodyOf(resting)->isResting());
+    EXPECT_NEAR(resting->getPosition().x, inScene.x - 40.f, 1e-3f);
+    EXPECT_NEAR(resting->getPosition().y, inScene.y + 25.f, 1e-3f);
+    bodyOf(resting)->setVelocity({0.f, 300.f}); // woken: it flies up
+    frames(5);
+    EXPECT_GT(resting->getPosition().y, inScene.y + 25.f + 1.f);
+    EXPECT_NEAR(resting->getPosition().y, bodyOf(resting)->getPosition().y + 25.f, 1e-3f);
+}
+
 } // namespace
