@@ -7,6 +7,7 @@
 // a test asks it to (its own executable, so no other suite runs under the counter).
 // When a frame allocates, the test prints where the first allocations came from.
 #include "game/gameplay/PlayfieldFixture.h"
+#include "game/screens/ScreenFixture.h"
 #include "host/SimulatedHost.h"
 #include "samples/PetPile.h"
 #include "support/EngineTest.h"
@@ -196,7 +197,7 @@ protected:
 
 TEST_F(SteadyTouchTest, AFingerHoldingAChainMovesBackAndForthWithoutAllocating) {
     gametest::PlayLevel level;
-    level.totalpet = 40; // a full field: every touch event ranks the listeners over it
+    level.totalpet = 40;   // a full field: every touch event ranks the listeners over it
     playStarted(level, 5); // past the first levels' tutorial hands
     // A chain of two held high above the pile; the finger then sways over the open
     // field beside it, where nothing links (a pet of the chain under the finger takes
@@ -222,11 +223,65 @@ TEST_F(SteadyTouchTest, AFingerHoldingAChainMovesBackAndForthWithoutAllocating) 
         sway(i);
         step();
     }
-    EXPECT_EQ(allocationsOver(300, sway), 0)
-        << "heap allocations in 300 frames of a finger moving";
+    EXPECT_EQ(allocationsOver(300, sway), 0) << "heap allocations in 300 frames of a finger moving";
     EXPECT_EQ(layer->chainLength(), 2);
     finger(eng::TouchPhase::Ended, b);
     step();
+}
+
+TEST_F(SteadyTouchTest, TheWinPopupOnShowDrawsWithoutAllocating) {
+    gametest::PlayLevel level;
+    level.totalstep = 3; // a short win bonus
+    level.totalpet = 30;
+    playStarted(level, 5);
+    step(300);
+    winNow();
+    for (int i = 0; i < 60 * 60 && !hud->getIsShowGameWin(); ++i) {
+        step();
+    }
+    ASSERT_TRUE(hud->getIsShowGameWin());
+    step(8 * 60); // the stars, their sparks and the buttons have come in
+    EXPECT_EQ(allocationsOver(300, [](int) {}), 0)
+        << "heap allocations in 300 frames of the win popup on show";
+}
+
+class SteadyMapTest : public gametest::ScreenFixture {};
+
+TEST_F(SteadyMapTest, TheMapScrolledBackAndForthDrawsWithoutAllocating) {
+    void* warm[2];
+    backtrace(warm, 2);
+    auto renderer = eng::SdlRenderer::createOffscreen(768, 1024);
+    ASSERT_TRUE(renderer);
+    director->setRenderer(renderer.get());
+    progressAt(40, 40);
+    show(1); // the level map, scrolled to level 40
+    step(300);
+    // A finger held on the landscape and moved up and down, a screen's height a second.
+    const eng::Vec2 start{60.f, 1200.f};
+    director->queueDesignTouch(eng::TouchPhase::Began, 1, start);
+    step();
+    auto sway = [&](int i) {
+        const float t = static_cast<float>(i % 60) / 60.f;
+        const float dy = 1000.f * (t < 0.5f ? 2.f * t : 2.f - 2.f * t) - 500.f;
+        director->queueDesignTouch(eng::TouchPhase::Moved, 1, start + eng::Vec2{0.f, dy});
+        director->mainLoop(1.0 / 60.0);
+    };
+    for (int i = 0; i < 120; ++i) {
+        sway(i);
+    }
+    AllocationCounter counter;
+    for (int i = 0; i < 300; ++i) {
+        sway(i);
+    }
+    const long allocations = counter.allocations();
+    if (allocations > 0) {
+        AllocationCounter::printWhere();
+    }
+    EXPECT_EQ(allocations, 0) << "heap allocations in 300 frames of the map scrolled";
+    EXPECT_GT(renderer->triangles(), 40); // the landscape and its buttons were drawn
+    director->queueDesignTouch(eng::TouchPhase::Ended, 1, start);
+    step();
+    director->setRenderer(nullptr);
 }
 
 } // namespace
