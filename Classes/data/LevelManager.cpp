@@ -147,6 +147,8 @@ void LevelManager::playLevel(int index) {
     }
     currMapId = level;
     std::fill(std::begin(itemSelecteds), std::end(itemSelecteds), false);
+    // Playing the level last played, already open, changes nothing on disk.
+    const bool changed = saveData.lastPlay != level || saveData.playableId < level;
     saveData.lastPlay = level;
     if (saveData.playableId < level) {
         saveData.playableId = level;
@@ -154,7 +156,9 @@ void LevelManager::playLevel(int index) {
     }
     currMapData = maps[level];
     resetCurrentData();
-    saveDataUser();
+    if (changed || saveOwed) {
+        saveDataUser();
+    }
 }
 
 void LevelManager::resetCurrentData() {
@@ -372,6 +376,7 @@ void LevelManager::loadDataUser() {
     damagedProfileInPlace = false;
     profileUnreadable = false;
     leftoversToClear = false;
+    saveOwed = false;
     if (loaded.status == savefile::LoadStatus::Ok) {
         saveData = loaded.decoded.record;
         eng::atomicfile::removeLeftovers(path);
@@ -449,6 +454,7 @@ bool LevelManager::readProfileAgain() {
 }
 
 void LevelManager::saveDataUser() {
+    saveOwed = true;
     if (profileUnreadable && !readProfileAgain()) {
         return;
     }
@@ -461,6 +467,7 @@ void LevelManager::saveDataUser() {
         eng::logf(kTag, "progress not saved; it is kept in memory until the next save");
         return;
     }
+    saveOwed = false;
     if (leftoversToClear) {
         leftoversToClear = false;
         eng::atomicfile::removeLeftovers(path);

@@ -121,6 +121,8 @@ private:
     bool damagedProfileInPlace = false;
     bool profileUnreadable = false;
     bool leftoversToClear = false;
+    // Memory holds progress the profile does not (a save failed or was held back).
+    bool saveOwed = false;
     // The record the session started from while the profile could not be read.
     strSaveData sessionStart = {};
 };
