@@ -182,6 +182,12 @@ AVX2_FN __m256i pickTexels(const uint32_t* row, __m256i pick) {
                                        pick);
 }
 
+// Eight texels from `row`: lane i takes row[pick[i]] (pick 0..15; `second` marks the
+// lanes whose pick is 8 or more).
+AVX2_FN __m256i pickTexels16(const uint32_t* row, __m256i pick, __m256i second) {
+    return _mm256_blendv_epi8(pickTexels(row, pick), pickTexels(row + 8, pick), second);
+}
+
 // Premultiplied source over destination, 16-bit channels.
 AVX2_FN __m256i over4(__m256i src, __m256i dst) {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
@@ -240,18 +246,28 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                                             _mm256_srai_epi32(u, 16));
         Texels8 x;
         const int64_t firstTexel = u0 >> 16;
-        if (alongRows && (u1 >> 16) - firstTexel <= 7) {
-            // Along one row of texels, eight pixels read at most nine neighbours of
-            // two rows: four contiguous loads, each pixel picking its own texel.
-            // The lanes past the span repeat the first pixel's texels.
+        const int64_t reach = (u1 >> 16) - firstTexel; // texels from the first pixel's
+        if (alongRows && reach <= 15) {
+            // Along one row of texels, eight pixels read at most seventeen neighbours
+            // of two rows: contiguous loads, each pixel picking its own texel (from the
+            // first eight or the next eight). The lanes past the span repeat the first
+            // pixel's texels.
             const __m256i pick = _mm256_sub_epi32(_mm256_srai_epi32(u, 16),
                                                   _mm256_set1_epi32(static_cast<int>(firstTexel)));
             const uint32_t* row =
                 base + static_cast<std::ptrdiff_t>(s.v >> 16) * stride + firstTexel;
-            x.t00 = pickTexels(row, pick);
-            x.t01 = pickTexels(row + 1, pick);
-            x.t10 = pickTexels(row + stride, pick);
-            x.t11 = pickTexels(row + stride + 1, pick);
+            if (reach <= 7) {
+                x.t00 = pickTexels(row, pick);
+                x.t01 = pickTexels(row + 1, pick);
+                x.t10 = pickTexels(row + stride, pick);
+                x.t11 = pickTexels(row + stride + 1, pick);
+            } else {
+                const __m256i second = _mm256_cmpgt_epi32(pick, _mm256_set1_epi32(7));
+                x.t00 = pickTexels16(row, pick, second);
+                x.t01 = pickTexels16(row + 1, pick, second);
+                x.t10 = pickTexels16(row + stride, pick, second);
+                x.t11 = pickTexels16(row + stride + 1, pick, second);
+            }
         } else {
             x.t00 = _mm256_mask_i32gather_epi32(zero, t, at, live, 4);
             x.t01 = _mm256_mask_i32gather_epi32(zero, t + 1, at, live, 4);
