@@ -1,6 +1,7 @@
 #include "driver/Autoplay.h"
 
 #include "driver/NodeQuery.h"
+#include "driver/RandomPlayer.h"
 
 #include "data/LevelManager.h"
 #include "gameplay/GameplayLayer.h"
@@ -106,6 +107,10 @@ nlohmann::ordered_json LevelReport::toJson() const {
     j["boostersUsed"] = boostersUsed;
     j["shuffles"] = shuffles;
     j["frames"] = frames;
+    if (randomFrames > 0) {
+        j["randomFrames"] = randomFrames;
+        j["acceptsChain"] = acceptsChain ? nlohmann::ordered_json(*acceptsChain) : nullptr;
+    }
     return j;
 }
 
@@ -232,6 +237,9 @@ bool Autoplay::run(std::ostream& out) {
         if (report.end == "no level") {
             break;
         }
+        if (report.end == "locked") {
+            ok = false;
+        }
         // Directly the bot plays every level in turn; through the menu it plays the
         // next level once this one is won, and replays it until then.
         if (report.won || !options_.fromMenu) {
@@ -271,6 +279,21 @@ LevelReport Autoplay::playLevel(int level) {
     const std::int64_t startFrame = frames_;
     LevelManager* levels = LevelManager::getInstance();
     report.timed = levels->getMapData().timeType == 0;
+
+    if (options_.randomFrames > 0) {
+        waitFor([] { return findPlayfield() != nullptr && findPlayfield()->isStarted(); }, 600);
+        RandomPlayer player(
+            static_cast<std::uint32_t>(options_.seed) * 7919u + static_cast<std::uint32_t>(level),
+            [this] { return step(); }, [this](const std::string& line) { return runLine(line); });
+        const RandomPlayResult played = player.play(options_.randomFrames);
+        report.randomFrames = played.frames;
+        report.acceptsChain = played.acceptsChain;
+        if (played.acceptsChain == false) {
+            report.end = "locked";
+            report.frames = frames_ - startFrame;
+            return report;
+        }
+    }
 
     int idleWaits = 0;
     bool budgetTaken = false;

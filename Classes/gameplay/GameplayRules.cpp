@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace gameplayrules {
 
@@ -63,6 +64,13 @@ int winBudgetUnits(const strMapData& map, const strCurrentData& current) {
         units += 1;
     }
     return static_cast<int>(std::clamp<long long>(units, INT_MIN, INT_MAX));
+}
+
+std::size_t randomIndex(std::size_t n) {
+    if (n <= 1) {
+        return 0;
+    }
+    return static_cast<std::size_t>(lrand48()) % n;
 }
 
 } // namespace gameplayrules
