@@ -150,6 +150,11 @@ bool GameplayLayer::onUseItem(int item, eng::Vec2 location) {
     return true;
 }
 
+void GameplayLayer::onItemPickedUp(int item) {
+    (void)item;
+    letGoOfHeldChain();
+}
+
 void GameplayLayer::onItemUp() {
     // Refused: nothing stays marked, not even the target's ring, and the next touch
     // starts a chain.

@@ -129,6 +129,8 @@ public:
     virtual void setHud(HudLayer* value) { hud = value; }
     void onResume() override;
     void onReOrder() override;
+    // A booster picked up (by any finger) lets go of a chain being drawn.
+    void onItemPickedUp(int item) override;
 
     // ---- touches (GameplayLink.cpp) ----
     bool onTouchBegan(eng::Touch* touch);

@@ -791,6 +791,9 @@ bool HudLayer::onTouchBegan(eng::Touch* touch) {
         picked->stopActionByTag(kFlyHomeActionTag);
         draggedItem = picked;
         dragTouchId = touch->getId();
+        if (listener) {
+            listener->onItemPickedUp(picked->getTag() - kTagBomb);
+        }
     }
     return true;
 }
