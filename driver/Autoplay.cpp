@@ -154,7 +154,9 @@ bool Autoplay::waitFor(const std::function<bool()>& done, int maxFrames) {
 
 bool Autoplay::startLevel(int level) {
     if (!options_.fromMenu) {
-        return runLine("level " + std::to_string(level)) && step(1);
+        // The random-touch player drags boosters: it takes both into every level.
+        const char* boosters = options_.randomFrames > 0 ? " 0 1" : "";
+        return runLine("level " + std::to_string(level) + boosters) && step(1);
     }
     // The player's way in, from wherever the last level left the game: the menu's
     // play button, the level's button on the map, PLAY on the booster popup; after a

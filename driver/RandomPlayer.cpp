@@ -245,7 +245,8 @@ std::optional<bool> RandomPlayer::checkAcceptsChain() {
             frame();
             continue;
         }
-        auto* tut = dynamic_cast<PopTutorial*>(hud->getChildByTag(GameplayLayer::kTagTutorialPopup));
+        auto* tut =
+            dynamic_cast<PopTutorial*>(hud->getChildByTag(GameplayLayer::kTagTutorialPopup));
         const bool busy = !field->isStarted() || field->getIsPaused() || levels->IsGameOver() ||
                           hud->getPopupTarget()->isUp() || hud->isItemUsing() ||
                           field->getChainTip() != nullptr || (tut != nullptr && tut->isShow());

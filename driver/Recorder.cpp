@@ -63,11 +63,15 @@ void Recorder::attach() {
 void Recorder::onTouch(void* context, eng::TouchPhase phase, int id, eng::Vec2 design,
                        std::uint64_t frame) {
     auto* self = static_cast<Recorder*>(context);
-    std::string line = std::string("touch ") + phaseWord(phase) + " " + exact(design.x) + " " +
-                       exact(design.y);
+    std::string line = "touch ";
+    line += phaseWord(phase);
+    line += ' ';
+    line += exact(design.x);
+    line += ' ';
+    line += exact(design.y);
     // Finger 0 is left out; another finger is named, so a second finger plays back too.
     if (id != 0) {
-        line += " ";
+        line += ' ';
         line += std::to_string(id);
     }
     self->entries_.push_back({frame, std::move(line)});

@@ -790,6 +790,9 @@ nlohmann::json GameplayLayer::dumpState() const {
 void GameplayLayer::onPowerActive() {}
 
 void GameplayLayer::onPause() {
+    // A paused playfield hears no touch, so the release of a chain being drawn would
+    // never come: the chain is let go now.
+    letGoOfHeldChain();
     isPaused = true;
     // The tick, the layer's own actions and its touches stop; the pets keep settling.
     pause();

@@ -21,8 +21,8 @@ protected:
     std::vector<Pet*> placeRow() {
         std::vector<Pet*> row;
         for (int i = 0; i < 12; ++i) {
-            row.push_back(placePet(TYPE_NORMAL, {150.f + 100.f * static_cast<float>(i), 900.f},
-                                   i % 3));
+            row.push_back(
+                placePet(TYPE_NORMAL, {150.f + 100.f * static_cast<float>(i), 900.f}, i % 3));
         }
         return row;
     }
