@@ -38,6 +38,8 @@ constexpr int kMaxIdleWaits = 40;
 constexpr int kIdleWaitFrames = 30;
 // A person looks for the next chain for a second or so; on the clock that matters.
 constexpr int kThinkFramesTimed = 60;
+// With the random-touch player: the bot's frames per level after it (four minutes).
+constexpr std::int64_t kSoakFramesAfterRandom = 60 * 60 * 4;
 
 GameplayLayer* findPlayfield() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
@@ -297,9 +299,15 @@ LevelReport Autoplay::playLevel(int level) {
         }
     }
 
+    // A soak run gives each level a few minutes of play after the random player.
+    const std::int64_t maxFrames =
+        options_.randomFrames > 0
+            ? std::min<std::int64_t>(options_.maxFramesPerLevel,
+                                     report.randomFrames + kSoakFramesAfterRandom)
+            : options_.maxFramesPerLevel;
     int idleWaits = 0;
     bool budgetTaken = false;
-    while (frames_ - startFrame < options_.maxFramesPerLevel) {
+    while (frames_ - startFrame < maxFrames) {
         GameplayLayer* field = findPlayfield();
         if (field == nullptr) {
             if (!step()) {
