@@ -31,6 +31,8 @@ constexpr int kPopupFrames = 45;
 // Frames the end check waits at most for the level to be ready for a chain.
 constexpr int kReadyFrames = 900;
 constexpr int kCheckAttempts = 6;
+// The random play stops this often to check that the level takes a chain.
+constexpr int kCheckEveryFrames = 400;
 
 GameplayLayer* playfield() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
@@ -214,6 +216,21 @@ RandomPlayResult RandomPlayer::play(int frames) {
         if (field == nullptr || levels->IsGameWin()) {
             break;
         }
+        if (i > 0 && i % kCheckEveryFrames == 0) {
+            // On the way, too: a level the player wins later was checked before.
+            liftAll();
+            frame();
+            const std::optional<bool> took = checkAcceptsChain();
+            if (took == false) {
+                result.acceptsChain = false;
+                result.frames = frames_ - start;
+                return result;
+            }
+            if (took) {
+                result.acceptsChain = true;
+            }
+            continue;
+        }
         if (!answerPopups(*field) && field->isStarted()) {
             fingerZero(*field);
             fingerOne(*field);
@@ -224,7 +241,10 @@ RandomPlayResult RandomPlayer::play(int frames) {
     }
     liftAll();
     frame();
-    result.acceptsChain = checkAcceptsChain();
+    const std::optional<bool> took = checkAcceptsChain();
+    if (took.has_value()) {
+        result.acceptsChain = took;
+    }
     result.frames = frames_ - start;
     return result;
 }

@@ -8,10 +8,10 @@
 // out-of-moves popup is answered with play on (coins are given for it), so the level
 // stays in play.
 //
-// At the end every finger lifts and the player checks that the level still takes a
-// new chain: a finger down on an idle pet must make it the chain's tip, and lifting
-// it must let it go. A level won during the run cannot be checked (nothing takes a
-// chain after a win).
+// Every 400 frames and at the end every finger lifts and the player checks that the
+// level still takes a new chain: a finger down on an idle pet must make it the
+// chain's tip, and lifting it must let it go. A level won meanwhile cannot be checked
+// any more (nothing takes a chain after a win).
 //
 // Its draws come from its own generator, seeded from the run's seed and the level, so
 // the same run touches the same places; the game's own draws are not consumed.
@@ -31,7 +31,8 @@ namespace driver {
 
 struct RandomPlayResult {
     std::int64_t frames = 0;          // frames the player ran, the check included
-    std::optional<bool> acceptsChain; // empty when the level was won meanwhile
+    std::optional<bool> acceptsChain; // false at the first failed check; empty when the
+                                      // level was won before any check
 };
 
 class RandomPlayer {

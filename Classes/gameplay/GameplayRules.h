@@ -52,7 +52,7 @@ double countDistanceFromPointToLine(eng::Vec2 p, eng::Vec2 a, eng::Vec2 b);
 // The budget left after a win, in bonus units: the moves left; on a timed level
 // (timeType 0) the seconds left × 10 ÷ the level's seconds, plus one when that is 4 or
 // less and the seconds do not divide into tenths of the level. A level with fewer
-// than 10 (or no) seconds divides by at least 1.
+// than 10 (or no) seconds divides by at least 1. Seconds left give one unit at least.
 int winBudgetUnits(const strMapData& map, const strCurrentData& current);
 
 // A uniform index in [0, n) from the gameplay draws (lrand48), for the win waves and
