@@ -41,16 +41,6 @@ constexpr int kThinkFramesTimed = 60;
 // With the random-touch player: the bot's frames per level after it (four minutes).
 constexpr std::int64_t kSoakFramesAfterRandom = 60 * 60 * 4;
 
-GameplayLayer* findPlayfield() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    SelectorStep step;
-    step.word = "GameplayLayer";
-    return dynamic_cast<GameplayLayer*>(findNode(scene, {step}));
-}
-
 bool isAnimal(const Pet& pet) {
     return pet.getPetType() == TYPE_NORMAL || pet.getPetType() == TYPE_BIG;
 }

@@ -34,16 +34,6 @@ constexpr int kCheckAttempts = 6;
 // The random play stops this often to check that the level takes a chain.
 constexpr int kCheckEveryFrames = 400;
 
-GameplayLayer* playfield() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    SelectorStep step;
-    step.word = "GameplayLayer";
-    return dynamic_cast<GameplayLayer*>(findNode(scene, {step}));
-}
-
 void queue(eng::TouchPhase phase, int finger, eng::Vec2 at) {
     eng::Director::getInstance()->queueDesignTouch(phase, finger, at);
 }
@@ -212,7 +202,7 @@ RandomPlayResult RandomPlayer::play(int frames) {
     const std::int64_t start = frames_;
     LevelManager* levels = LevelManager::getInstance();
     for (int i = 0; i < frames; ++i) {
-        GameplayLayer* field = playfield();
+        GameplayLayer* field = findPlayfield();
         if (field == nullptr || levels->IsGameWin()) {
             break;
         }
@@ -253,7 +243,7 @@ std::optional<bool> RandomPlayer::checkAcceptsChain() {
     LevelManager* levels = LevelManager::getInstance();
     int attempts = 0;
     for (int waited = 0; waited < kReadyFrames; ++waited) {
-        GameplayLayer* field = playfield();
+        GameplayLayer* field = findPlayfield();
         if (field == nullptr) {
             return false;
         }
@@ -293,11 +283,11 @@ std::optional<bool> RandomPlayer::checkAcceptsChain() {
         // A chain of one costs no move: down on the pet, then up.
         queue(eng::TouchPhase::Began, kFingerZero, idle->getPosition());
         frame();
-        field = playfield();
+        field = findPlayfield();
         const bool took = field != nullptr && field->getChainTip() != nullptr;
         queue(eng::TouchPhase::Ended, kFingerZero, idle->getPosition());
         frame();
-        field = playfield();
+        field = findPlayfield();
         const bool letGo = field != nullptr && field->getChainTip() == nullptr;
         if (took && letGo) {
             return true;
