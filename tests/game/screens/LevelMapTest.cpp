@@ -144,8 +144,8 @@ TEST_F(LevelMapTest, PenguinAndFirstScrollFollowTheCurrentLevel) {
         {"a middle level", 50, false, 50, 50},
         {"a middle level after advancing walks from the previous one", 50, true, 49, 50},
         {"the last level centred below the top", 98, false, 98, 98},
-        {"99 is shown on the first button", 99, false, 0, 0},
-        {"99 after advancing starts on the first button", 99, true, 0, 0},
+        {"the last level (index 99) stands on its own button", 99, false, 99, 99},
+        {"the last level after advancing walks from the one before", 99, true, 98, 99},
     };
     for (const ArrivalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,8 +174,11 @@ TEST_F(LevelMapTest, PenguinAndFirstScrollFollowTheCurrentLevel) {
         if (c.current == 50) {
             EXPECT_NEAR(onScreen(here).y, height() / 2, 1.f);
         }
-        if (c.current == 0 || c.current == 99) {
+        if (c.current == 0) {
             EXPECT_EQ(offset(), 0.f);
+        }
+        if (c.current == 99) {
+            EXPECT_LT(offset(), 0.f); // opened at the top, not at the bottom
         }
     }
 }
