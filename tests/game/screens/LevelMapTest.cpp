@@ -432,7 +432,7 @@ TEST_F(LevelMapTest, MapFileWithMissingEntriesSkipsThemAndNeverLosesTheMarker) {
         {"current button missing: no marker, no scroll", 2, false, false, -1},
         {"current button missing after advancing", 2, true, false, -1},
         {"previous button missing: the marker starts on the current one", 3, true, true, 3},
-        {"the last promised button missing", 5, false, false, -1},
+        {"past the last button there is: the marker stands on it", 5, false, true, 4},
         {"a button that is there", 4, false, true, 4},
     };
     for (const MissingCase& c : cases) {

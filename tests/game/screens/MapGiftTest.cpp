@@ -122,8 +122,9 @@ TEST_F(MapGiftTest, TheRewardPaysTwoHundredCoinsAtOnceAndTheShowerOnlyShowsThem)
     HostCallbacks::nativeRewarded(); // a repeated report pays nothing more
     EXPECT_EQ(coins(), 1200);
     const std::size_t loadsBefore = host->callsOf("LoadRewardAd").size();
+    host->rewardLoaded = false; // the video shown is used up
     HostCallbacks::nativeRewardedVideoAdClosed();
-    EXPECT_EQ(posted("notifi_videoadsrewarded"), 1u);
+    EXPECT_EQ(posted("notifi_videoadsrewarded"), 2u);
     EXPECT_EQ(posted("notifi_videoadsclosed"), 1u);
     EXPECT_EQ(host->callsOf("LoadRewardAd").size(), loadsBefore + 1);
     EXPECT_EQ(showers(), 1);
@@ -164,6 +165,7 @@ TEST_F(MapGiftTest, BoxesFollowWhetherAVideoIsReadyAfterARepeatedClose) {
 TEST_F(MapGiftTest, CloseWithoutRewardGrantsNothingAndTracksTheCancel) {
     arrive(true);
     tap(giftOnScreen());
+    host->rewardLoaded = false; // the video shown is used up
     HostCallbacks::nativeRewardedVideoAdClosed();
     EXPECT_EQ(showers(), 0);
     step(200);
@@ -195,6 +197,7 @@ TEST_F(MapGiftTest, TouchDraggedOffTheBoxOrCancelledStartsNothing) {
 TEST_F(MapGiftTest, VideoStartedByTheBoosterPopupGrantsNothingHere) {
     arrive(true);
     // No box was tapped: the video is another screen part's.
+    host->rewardLoaded = false; // and it is used up
     HostCallbacks::nativeRewarded();
     HostCallbacks::nativeRewardedVideoAdClosed();
     EXPECT_EQ(posted("notifi_videoadsrewarded"), 1u);
