@@ -339,6 +339,45 @@ TEST_F(LevelMapTest, TappingAnOpenLevelAsksForTheBoosterPopupALockedOneDoesNothi
     EXPECT_TRUE(mapScene()->getItemPopup()->isShow());
 }
 
+// A drag is a drag wherever it starts: one that begins on an open level button
+// scrolls the map once it has moved a few points and presses nothing; a finger that
+// wobbles less than that on the button is still a tap.
+TEST_F(LevelMapTest, ADragThatStartsOnALevelButtonScrollsTheMapAndPressesNothing) {
+    struct Case {
+        const char* name;
+        float move;   // upward, from where the finger went down
+        bool scrolls; // the map follows the finger
+        bool pressed; // the booster popup is asked for
+    };
+    const std::vector<Case> cases = {
+        {"a long drag", 300.f, true, false},
+        {"just past the threshold", SelectLevelLayer::kButtonDragThreshold + 2.f, true, false},
+        {"a wobble is still a tap", SelectLevelLayer::kButtonDragThreshold - 4.f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        progressAt(50, 50);
+        show(1);
+        const float before = offset();
+        const Vec2 start = onScreen(map()->itemForTag(50));
+        director->queueDesignTouch(eng::TouchPhase::Began, 1, start);
+        step();
+        director->queueDesignTouch(eng::TouchPhase::Moved, 1, start + Vec2{0.f, c.move});
+        step();
+        director->queueDesignTouch(eng::TouchPhase::Ended, 1, start + Vec2{0.f, c.move});
+        step();
+        if (c.scrolls) {
+            EXPECT_GT(offset(), before);
+        } else {
+            EXPECT_EQ(offset(), before);
+        }
+        EXPECT_EQ(eng::NotificationCenter::getInstance()->postCount("show_popup_item"),
+                  c.pressed ? 1u : 0u);
+    }
+}
+
 TEST_F(LevelMapTest, BoosterPopupOpensOneSecondAfterArrivalWhenAsked) {
     levels()->setIsShowPopItem(true);
     show(1);
