@@ -11,7 +11,10 @@
 #include <cstdlib>
 
 namespace {
+
+constexpr int kGameplaySceneId = 2;
 bool gSeedResetRegistered = false;
+
 } // namespace
 
 GameManager::GameManager() {
@@ -43,6 +46,10 @@ void GameManager::runSceneWithID(int id) {
     if (scene == nullptr) {
         currentSceneId = previousSceneId;
         return;
+    }
+    if (before == kGameplaySceneId) {
+        // Whatever way a level is left, the coins picked up in it are kept.
+        LevelManager::getInstance()->saveIfChanged();
     }
     eng::Director* director = eng::Director::getInstance();
     if (director->getRunningScene() != nullptr) {
