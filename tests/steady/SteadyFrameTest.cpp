@@ -81,6 +81,30 @@ public:
     }
 };
 
+// The allocations of `frames` frames, `frame(i)` running frame i, printing where the
+// first ones came from.
+template <typename Frame> long allocationsOver(int frames, Frame frame) {
+    AllocationCounter counter;
+    for (int i = 0; i < frames; ++i) {
+        frame(i);
+    }
+    const long allocations = counter.allocations();
+    if (allocations > 0) {
+        AllocationCounter::printWhere();
+    }
+    return allocations;
+}
+
+// The director drawing offscreen at the window's size (backtrace warmed up first: its
+// first call loads a library).
+std::unique_ptr<eng::SdlRenderer> drawOffscreen(eng::Director* director) {
+    void* warm[2];
+    backtrace(warm, 2);
+    auto renderer = eng::SdlRenderer::createOffscreen(768, 1024);
+    director->setRenderer(renderer.get());
+    return renderer;
+}
+
 class SteadyFrameTest : public testsupport::EngineTest {};
 
 TEST_F(SteadyFrameTest, TheSettledPetsSceneDrawsHundredsOfFramesWithoutAllocating) {
@@ -162,28 +186,18 @@ TEST_F(SteadyLevelTest, ALevelInPlayDrawsHundredsOfFramesWithoutAllocating) {
 
 class SteadyTouchTest : public gametest::PlayfieldFixture {
 protected:
-    // Counts the allocations of `frames` frames, `perFrame(i)` called before frame i,
-    // printing where the first ones came from.
+    // The allocations of `frames` frames, `perFrame(i)` called before frame i.
     template <typename PerFrame> long allocationsOver(int frames, PerFrame perFrame) {
-        AllocationCounter counter;
-        for (int i = 0; i < frames; ++i) {
+        return ::allocationsOver(frames, [&](int i) {
             perFrame(i);
             step();
-        }
-        const long allocations = counter.allocations();
-        if (allocations > 0) {
-            AllocationCounter::printWhere();
-        }
-        return allocations;
+        });
     }
 
     void SetUp() override {
         gametest::PlayfieldFixture::SetUp();
-        void* warm[2];
-        backtrace(warm, 2);
-        renderer = eng::SdlRenderer::createOffscreen(768, 1024);
+        renderer = drawOffscreen(director);
         ASSERT_TRUE(renderer);
-        director->setRenderer(renderer.get());
     }
     void TearDown() override {
         director->setRenderer(nullptr);
@@ -248,11 +262,8 @@ TEST_F(SteadyTouchTest, TheWinPopupOnShowDrawsWithoutAllocating) {
 class SteadyMapTest : public gametest::ScreenFixture {};
 
 TEST_F(SteadyMapTest, TheMapScrolledBackAndForthDrawsWithoutAllocating) {
-    void* warm[2];
-    backtrace(warm, 2);
-    auto renderer = eng::SdlRenderer::createOffscreen(768, 1024);
+    std::unique_ptr<eng::SdlRenderer> renderer = drawOffscreen(director);
     ASSERT_TRUE(renderer);
-    director->setRenderer(renderer.get());
     progressAt(40, 40);
     show(1); // the level map, scrolled to level 40
     step(300);
@@ -269,15 +280,8 @@ TEST_F(SteadyMapTest, TheMapScrolledBackAndForthDrawsWithoutAllocating) {
     for (int i = 0; i < 120; ++i) {
         sway(i);
     }
-    AllocationCounter counter;
-    for (int i = 0; i < 300; ++i) {
-        sway(i);
-    }
-    const long allocations = counter.allocations();
-    if (allocations > 0) {
-        AllocationCounter::printWhere();
-    }
-    EXPECT_EQ(allocations, 0) << "heap allocations in 300 frames of the map scrolled";
+    EXPECT_EQ(allocationsOver(300, sway), 0)
+        << "heap allocations in 300 frames of the map scrolled";
     EXPECT_GT(renderer->triangles(), 40); // the landscape and its buttons were drawn
     director->queueDesignTouch(eng::TouchPhase::Ended, 1, start);
     step();

@@ -252,6 +252,15 @@ Image cutOut(int w, int h, std::mt19937& rng) {
     return img;
 }
 
+// `q` drawn over `before` by the vector code or by the plain code.
+Frame drawnBy(bool vectorCode, const raster::TexelBuffer& tex, const Quad& q, const Frame& before) {
+    Frame out = before;
+    raster::setVectorCode(vectorCode);
+    drawQuad(out.target(), tex, q);
+    raster::setVectorCode(true);
+    return out;
+}
+
 TEST_F(RasteriserTest, VectorCodeDrawsTheSamePixelsAsThePlainCode) {
     if (!raster::vectorCode()) {
         GTEST_SKIP() << "no vector code on this processor";
@@ -265,13 +274,7 @@ TEST_F(RasteriserTest, VectorCodeDrawsTheSamePixelsAsThePlainCode) {
         tex.assign(texImage);
         const Quad q = randomQuad(rng, true);
         const Frame before = background(rng);
-        Frame vector = before, plain = before;
-        raster::setVectorCode(true);
-        drawQuad(vector.target(), tex, q);
-        raster::setVectorCode(false);
-        drawQuad(plain.target(), tex, q);
-        raster::setVectorCode(true);
-        EXPECT_EQ(vector.pixels, plain.pixels);
+        EXPECT_EQ(drawnBy(true, tex, q, before).pixels, drawnBy(false, tex, q, before).pixels);
     }
 }
 
@@ -318,13 +321,8 @@ TEST_F(RasteriserTest, UprightArtAtAnyScaleDrawsTheSamePixelsInVectorAndPlainCod
             }
             q.blend = c.additive ? BlendMode::Additive : BlendMode::Alpha;
             const Frame before = background(rng);
-            Frame vector = before, plain = before;
-            raster::setVectorCode(true);
-            drawQuad(vector.target(), tex, q);
-            raster::setVectorCode(false);
-            drawQuad(plain.target(), tex, q);
-            raster::setVectorCode(true);
-            EXPECT_EQ(vector.pixels, plain.pixels);
+            const Frame vector = drawnBy(true, tex, q, before);
+            EXPECT_EQ(vector.pixels, drawnBy(false, tex, q, before).pixels);
             EXPECT_NE(vector.pixels, before.pixels); // the quad was drawn
         }
     }
