@@ -198,8 +198,10 @@ AVX2_FN __m256i over4(__m256i src, __m256i dst) {
                  _mm256_add_epi16(_mm256_mullo_epi16(dst, keep), _mm256_set1_epi16(128)), 8));
 }
 
-// Draws the whole span (returns its length).
-template <BlendMode B, Tint T>
+// Draws the whole span (returns its length). `AlongRows`: the texture coordinates
+// move along a row of texels, left to right (dv == 0, du >= 0); turned art never
+// does, and its loop is kept free of the test.
+template <BlendMode B, Tint T, bool AlongRows>
 __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBuffer& tex,
                                                     const Uniform& m) {
     const uint32_t* base = tex.texel(0, 0);
@@ -216,8 +218,6 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
     const __m256i tint =
         _mm256_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma);
     const int* t = reinterpret_cast<const int*>(base);
-    // Texture coordinates that move along a row of texels, left to right.
-    const bool alongRows = s.dv == 0 && s.du >= 0;
     for (int i = 0; i < s.count; i += 8) {
         // The last group may be short: its missing lanes read and write nothing.
         const int left = s.count - i;
@@ -247,7 +247,7 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
         Texels8 x;
         const int64_t firstTexel = u0 >> 16;
         const int64_t reach = (u1 >> 16) - firstTexel; // texels from the first pixel's
-        if (alongRows && reach <= 15) {
+        if (AlongRows && reach <= 15) {
             // Along one row of texels, eight pixels read at most seventeen neighbours
             // of two rows: contiguous loads, each pixel picking its own texel (from the
             // first eight or the next eight). The lanes past the span repeat the first
@@ -346,7 +346,8 @@ void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
     int i = 0;
 #if defined(__x86_64__)
     if (hasAvx2()) {
-        i = texturedRunAvx2<B, T>(s, tex, m);
+        i = s.dv == 0 && s.du >= 0 ? texturedRunAvx2<B, T, true>(s, tex, m)
+                                   : texturedRunAvx2<B, T, false>(s, tex, m);
         u += s.du * i;
         v += s.dv * i;
     }
