@@ -29,13 +29,32 @@ void ActionManager::addAction(Action* action, Node* target) {
     }
     Element* el = elementFor(target);
     if (!el) {
-        elements_.push_back(std::make_unique<Element>());
+        if (spareElements_.empty()) {
+            elements_.push_back(std::make_unique<Element>());
+        } else {
+            elements_.push_back(std::move(spareElements_.back()));
+            spareElements_.pop_back();
+        }
         el = elements_.back().get();
         el->target = target;
-        byTarget_[target] = el;
+        if (spareIndex_.empty()) {
+            byTarget_[target] = el;
+        } else {
+            ByTarget::node_type node = std::move(spareIndex_.back());
+            spareIndex_.pop_back();
+            node.key() = target;
+            node.mapped() = el;
+            byTarget_.insert(std::move(node));
+        }
     }
     el->actions.emplace_back(action);
     action->startWithTarget(target);
+}
+
+void ActionManager::forget(const Node* target) {
+    if (auto it = byTarget_.find(target); it != byTarget_.end()) {
+        spareIndex_.push_back(byTarget_.extract(it));
+    }
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -70,7 +89,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!el) {
         return;
     }
-    byTarget_.erase(target);
+    forget(target);
     el->target = nullptr;
     std::vector<RefPtr<Action>> actions;
     actions.swap(el->actions);
@@ -78,6 +97,10 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         if (a) {
             a->stop();
         }
+    }
+    actions.clear();
+    if (!el->target && el->actions.empty()) {
+        el->actions.swap(actions); // the list's storage stays with the element
     }
     if (!updating_) {
         compact();
@@ -120,11 +143,19 @@ void ActionManager::compact() {
     for (auto& el : elements_) {
         std::erase_if(el->actions, [](const RefPtr<Action>& a) { return !a; });
         if (el->target && el->actions.empty()) {
-            byTarget_.erase(el->target);
+            forget(el->target);
             el->target = nullptr;
         }
     }
-    std::erase_if(elements_, [](const std::unique_ptr<Element>& el) { return !el->target; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        if (!elements_[i]->target) {
+            spareElements_.push_back(std::move(elements_[i]));
+        } else if (kept++ != i) {
+            elements_[kept - 1] = std::move(elements_[i]);
+        }
+    }
+    elements_.resize(kept);
 }
 
 void ActionManager::update(float dt) {

@@ -46,7 +46,14 @@ private:
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_; // in order of first action
-    std::unordered_map<const Node*, Element*> byTarget_;
+    using ByTarget = std::unordered_map<const Node*, Element*>;
+    ByTarget byTarget_;
+    // Dropped elements (their action lists' storage kept) and index entries, reused
+    // for the next targets, so running actions on new nodes allocates nothing once
+    // warmed up. Elements are never freed before the manager.
+    std::vector<std::unique_ptr<Element>> spareElements_;
+    std::vector<ByTarget::node_type> spareIndex_;
+    void forget(const Node* target);
     bool updating_ = false;
 };
 

@@ -25,6 +25,19 @@ struct Scheduler::Entry {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
+std::unique_ptr<Scheduler::Entry> Scheduler::newEntry() {
+    if (spare_.empty()) {
+        return std::make_unique<Entry>();
+    }
+    std::unique_ptr<Entry> e = std::move(spare_.back());
+    spare_.pop_back();
+    return e;
+}
+
+bool Scheduler::paused(const void* target) const {
+    return std::binary_search(paused_.begin(), paused_.end(), target);
+}
+
 Scheduler::Entry* Scheduler::find(const void* target, const std::string& key, bool update) const {
     auto match = [&](const std::unique_ptr<Entry>& e) {
         return !e->removed && e->target == target && (update || e->key == key);
@@ -46,7 +59,7 @@ Scheduler::Entry* Scheduler::find(const void* target, const std::string& key, bo
 
 void Scheduler::scheduleUpdate(const void* target, Callback callback) {
     unscheduleUpdate(target);
-    auto e = std::make_unique<Entry>();
+    std::unique_ptr<Entry> e = newEntry();
     e->target = target;
     e->callback = std::move(callback);
     e->interval = -1.0; // marks an update entry while pending
@@ -74,7 +87,7 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
                          float delay, const std::string& key) {
     unschedule(key, target);
-    auto e = std::make_unique<Entry>();
+    std::unique_ptr<Entry> e = newEntry();
     e->target = target;
     e->key = key.empty() ? std::string("_") : key;
     e->callback = std::move(callback);
@@ -115,7 +128,10 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     mark(updates_);
     mark(timers_);
     mark(pending_);
-    paused_.erase(target);
+    if (auto it = std::lower_bound(paused_.begin(), paused_.end(), target);
+        it != paused_.end() && *it == target) {
+        paused_.erase(it);
+    }
     if (!updating_) {
         compact();
     }
@@ -138,22 +154,50 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    paused_.insert(target);
+    auto it = std::lower_bound(paused_.begin(), paused_.end(), target);
+    if (it == paused_.end() || *it != target) {
+        paused_.insert(it, target);
+    }
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    paused_.erase(target);
+    if (auto it = std::lower_bound(paused_.begin(), paused_.end(), target);
+        it != paused_.end() && *it == target) {
+        paused_.erase(it);
+    }
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    return paused_.count(target) != 0;
+    return paused(target);
 }
 
 void Scheduler::compact() {
-    auto dead = [](const std::unique_ptr<Entry>& e) { return e->removed; };
-    std::erase_if(updates_, dead);
-    std::erase_if(timers_, dead);
-    std::erase_if(pending_, dead);
+    for (auto* list : {&updates_, &timers_, &pending_}) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            std::unique_ptr<Entry>& e = (*list)[i];
+            if (e->removed) {
+                retiring_.push_back(std::move(e));
+            } else if (kept++ != i) {
+                (*list)[kept - 1] = std::move(e);
+            }
+        }
+        list->resize(kept);
+    }
+    // Emptied one at a time: dropping a callback may drop what it holds, and that may
+    // schedule or unschedule in turn.
+    while (!retiring_.empty()) {
+        std::unique_ptr<Entry> e = std::move(retiring_.back());
+        retiring_.pop_back();
+        Callback dropped = std::move(e->callback);
+        e->callback = nullptr;
+        e->target = nullptr;
+        e->key.clear();
+        e->interval = e->delay = e->elapsed = 0.0;
+        e->repeat = 0;
+        e->delayDone = e->removed = false;
+        spare_.push_back(std::move(e));
+    }
     if (!updating_) {
         for (auto& e : pending_) {
             (e->interval < 0.0 && e->key.empty() ? updates_ : timers_).push_back(std::move(e));
@@ -170,7 +214,7 @@ void Scheduler::update(float dt) {
     // Index loops: the lists do not change size while updating_ is set.
     for (std::size_t i = 0; i < updates_.size(); ++i) {
         Entry& e = *updates_[i];
-        if (e.removed || paused_.count(e.target)) {
+        if (e.removed || paused(e.target)) {
             continue;
         }
         // Entries are only marked while updating, never freed, so the callback
@@ -180,7 +224,7 @@ void Scheduler::update(float dt) {
 
     for (std::size_t i = 0; i < timers_.size(); ++i) {
         Entry* e = timers_[i].get();
-        if (e->removed || paused_.count(e->target)) {
+        if (e->removed || paused(e->target)) {
             continue;
         }
         e->elapsed += step;

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -61,7 +60,14 @@ private:
     std::vector<std::unique_ptr<Entry>> timers_;
     // Added while a frame runs; moved into the lists when the frame ends.
     std::vector<std::unique_ptr<Entry>> pending_;
-    std::unordered_set<const void*> paused_;
+    // Removed entries, emptied and kept for the next schedule (so scheduling, once
+    // warmed up, allocates nothing), and those on their way there.
+    std::vector<std::unique_ptr<Entry>> spare_;
+    std::vector<std::unique_ptr<Entry>> retiring_;
+    std::unique_ptr<Entry> newEntry();
+    // Paused targets, sorted (its storage is kept as targets come and go).
+    std::vector<const void*> paused_;
+    bool paused(const void* target) const;
     bool updating_ = false;
     bool needsCompact_ = false;
 };

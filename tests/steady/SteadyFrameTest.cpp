@@ -5,7 +5,10 @@
 //
 // This binary replaces the global operator new and delete to count allocations while
 // a test asks it to (its own executable, so no other suite runs under the counter).
-// When a frame allocates, the test prints where the first allocations came from.
+// Under AddressSanitizer, whose allocator serves every malloc of the process, a hook
+// on it counts the C allocations too (Chipmunk's, SDL's, the C library's), each block
+// once whether it came from operator new or from malloc. When a frame allocates, the
+// test prints where the first allocations came from.
 #include "game/gameplay/PlayfieldFixture.h"
 #include "game/screens/ScreenFixture.h"
 #include "host/SimulatedHost.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +31,14 @@
 #include <memory>
 #include <new>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator interface (its header does not ship with every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            std::size_t),
+                                                         void (*freeHook)(const volatile void*));
+#define STEADY_COUNTS_C_MALLOC 1
+#endif
 
 namespace {
 
@@ -36,12 +48,35 @@ constexpr int kTraces = 4, kDepth = 24;
 void* gTrace[kTraces][kDepth];
 int gTraceDepth[kTraces];
 
-void* allocate(std::size_t n, std::size_t alignment) {
+void countAllocation() {
     if (gCounting.load(std::memory_order_relaxed)) {
         const long k = gAllocations.fetch_add(1);
         if (k < kTraces) {
             gTraceDepth[k] = backtrace(gTrace[k], kDepth);
         }
+    }
+}
+
+#if defined(STEADY_COUNTS_C_MALLOC)
+// Every block the process allocates, on any thread (backtrace() allocates nothing
+// once warmed up; the guard keeps a first call from counting itself).
+thread_local bool tInHook = false;
+void mallocHook(const volatile void*, std::size_t) {
+    if (!tInHook) {
+        tInHook = true;
+        countAllocation();
+        tInHook = false;
+    }
+}
+void freeHook(const volatile void*) {}
+const bool gHooked = __sanitizer_install_malloc_and_free_hooks(mallocHook, freeHook) != 0;
+#else
+const bool gHooked = false;
+#endif
+
+void* allocate(std::size_t n, std::size_t alignment) {
+    if (!gHooked) {
+        countAllocation();
     }
     if (n == 0) {
         n = 1;
@@ -241,6 +276,47 @@ TEST_F(SteadyTouchTest, AFingerHoldingAChainMovesBackAndForthWithoutAllocating) 
     EXPECT_EQ(layer->chainLength(), 2);
     finger(eng::TouchPhase::Ended, b);
     step();
+}
+
+// A chain of three destroyed with its bursts and the pets that replace it, after a
+// first one has loaded what destruction needs. What it allocates is reported (as the
+// test's "allocations" property), not held to zero: pets, their armatures and their
+// actions are still made new.
+TEST_F(SteadyTouchTest, AChainDestroyedWithItsBurstsAndReplacementsIsCounted) {
+    gametest::PlayLevel level;
+    level.totalpet = 40;
+    playStarted(level, 5);
+    step(600);
+    std::vector<eng::RefPtr<Pet>> chain;
+    auto destroyChain = [&](float y) {
+        chain.clear();
+        const std::vector<eng::Vec2> at{{300, y}, {500, y}, {700, y}};
+        for (eng::Vec2 p : at) {
+            chain.emplace_back(placePet(TYPE_NORMAL, p, 2));
+        }
+        step();
+        finger(eng::TouchPhase::Began, at[0]);
+        step();
+        for (std::size_t i = 1; i < at.size(); ++i) {
+            finger(eng::TouchPhase::Moved, at[i]);
+            step();
+        }
+        const int linked = layer->chainLength();
+        finger(eng::TouchPhase::Ended, at.back());
+        return linked;
+    };
+    ASSERT_EQ(destroyChain(1700.f), 3);
+    step(6 * 60); // the first bursts, replacements and score have come and gone
+    ASSERT_EQ(destroyChain(1750.f), 3);
+    const std::size_t withChain = layer->getPets().size();
+    const long allocations = allocationsOver(4 * 60, [](int) {});
+    RecordProperty("allocations", static_cast<int>(allocations));
+    std::printf("allocations over the 4 s after a 3-chain's release: %ld\n", allocations);
+    for (const eng::RefPtr<Pet>& pet : chain) {
+        EXPECT_EQ(std::count(layer->getPets().begin(), layer->getPets().end(), pet), 0)
+            << "a pet of the chain is still on the field";
+    }
+    EXPECT_EQ(layer->getPets().size(), withChain) << "the chain's three pets were replaced";
 }
 
 TEST_F(SteadyTouchTest, TheWinPopupOnShowDrawsWithoutAllocating) {
