@@ -194,7 +194,8 @@ int runHeadless(const HostOptions& options) {
     eng::DataFolderLock lock;
     std::string lockError;
     const std::string dataFolder = files->getWritablePath();
-    switch (lock.acquire(dataFolder, lockError)) {
+    switch (options.lockDataFolder ? lock.acquire(dataFolder, lockError)
+                                   : eng::DataFolderLock::Result::Locked) {
     case eng::DataFolderLock::Result::Locked:
         break;
     case eng::DataFolderLock::Result::InUse:

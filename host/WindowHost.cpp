@@ -455,7 +455,8 @@ int runWindowHost(const HostOptions& options) {
     eng::DataFolderLock lock;
     eng::PrivateDataCopy unsaved;
     std::string lockError;
-    switch (lock.acquire(dataFolder, lockError)) {
+    switch (options.lockDataFolder ? lock.acquire(dataFolder, lockError)
+                                   : eng::DataFolderLock::Result::Locked) {
     case eng::DataFolderLock::Result::Locked:
         break;
     case eng::DataFolderLock::Result::InUse: {
