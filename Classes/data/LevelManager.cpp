@@ -57,7 +57,8 @@ int intAt(const eng::ValueMap& map, const char* key, int level) {
 
 // What the game can play: every value of a level record is kept within these (a
 // value outside is brought to the nearest end, with a line naming it). The kinds
-// (maptype, timetype, traptype) take any value: an unknown one plays as documented.
+// (maptype, timetype, traptype) and the colours dealt (totalpetcolor, read through
+// petColorsDealt()) take any value: each plays as documented.
 struct PlayableRange {
     const char* key;
     int strMapData::*field;
@@ -66,7 +67,6 @@ struct PlayableRange {
 };
 constexpr PlayableRange kPlayable[] = {
     {"totalstep", &strMapData::totalStep, 0, kMaxBudget},
-    {"totalpetcolor", &strMapData::totalPetColor, 1, kMaxPetColors},
     {"totalpet", &strMapData::totalPet, 0, kMaxLevelPets},
     {"starscore", &strMapData::starScore, 0, kMaxGoalScore},
     {"neededscore", &strMapData::neededScore, 0, kMaxGoalScore},
@@ -188,6 +188,10 @@ void LevelManager::loadMapsFrom(const eng::ValueMap& table) {
         m.trapType = intAt(level, "traptype", n);
         m.trapCount = intAt(level, "trapcount", n);
         keepPlayable(m);
+        // More colours than animals play (as documented for Pet); fewer than one deal one.
+        if (m.totalPetColor < 1) {
+            eng::logf(kTag, "level %d: totalpetcolor %d, dealing 1 color", n, m.totalPetColor);
+        }
         if (m.timeType == 0 && m.totalStep < 10) {
             eng::logf(kTag, "level %d: timed with totalstep %d (below 10)", n, m.totalStep);
         }

@@ -340,7 +340,6 @@ TEST_F(LevelManagerTest, ValuesBeyondWhatCanBePlayedAreClampedAndLogged) {
         {"trapcount", 1000, &strMapData::trapCount, kMaxTraps},
         {"neededscore", -2147483648LL, &strMapData::neededScore, 0},
         {"neededscore", 2147483647LL, &strMapData::neededScore, kMaxGoalScore},
-        {"totalpetcolor", 40, &strMapData::totalPetColor, 6},
         {"totalneededpetcolor", -2, &strMapData::totalNeededPetColor, 0},
     };
     for (const Case& c : cases) {
