@@ -40,11 +40,12 @@ bool FrameHost::focus(bool, std::string& error) {
 namespace {
 
 // A dump or screenshot goes into a folder that is there; none is made for it.
-bool outputFolderExists(const std::string& file, std::string& reason) {
+bool outputFolderExists(const char* what, const std::string& file, std::string& reason) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(file, ec).parent_path();
     if (ec || !std::filesystem::is_directory(folder, ec)) {
-        reason = file + ": the folder " + folder.string() + " does not exist";
+        reason =
+            std::string(what) + " " + file + " (the folder " + folder.string() + " does not exist)";
         return false;
     }
     return true;
@@ -182,7 +183,8 @@ bool ScriptRunner::perform(const Command& c, std::string& reason) {
     case CommandKind::Dump:
         return dump(c, reason);
     case CommandKind::Screenshot:
-        return outputFolderExists(c.file, reason) && host_.screenshot(c.file, reason);
+        return outputFolderExists("could not save the screenshot to", c.file, reason) &&
+               host_.screenshot(c.file, reason);
     case CommandKind::Key:
         return host_.key(c.key, reason) && stepFrames(1, reason);
     case CommandKind::Focus:
@@ -380,7 +382,8 @@ bool ScriptRunner::cheat(const Command& c, std::string& reason) {
 }
 
 bool ScriptRunner::dump(const Command& c, std::string& reason) const {
-    return outputFolderExists(c.file, reason) && writeState(c.file, reason);
+    return outputFolderExists("could not write the state to", c.file, reason) &&
+           writeState(c.file, reason);
 }
 
 } // namespace driver

@@ -2,6 +2,7 @@
 // texture within the size limit, or nothing (one log line); never a decoder's bomb.
 #include "FuzzSupport.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/render/Texture.h"
 
 #include <cstdlib>
@@ -18,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
+    eng::AutoreleasePool::current().drain();
     return 0;
 }

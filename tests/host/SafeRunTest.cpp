@@ -187,4 +187,28 @@ TEST(DataFolder, NotAFolderIsRefused) {
     }
 }
 
+// A script in another encoding than plain UTF-8 is named as such and not played.
+TEST(ScriptEncoding, AByteOrderMarkOrUtf16IsToldSo) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* said;
+    };
+    const std::string utf16("f\0r\0a\0m\0e\0s\0 \0001\0\n\0", 18);
+    const Case cases[] = {{"bom",
+                           "\xEF\xBB\xBF"
+                           "frames 1\n",
+                           "byte-order mark"},
+                          {"utf16le", "\xFF\xFE" + utf16, "UTF-16"},
+                          {"utf16-no-mark", utf16, "UTF-16"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("s.script", c.text);
+        std::string out;
+        EXPECT_EQ(carrowdeen(dir, "--headless --script s.script", out), 2) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    }
+}
+
 } // namespace
