@@ -849,7 +849,7 @@ bool HudLayer::canShuffle() const {
 
 void HudLayer::setTimeLeft(float seconds) {
     timeLeft = std::max(0.f, seconds);
-    LevelManager::getInstance()->setPlayTime(static_cast<int>(timeLeft));
+    LevelManager::getInstance()->setPlayTime(eng::saturatingInt(timeLeft));
 }
 
 void HudLayer::refuseDrop(bool tellListener) {
