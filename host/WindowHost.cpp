@@ -426,6 +426,8 @@ void addDisplayOptions(CLI::App& app, HostOptions& options) {
     app.add_option("--screenshot", options.screenshot,
                    "Save the last frame of the run as a PNG file (window or headless)")
         ->type_name("FILE");
+    app.add_flag("--verbose", options.verbose,
+                 "Write the game's debug lines to the log too (what it does step by step)");
 }
 
 int runWindowHost(const HostOptions& options) {

@@ -13,6 +13,7 @@
 #include "driver/GameState.h"
 #include "driver/Script.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     if (!host::checkRunPaths(options, "carrowdeen")) {
         return 2;
     }
+    eng::logging::setDebug(options.verbose);
 
     // Every line is checked before the game starts: a malformed one runs no frame.
     if (!level.empty()) {

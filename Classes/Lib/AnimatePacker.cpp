@@ -139,7 +139,7 @@ void AnimatePacker::loadAnimations(const std::string& file) {
             found.push_back(frame);
         }
         eng::Animation* animation = eng::Animation::createWithSpriteFrames(found, anime.delay, 1);
-        eng::logf(kTag, ">>>>>>>>>>>>>>>>>>>>>>> %s", anime.name.c_str());
+        eng::logDebugf(kTag, ">>>>>>>>>>>>>>>>>>>>>>> %s", anime.name.c_str());
         eng::AnimationCache::getInstance()->addAnimation(animation, anime.name);
     }
     for (Anime& anime : reader.animations) {

@@ -313,10 +313,10 @@ void LevelManager::countUpCoin() {
 }
 
 void LevelManager::addCoin(int amount) {
-    eng::logf(kTag, "before add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "before add %d ", saveData.currCoin);
     saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + amount);
     saveDataUser();
-    eng::logf(kTag, "after add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "after add %d ", saveData.currCoin);
 }
 
 void LevelManager::activeItem(int slot) {

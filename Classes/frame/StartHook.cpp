@@ -22,7 +22,7 @@ const bool gRegisteredWithHost = [] {
 } // namespace
 
 extern "C" void carrowdeen_app_init() {
-    eng::logf("main", "%s", __func__);
+    eng::logDebugf("main", "%s", __func__);
     if (delegateHolder()) {
         return; // one delegate per process
     }

@@ -50,7 +50,7 @@ void GameplayLayer::onDestroyPet(eng::Node* node) {
 
     // A big pet leaves a special pet behind.
     if (type == TYPE_BIG) {
-        eng::logf("GameplayLayer", "step 3");
+        eng::logDebugf("GameplayLayer", "step 3");
         if (level == kBombLessonLevel) {
             createPet(TYPE_BOMB, at);
         } else {

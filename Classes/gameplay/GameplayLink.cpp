@@ -54,23 +54,23 @@ Pet* petOfBody(const eng::PhysicsBody* body) {
 
 bool GameplayLayer::onTouchBegan(eng::Touch* touch) {
     if (isPaused) {
-        eng::logf(kTag, "bug already pause");
+        eng::logDebugf(kTag, "bug already pause");
         return false;
     }
     if (chainTip != nullptr) {
-        eng::logf(kTag, "bug already have temp pet");
+        eng::logDebugf(kTag, "bug already have temp pet");
         return false;
     }
     if (auto* tut = dynamic_cast<PopTutorial*>(hud->getChildByTag(kTagTutorialPopup))) {
         if (tut->getTutType() == TUT_SHUFFLE && tut->isShow()) {
-            eng::logf(kTag, "bug already show tut");
+            eng::logDebugf(kTag, "bug already show tut");
             return false;
         }
     }
     tutTouchBegan(touch);
     LevelManager* levels = LevelManager::getInstance();
     if (levels->IsGameWin() || levels->IsGameOver()) {
-        eng::logf(kTag, "bug already gameover");
+        eng::logDebugf(kTag, "bug already gameover");
         return false;
     }
     return MouseDown(convertToNodeSpace(touch->getLocation()));
@@ -99,17 +99,17 @@ bool GameplayLayer::MouseDown(eng::Vec2 point) {
         return false;
     }
     if (!hasShapeAt(point)) {
-        eng::logf(kTag, "bug shape size == 0");
+        eng::logDebugf(kTag, "bug shape size == 0");
         return false;
     }
-    eng::logf(kTag, "bug shape size > 0");
+    eng::logDebugf(kTag, "bug shape size > 0");
     Pet* pet = petAt(point);
     if (pet != nullptr && isInPets(pet)) {
         pet->setPetState(STATE_SELECTED);
         pet->chainPrev = nullptr;
         pet->chainNext = nullptr;
         chainTip = pet;
-        eng::logf(kTag, "bug pet type %d", static_cast<int>(pet->getPetType()));
+        eng::logDebugf(kTag, "bug pet type %d", static_cast<int>(pet->getPetType()));
         checkNear(pet);
         displayCountPet(pet);
         if (LevelManager::getInstance()->getCurrentData().isPowerFull) {

@@ -210,7 +210,7 @@ int PopupCoinShop::pendingPurchases(const std::string& id) const {
 }
 
 void PopupCoinShop::onPurchaseDone(const std::string& id, bool success) {
-    eng::logf("shop", "PopupCoinShop::onPurchaseDone %s", id.c_str());
+    eng::logDebugf("shop", "PopupCoinShop::onPurchaseDone %s", id.c_str());
     auto it = asked.find(id);
     if (it == asked.end() || it->second <= 0) {
         // Not a purchase of ours, or one answered already: a purchase that really went
@@ -233,8 +233,8 @@ void PopupCoinShop::onPurchaseDone(const std::string& id, bool success) {
 }
 
 void PopupCoinShop::onQueryDone() {
-    eng::logf("shop", "PopupCoinShop::onQueryDone");
-    eng::logf("shop", "LogSkus");
+    eng::logDebugf("shop", "PopupCoinShop::onQueryDone");
+    eng::logDebugf("shop", "LogSkus");
     if (!queryPending) {
         eng::logf("shop", "a product query answered twice; the second answer credits nothing");
         return;

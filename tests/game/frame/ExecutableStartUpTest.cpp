@@ -14,7 +14,8 @@
 
 namespace {
 
-int runGame(const testsupport::TempDir& dir, int frames, std::string& output) {
+int runGame(const testsupport::TempDir& dir, int frames, std::string& output,
+            const std::string& flags = "") {
     const char* bin = std::getenv("CARROWDEEN_BIN");
     if (bin == nullptr) {
         ADD_FAILURE() << "CARROWDEEN_BIN is not set";
@@ -23,14 +24,15 @@ int runGame(const testsupport::TempDir& dir, int frames, std::string& output) {
     return testsupport::runCommand(std::string("'") + bin + "' --headless --frames " +
                                        std::to_string(frames) + " --data-dir '" + dir.str() +
                                        "/data' --resources '" + testsupport::resourcesPath() +
-                                       "' --state-out '" + dir.str() + "/state.json'",
+                                       "' --state-out '" + dir.str() + "/state.json' " + flags,
                                    output);
 }
 
 TEST(ExecutableStartUp, HeadlessRunStartsTheGameAndDumpsItsState) {
     testsupport::TempDir dir;
     std::string output;
-    ASSERT_EQ(runGame(dir, 60, output), 0) << output;
+    ASSERT_EQ(runGame(dir, 60, output, "--verbose"), 0) << output;
+    // --verbose shows the debug lines, the start hook's among them.
     EXPECT_NE(output.find("[main] carrowdeen_app_init"), std::string::npos) << output;
 
     std::ifstream profile(dir.path() / "data" / "userdata.dat", std::ios::binary);
@@ -52,6 +54,28 @@ TEST(ExecutableStartUp, HeadlessRunStartsTheGameAndDumpsItsState) {
     std::string again;
     ASSERT_EQ(runGame(dir, 1, again), 0) << again;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "userdata.dat.bad"));
+}
+
+// A player's log: a minute of a level played by the bot (touches, chains, coins,
+// the banner) without --verbose holds none of the game's debug lines.
+TEST(ExecutableStartUp, APlayersLogHoldsNoDebugLine) {
+    testsupport::TempDir dir;
+    std::string quiet;
+    ASSERT_EQ(runGame(dir, 0, quiet, "--level 0 --autoplay --autoplay-frames 3600"), 0) << quiet;
+    const char* const kDebugLines[] = {
+        "[main] ",  "[GameplayLayer] bug ",  "] step 3",       "before add ",     "after add ",
+        ">>>>>>>>", "[cpp] cpp AdmobHelper", "[NativeUtils] ", "PopupCoinShop::",
+    };
+    for (const char* line : kDebugLines) {
+        EXPECT_EQ(quiet.find(line), std::string::npos) << line << " in\n" << quiet;
+    }
+    // The same minute with --verbose shows them.
+    testsupport::TempDir again;
+    std::string verbose;
+    ASSERT_EQ(runGame(again, 0, verbose, "--level 0 --autoplay --autoplay-frames 3600 --verbose"),
+              0);
+    EXPECT_NE(verbose.find("[GameplayLayer] bug shape size > 0"), std::string::npos);
+    EXPECT_NE(verbose.find("[cpp] cpp AdmobHelper showBanner visible 0"), std::string::npos);
 }
 
 } // namespace

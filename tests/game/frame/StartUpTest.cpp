@@ -56,6 +56,7 @@ protected:
 };
 
 TEST_F(StartUpTest, StartHookLogsAndCreatesOneDelegate) {
+    const eng::logging::ScopedDebug debugLines; // the lines checked are debug lines
     EXPECT_EQ(appDelegate(), nullptr);
     carrowdeen_app_init();
     AppDelegate* app = appDelegate();
@@ -66,6 +67,7 @@ TEST_F(StartUpTest, StartHookLogsAndCreatesOneDelegate) {
 }
 
 TEST_F(StartUpTest, TheHostsStartEntryPointRunsTheStartHook) {
+    const eng::logging::ScopedDebug debugLines; // the lines checked are debug lines
     HostCallbacks::start();
     EXPECT_NE(appDelegate(), nullptr);
     EXPECT_TRUE(eng::logcapture::contains("[main] carrowdeen_app_init"));

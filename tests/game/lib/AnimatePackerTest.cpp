@@ -92,6 +92,7 @@ TEST(AnimateSaxDelegator, FieldsBeforeAnyAnimationAreIgnored) {
 }
 
 TEST_F(AnimatePackerTest, LoadsDefinitionsAndTheLaterOfTwoNamesWins) {
+    const eng::logging::ScopedDebug debugLines; // the lines checked are debug lines
     packer()->loadAnimations("first.xml");
     const Anime* spin = packer()->getAnime("spin");
     ASSERT_NE(spin, nullptr);

@@ -125,6 +125,7 @@ TEST_F(PopupCoinShopTest, OnlyTheCloseButtonClosesIt) {
 }
 
 TEST_F(PopupCoinShopTest, ABoughtPackageIsCreditedConsumedAndCelebrated) {
+    const eng::logging::ScopedDebug debugLines; // the lines checked are debug lines
     startHost();
     open();
     buy(1);
@@ -145,6 +146,7 @@ TEST_F(PopupCoinShopTest, ABoughtPackageIsCreditedConsumedAndCelebrated) {
 }
 
 TEST_F(PopupCoinShopTest, FailedAndCancelledPurchasesCreditNothing) {
+    const eng::logging::ScopedDebug debugLines; // the lines checked are debug lines
     for (StoreOutcome outcome : {StoreOutcome::Fail, StoreOutcome::Cancel}) {
         SCOPED_TRACE(outcome == StoreOutcome::Fail ? "failed" : "cancelled");
         eng::logcapture::clear();
@@ -163,6 +165,7 @@ TEST_F(PopupCoinShopTest, FailedAndCancelledPurchasesCreditNothing) {
 }
 
 TEST_F(PopupCoinShopTest, PackagesStillOwnedAtOpeningAreConsumedAndCreditedInTableOrder) {
+    const eng::logging::ScopedDebug debugLines; // the lines checked are debug lines
     startHost();
     ownWithoutCredit({kCoin3, kCoin1});
     ASSERT_EQ(owned(), nlohmann::json::array({kCoin1, kCoin3}));
