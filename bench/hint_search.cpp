@@ -78,7 +78,7 @@ void BM_ChainSearch_BiggestGroup(benchmark::State& state) {
     const std::vector<Pet*> starts = layer->tutFindLowestLevelPets(biggest);
     std::size_t length = 0;
     for (auto _ : state) {
-        const std::vector<Pet*> chain = layer->tutFindLongestPath({starts.front()}, biggest);
+        const std::vector<Pet*> chain = layer->tutFindLongestPath({starts.front()});
         length = chain.size();
         benchmark::DoNotOptimize(length);
     }

@@ -72,7 +72,7 @@ std::string recordingHeader(const HostOptions& options, eng::Size frameSize);
 
 // Each returns the process exit code.
 int runHeadless(const HostOptions& options);
-// The desktop window. The build without a window host reports that and returns 1.
+// The desktop window.
 int runWindowHost(const HostOptions& options);
 
 } // namespace host

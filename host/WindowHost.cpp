@@ -1,10 +1,9 @@
 #include "host/WindowHost.h"
+#include "host/HostRun.h"
 #include "host/WindowPlace.h"
 
 #include "frame/AppDelegate.h"
 
-#include "driver/GameState.h"
-#include "driver/Recorder.h"
 #include "driver/ScriptRunner.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -126,7 +125,7 @@ public:
 
     bool step() override {
         pollEvents();
-        if (!quit_ && options_.quitRequested && options_.quitRequested()) {
+        if (!quit_ && quitAsked(options_)) {
             leave();
         }
         if (quit_) {
@@ -437,10 +436,8 @@ int runWindowHost(const HostOptions& options) {
                      SDL_GetError());
         return 1;
     }
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setResourceRoot(options.resourcesDir);
-    files->setWritablePath(options.dataDir);
-    const std::string dataFolder = files->getWritablePath();
+    useFolders(options);
+    const std::string dataFolder = eng::FileUtils::getInstance()->getWritablePath();
 
     // The window opens where it was last closed; --window sets its size.
     int width = static_cast<int>(options.frameSize.width);
@@ -484,36 +481,17 @@ int runWindowHost(const HostOptions& options) {
     eng::Size drawable = renderer->outputSize();
     director->setFrameSize(drawable);
     director->setRenderer(renderer.get());
-    if (options.appStart) {
-        options.appStart();
-    } else {
-        director->runWithScene(eng::Scene::create());
-    }
+    startApp(options);
     setWindowIcon(window);
 
     WindowFrames frames(window, *renderer, options);
     eng::statedump::setSection(kDumpSection, [&frames] { return frames.dumpState(); });
-    int code = 0;
-    driver::ScriptRunner runner(frames, options.scriptName);
-    std::unique_ptr<driver::Recorder> recorder;
-    if (!options.recordFile.empty()) {
-        recorder = std::make_unique<driver::Recorder>(recordingHeader(options, drawable));
-        recorder->attach();
-        runner.setRecorder(recorder.get());
-    }
-    driver::RunResult result = runner.run(options.script);
-    if (!result.ok) {
-        if (frames.quit() && options.quitRequested && options.quitRequested()) {
-            std::fprintf(stderr, "carrowdeen: the game was quit during the script\n");
-        } else {
-            std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
-            code = 1;
-        }
-    }
+    ScriptedRun run(options, frames, drawable);
+    int code = run.runScript();
     // After the script the player has the window, in real time, until it is closed
     // (or for --frames more frames). A recorded session keeps exact 1/60 s frames, so
     // that it plays again the same.
-    if (!recorder) {
+    if (!run.recording()) {
         frames.runInRealTime();
     }
     for (int framesRun = 0; code == 0 && !frames.quit();) {
@@ -526,15 +504,7 @@ int runWindowHost(const HostOptions& options) {
         }
     }
 
-    std::string error;
-    if (recorder && !recorder->write(options.recordFile, error)) {
-        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
-        code = 1;
-    }
-    if (!options.stateOut.empty() && !driver::writeState(options.stateOut, error)) {
-        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
-        code = 1;
-    }
+    code = run.finish(code);
     if (!options.screenshot.empty() && !renderer->saveLastFrame(options.screenshot)) {
         std::fprintf(stderr, "carrowdeen: could not save the screenshot to %s\n",
                      options.screenshot.c_str());

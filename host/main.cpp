@@ -31,13 +31,6 @@
 
 namespace host {
 
-// Used until a window host is linked in (it defines the strong symbol).
-__attribute__((weak)) int runWindowHost(const HostOptions&) {
-    std::fprintf(stderr, "carrowdeen: the window host comes with the rendering work; "
-                         "run with --headless for now\n");
-    return 1;
-}
-
 // Reads and parses the script file into `out`; false (the reason printed) when the
 // file cannot be read or a line is malformed.
 bool loadScript(const std::string& path, driver::Script& out) {

@@ -15,8 +15,6 @@ namespace savefile {
 
 constexpr std::size_t kRecordSize = 820;
 inline constexpr const char* kFileName = "userdata.dat";
-// Largest profile file read; anything longer is damaged anyway.
-constexpr std::size_t kMaxFileSize = 64 * 1024;
 
 using Bytes = std::array<std::uint8_t, kRecordSize>;
 
@@ -46,7 +44,7 @@ struct Loaded {
     Decoded decoded;
 };
 // Reads the profile at `path`. Only a regular file is read (never a pipe or a
-// device, which could block or never end), and at most kMaxFileSize bytes of it.
+// device, which could block or never end), and at most one byte more than a record of it.
 Loaded load(const std::string& path);
 
 // Where a launch found the progress it plays with.

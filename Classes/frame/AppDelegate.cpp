@@ -21,10 +21,8 @@ namespace {
 
 constexpr const char* kTag = "app";
 
-// Every bucket uses the same half-size art for now.
-const ResolutionBucket kLarge{{768.0f, 1024.0f}, "hd"};
-const ResolutionBucket kMedium{{768.0f, 1024.0f}, "hd"};
-const ResolutionBucket kSmall{{768.0f, 1024.0f}, "hd"};
+// The art of every frame height: half the design size.
+const ResolutionBucket kHalfSizeArt{{768.0f, 1024.0f}, "hd"};
 
 const char* const kAtlases[] = {"main_ui_4.plist", "main_ui_3.plist", "main_ui_2.plist",
                                 "main_ui_1.plist", "main_ui_0.plist", "regist_ui.plist"};
@@ -37,18 +35,8 @@ const char* const kArmatures[] = {"DogAnim.ExportJson",  "PandaAnim.ExportJson",
 
 } // namespace
 
-ContextAttributes AppDelegate::contextAttributes() const {
-    return ContextAttributes{};
-}
-
-ResolutionBucket AppDelegate::bucketForFrameHeight(float frameHeight) {
-    if (frameHeight > 768.0f) {
-        return kLarge;
-    }
-    if (frameHeight > 320.0f) {
-        return kMedium;
-    }
-    return kSmall;
+const ResolutionBucket& AppDelegate::resolutionBucket() {
+    return kHalfSizeArt;
 }
 
 float AppDelegate::contentScaleFor(const ResolutionBucket& bucket) {
@@ -65,8 +53,8 @@ bool AppDelegate::launch() {
     director->setAnimationInterval(1.0 / 60.0);
     director->setDesignResolution({kDesignWidth, kDesignHeight}, eng::ResolutionPolicy::Portrait);
 
-    // 5-6. Art by frame height, then the animation files.
-    ResolutionBucket bucket = bucketForFrameHeight(director->getFrameSize().height);
+    // 5-6. Art by frame height (one bucket for every height), then the animation files.
+    const ResolutionBucket& bucket = resolutionBucket();
     std::vector<std::string> searchPaths{bucket.folder};
     director->setContentScaleFactor(contentScaleFor(bucket));
     searchPaths.emplace_back("anims");

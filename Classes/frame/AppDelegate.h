@@ -7,18 +7,9 @@
 #include <string>
 #include <vector>
 
-// Bit depths of the graphics context the game asks for.
-struct ContextAttributes {
-    int redBits = 8;
-    int greenBits = 8;
-    int blueBits = 8;
-    int alphaBits = 8;
-    int depthBits = 24;
-    int stencilBits = 8;
-    bool multisampling = false;
-};
-
-// Art is chosen by the height of the device's frame.
+// Art is chosen by the height of the device's frame: above 768 pixels, above 320,
+// and the rest. The three bands use the same half-size art for now, so there is one
+// bucket.
 struct ResolutionBucket {
     eng::Size resourceSize;
     const char* folder;
@@ -31,8 +22,6 @@ public:
     static constexpr float kDesignWidth = 1536.0f;
     static constexpr float kDesignHeight = 2048.0f;
 
-    ContextAttributes contextAttributes() const;
-
     // The graphics context is ready: configures the view and the resources, loads
     // the game data and shows the main menu.
     bool launch();
@@ -40,7 +29,7 @@ public:
     void enterBackground();
     void enterForeground();
 
-    // The resolution bucket of a frame `frameHeight` pixels high.
-    static ResolutionBucket bucketForFrameHeight(float frameHeight);
+    // The resolution bucket of every frame height.
+    static const ResolutionBucket& resolutionBucket();
     static float contentScaleFor(const ResolutionBucket& bucket);
 };

@@ -56,7 +56,7 @@ void GameManager::playBackground(const std::string& path) {
     isBackgroundPlaying = true;
 }
 
-void GameManager::stopSound(const std::string&) {
+void GameManager::stopSound() {
     eng::AudioEngine::stopAll();
     isBackgroundPlaying = false;
 }

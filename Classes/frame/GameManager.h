@@ -18,8 +18,8 @@ public:
     // Starts a looping background track in place of all sound, when the music
     // switch is on.
     void playBackground(const std::string& path);
-    // Stops all sound, music and effects alike. The argument is not used.
-    void stopSound(const std::string& path);
+    // Stops all sound, music and effects alike.
+    void stopSound();
     // Pauses (true) or resumes (false) the background track. False when the engine
     // no longer knows the track, so the caller starts it anew.
     bool setBackgroundPlaying(bool pause);

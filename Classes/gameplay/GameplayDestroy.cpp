@@ -16,6 +16,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/sprite/Sprite.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -66,8 +67,10 @@ void GameplayLayer::onDestroyPet(eng::Node* node) {
         levels->countUpPet(pet->getPetColor());
     }
 
-    eng::Label* label = eng::Label::createWithBMFont(
-        "font_button.fnt", "+" + std::to_string(pet->getScore()), eng::TextHAlignment::Left, 0.f);
+    char points[16];
+    std::snprintf(points, sizeof points, "+%d", pet->getScore());
+    eng::Label* label =
+        eng::Label::createWithBMFont("font_button.fnt", points, eng::TextHAlignment::Left, 0.f);
     label->setPosition(at);
     addChild(label, kZScoreLabel);
     label->setScale(0.f);

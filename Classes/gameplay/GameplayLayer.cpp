@@ -247,7 +247,7 @@ Pet* GameplayLayer::createPet(ePetType type, eng::Vec2 position) {
         const long span = std::max(1L, static_cast<long>(size.width) - 400L);
         position = {static_cast<float>(100 + a % span), size.height + static_cast<float>(b % 200)};
     }
-    Pet* pet = Pet::create(nullptr, position, type);
+    Pet* pet = Pet::create(position, type);
     addChild(pet, kZPet, kTagPet);
     pets.emplace_back(pet);
     if (type == TYPE_BOMB || type == TYPE_COLOR) {
@@ -286,7 +286,7 @@ void GameplayLayer::onShowGameover() {
     MouseUp({0.f, 0.f});
     GameManager::getInstance()->playEffect("sounds/target_board.mp3");
     hud->showSaveMePopup();
-    hud->onGameOver(0);
+    hud->onGameOver();
     isPaused = true;
 }
 
@@ -542,7 +542,7 @@ void GameplayLayer::announceCompletion() {
     marker->setVisible(false);
     hud->addChild(marker, kZCompletion, kTagCompletion);
     hud->showTargetComplete();
-    hud->onGameOver(0);
+    hud->onGameOver();
 }
 
 bool GameplayLayer::budgetUsedUp(const strMapData& map) const {
@@ -748,8 +748,6 @@ nlohmann::json GameplayLayer::dumpState() const {
 }
 
 // ---- the simple EventHud operations ----
-
-void GameplayLayer::onPowerActive() {}
 
 void GameplayLayer::onPause() {
     isPaused = true;

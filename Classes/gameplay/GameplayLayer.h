@@ -113,7 +113,6 @@ public:
     bool init() override;
 
     // ---- EventHud, and the gesture (in the order the HUD's interface has them) ----
-    void onPowerActive() override;
     bool onUseItem(int item, eng::Vec2 location) override;
     void onItemMove(int item, eng::Vec2 location) override;
     void onItemUp() override;
@@ -125,8 +124,8 @@ public:
     virtual void MouseUp(eng::Vec2 point);
     // Extends the chain onto a preselected pet (or any colour changer), or backs up.
     virtual void MouseMove(eng::Vec2 point);
-    virtual HudLayer* getHud() const { return hud; }
-    virtual void setHud(HudLayer* value) { hud = value; }
+    HudLayer* getHud() const { return hud; }
+    void setHud(HudLayer* value) { hud = value; }
     void onResume() override;
     void onReOrder() override;
 
@@ -136,7 +135,7 @@ public:
     void onTouchEnded(eng::Touch* touch);
     void onTouchCancelled(eng::Touch* touch);
     // A touch on the playfield hides the hint and restarts its timer.
-    void tutTouchBegan(eng::Touch* touch);
+    void tutTouchBegan();
 
     // ---- the playfield (GameplayLayer.cpp) ----
     // Drops the level's pets and starts the tick (3.5 s after creation).
@@ -195,7 +194,7 @@ public:
     std::vector<Pet*> tutShowTutLinkWithPet(Pet* seed);
     std::vector<Pet*> tutSearchAllNearPoint(std::vector<Pet*> list);
     std::vector<Pet*> tutFindLowestLevelPets(std::vector<Pet*> list);
-    std::vector<Pet*> tutFindLongestPath(std::vector<Pet*> path, std::vector<Pet*> group);
+    std::vector<Pet*> tutFindLongestPath(std::vector<Pet*> path);
     // tutShowTutLinkWithPet on a budget shared by every seed of one hint.
     std::vector<Pet*> tutLinkWithPet(Pet* seed, hintsearch::Budget& budget);
     // Whether the last hint's chain search ran out of its work budget (its chain is

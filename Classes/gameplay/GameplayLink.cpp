@@ -67,7 +67,7 @@ bool GameplayLayer::onTouchBegan(eng::Touch* touch) {
             return false;
         }
     }
-    tutTouchBegan(touch);
+    tutTouchBegan();
     LevelManager* levels = LevelManager::getInstance();
     if (levels->IsGameWin() || levels->IsGameOver()) {
         eng::logDebugf(kTag, "bug already gameover");

@@ -60,9 +60,9 @@ int nextPetId() {
 
 } // namespace
 
-Pet* Pet::create(ObjectListener* listener, eng::Vec2 position, ePetType type) {
+Pet* Pet::create(eng::Vec2 position, ePetType type) {
     Pet* pet = new Pet();
-    pet->init(listener, position, type);
+    pet->init(position, type);
     pet->autorelease();
     return pet;
 }
@@ -84,8 +84,7 @@ int Pet::bodyRadiusFor(int type, int totalPet) {
     return r;
 }
 
-bool Pet::init(ObjectListener* listener, eng::Vec2 position, ePetType type) {
-    (void)listener; // a pet never calls back
+bool Pet::init(eng::Vec2 position, ePetType type) {
     BaseObject::init();
     LevelManager* levels = LevelManager::getInstance();
     const strMapData map = levels->getMapData();

@@ -58,10 +58,10 @@ public:
     // outside touch, no listener.
     bool init() override;
 
-    virtual EventPopup* getPopListener() const { return popListener; }
-    virtual void setPopListener(EventPopup* listener) { popListener = listener; }
-    virtual ePopupCloseType getPopCloseType() const { return popCloseType; }
-    virtual void setPopCloseType(ePopupCloseType type) { popCloseType = type; }
+    EventPopup* getPopListener() const { return popListener; }
+    void setPopListener(EventPopup* listener) { popListener = listener; }
+    ePopupCloseType getPopCloseType() const { return popCloseType; }
+    void setPopCloseType(ePopupCloseType type) { popCloseType = type; }
     // Stores `frameName` and runs the base creation initialiser with it.
     virtual bool init(const std::string& frameName);
     virtual void Show();

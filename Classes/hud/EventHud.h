@@ -7,7 +7,7 @@
 // finger), onItemUp when it was released without being used (also when its touch
 // was cancelled or the HUD paused under it), onPause for the pause button, onResume when the HUD
 // resumes, isGameOverOrWin before it handles a button or a touch (true blocks them), and onReOrder
-// for the shuffle button. onPowerActive is never called.
+// for the shuffle button.
 
 #include "engine/base/Geometry.h"
 
@@ -15,7 +15,6 @@ class EventHud {
 public:
     virtual ~EventHud() = default;
 
-    virtual void onPowerActive() = 0;
     // `item`: 0 the bomb booster, 1 the colour booster; `location` in screen space.
     virtual bool onUseItem(int item, eng::Vec2 location) = 0;
     virtual void onItemMove(int item, eng::Vec2 location) = 0;

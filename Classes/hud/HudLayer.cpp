@@ -348,11 +348,9 @@ void HudLayer::onContinue() {
     }
 }
 
-void HudLayer::onGameOver(int) {
+void HudLayer::onGameOver() {
     stopped = true;
 }
-
-void HudLayer::onGameWin(int) {}
 
 // ---------------------------------------------------------------- per frame
 
@@ -482,7 +480,7 @@ void HudLayer::refreshPowerBar(float dt, const strCurrentData& counters) {
 void HudLayer::showLamp() {
     GameManager* game = GameManager::getInstance();
     if (!game->isLampShown) {
-        game->stopSound("");
+        game->stopSound();
         game->playBackground(kMusicPowerMode);
         game->isLampShown = true;
     }
@@ -494,7 +492,7 @@ void HudLayer::showLamp() {
 void HudLayer::hideLamp() {
     GameManager* game = GameManager::getInstance();
     if (game->isLampShown) {
-        game->stopSound("");
+        game->stopSound();
         game->playBackground(kMusicPlay);
         game->isLampShown = false;
     }
@@ -582,7 +580,7 @@ void HudLayer::showGameoverPopup() {
     if (popupLose) {
         popupLose->Show();
     }
-    GameManager::getInstance()->stopSound("");
+    GameManager::getInstance()->stopSound();
     GameManager::getInstance()->playEffect(kSoundLevelLose);
 }
 

@@ -69,23 +69,23 @@ public:
     bool init() override;
     ~HudLayer() override;
 
-    virtual EventHud* getListener() const { return listener; }
-    virtual void setListener(EventHud* hudListener) { listener = hudListener; }
-    virtual eTutorial getCurrTutType() const { return currTutType; }
+    EventHud* getListener() const { return listener; }
+    void setListener(EventHud* hudListener) { listener = hudListener; }
+    eTutorial getCurrTutType() const { return currTutType; }
     // The player continues after a pause: the HUD runs again and so does the playfield.
     void onResume() override;
     void onPause() override;
-    virtual bool getIsShowTut() const { return isShowTut; }
-    virtual bool getIsShowGameOver() const { return isShowGameOver; }
-    virtual bool getIsShowGameWin() const { return isShowGameWin; }
-    virtual bool getIsShowTargetComplete() const { return isShowTargetComplete; }
+    bool getIsShowTut() const { return isShowTut; }
+    bool getIsShowGameOver() const { return isShowGameOver; }
+    bool getIsShowGameWin() const { return isShowGameWin; }
+    bool getIsShowTargetComplete() const { return isShowTargetComplete; }
 
     // The level begins: the countdown runs and the buttons accept presses.
     void start();
     // The player bought a rescue: 9 more moves, or exactly 15 seconds on a timed level.
     void onContinue();
-    void onGameOver(int unused);
-    void onGameWin(int unused);
+    // The level is won or lost: the countdown stops (the display still refreshes).
+    void onGameOver();
 
     void update(float dt) override;
     void refreshDisplay(float dt);

@@ -20,7 +20,7 @@ bool MenuScene::init() {
         game->playBackground(kMenuMusic);
     } else if (game->previousSceneId == 2) {
         // Back from a level: the menu's track starts again from the beginning.
-        game->stopSound("");
+        game->stopSound();
         game->playBackground(kMenuMusic);
     }
 

@@ -68,7 +68,6 @@ public:
     void onUpdateMoney(eng::Ref* sender);
     void onShowEffectDone(eng::Ref* sender);
 
-    void onEnterTransitionDidFinish() {}
     void update(float dt) override;
     bool onTouchBegan(eng::Touch* touch);
     void onTouchMoved(eng::Touch* touch);

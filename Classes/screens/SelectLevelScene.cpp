@@ -44,7 +44,7 @@ bool SelectLevelScene::init() {
 
     GameManager* game = GameManager::getInstance();
     if (game->previousSceneId == 2) {
-        game->stopSound("");
+        game->stopSound();
         game->playBackground(kMenuMusic);
     }
 

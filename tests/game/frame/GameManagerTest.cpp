@@ -184,7 +184,7 @@ TEST_F(GameSoundTest, StopSoundSilencesEverything) {
     gm()->playBackground("sounds/bg.mp3");
     gm()->playEffect("sounds/pop.mp3");
     int effect = calls().back().id;
-    gm()->stopSound("");
+    gm()->stopSound();
     EXPECT_FALSE(gm()->isBackgroundPlaying);
     EXPECT_EQ(eng::AudioEngine::getState(effect), eng::AudioState::Error);
     EXPECT_EQ(eng::AudioEngine::getState(gm()->getBackgroundAudioId()), eng::AudioState::Error);
@@ -199,7 +199,7 @@ TEST_F(GameSoundTest, PauseAndResumeTheBackground) {
     EXPECT_EQ(eng::AudioEngine::getState(id), eng::AudioState::Paused);
     EXPECT_TRUE(gm()->setBackgroundPlaying(false));
     EXPECT_EQ(eng::AudioEngine::getState(id), eng::AudioState::Playing);
-    gm()->stopSound("");
+    gm()->stopSound();
     EXPECT_FALSE(gm()->setBackgroundPlaying(false)); // caller starts it anew
     EXPECT_EQ(count(AudioCall::Kind::Resume), 3u);
 }

@@ -73,17 +73,6 @@ TEST_F(StartUpTest, TheHostsStartEntryPointRunsTheStartHook) {
     EXPECT_TRUE(eng::logcapture::contains("[main] carrowdeen_app_init"));
 }
 
-TEST_F(StartUpTest, ContextAttributes) {
-    ContextAttributes a = AppDelegate().contextAttributes();
-    EXPECT_EQ(a.redBits, 8);
-    EXPECT_EQ(a.greenBits, 8);
-    EXPECT_EQ(a.blueBits, 8);
-    EXPECT_EQ(a.alphaBits, 8);
-    EXPECT_EQ(a.depthBits, 24);
-    EXPECT_EQ(a.stencilBits, 8);
-    EXPECT_FALSE(a.multisampling);
-}
-
 TEST_F(StartUpTest, EveryFrameSizeGivesTheSameResources) {
     for (float h : {240.f, 320.f, 321.f, 768.f, 769.f, 1024.f, 2400.f}) {
         eng::lifecycle::resetAll();

@@ -48,7 +48,6 @@ public:
         eng::statedump::removeSection("bench");
     }
 
-    void onPowerActive() override {}
     bool onUseItem(int item, eng::Vec2 at) override {
         const bool used = at.y > eng::Director::getInstance()->getVisibleSize().height / 2;
         heard.push_back("onUseItem " + std::to_string(item) + (used ? " used" : " refused"));

@@ -85,7 +85,7 @@ TEST_F(MenuSceneTest, MusicFollowsTheScreenThePlayerComesFrom) {
         if (c.comingFrom != 3) {
             show(c.comingFrom);
         }
-        game()->stopSound("");
+        game()->stopSound();
         if (c.playing != nullptr) {
             game()->playBackground(c.playing);
         }
