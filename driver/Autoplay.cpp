@@ -124,11 +124,11 @@ bool Autoplay::step(int frames) {
 
 bool Autoplay::runLine(const std::string& line) {
     ParseResult parsed = parseScript(line);
-    if (!parsed.ok() || parsed.script.commands.empty()) {
+    if (!parsed.usable() || parsed.value.commands.empty()) {
         return false;
     }
     std::string reason;
-    if (!runner_.execute(parsed.script.commands.front(), reason)) {
+    if (!runner_.execute(parsed.value.commands.front(), reason)) {
         eng::logf("autoplay", "%s: %s", line.c_str(), reason.c_str());
         return false;
     }

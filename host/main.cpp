@@ -50,12 +50,13 @@ bool loadScript(const std::string& path, driver::Script& out) {
         return false;
     }
     driver::ParseResult parsed = driver::parseScript(text.str());
-    if (!parsed.ok()) {
-        std::fprintf(stderr, "carrowdeen: %s:%d: %s\n", path.c_str(), parsed.error->line,
-                     parsed.error->message.c_str());
+    if (!parsed.usable()) {
+        const driver::ParseError& error = parsed.problems.front();
+        std::fprintf(stderr, "carrowdeen: %s:%d: %s\n", path.c_str(), error.line,
+                     error.message.c_str());
         return false;
     }
-    for (driver::Command& c : parsed.script.commands) {
+    for (driver::Command& c : parsed.value.commands) {
         out.commands.push_back(std::move(c));
     }
     return true;
@@ -152,13 +153,12 @@ int main(int argc, char** argv) {
 
     // Every line is checked before the game starts: a malformed one runs no frame.
     if (!level.empty()) {
-        std::string error;
-        std::optional<driver::Command> start = driver::levelCommand(level, boosters, error);
-        if (!start) {
-            std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
+        eng::Parsed<driver::Command> start = driver::levelCommand(level, boosters);
+        if (!start.usable()) {
+            std::fprintf(stderr, "carrowdeen: %s\n", start.summary().c_str());
             return 2;
         }
-        options.script.commands.push_back(std::move(*start));
+        options.script.commands.push_back(std::move(start.value));
     }
     if (options.autoplay) {
         if (!options.headless) {

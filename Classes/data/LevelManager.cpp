@@ -373,7 +373,7 @@ void LevelManager::loadDataUser() {
     profileUnreadable = false;
     leftoversToClear = false;
     if (loaded.status == savefile::LoadStatus::Ok) {
-        saveData = loaded.decoded.record;
+        saveData = loaded.decoded.value;
         eng::atomicfile::removeLeftovers(path);
         return;
     }
@@ -381,7 +381,7 @@ void LevelManager::loadDataUser() {
         eng::logf(kTag, "%s: %s", path.c_str(), problem.c_str());
     }
     savefile::Recovered found = savefile::recover(path, loaded);
-    saveData = found.decoded.record;
+    saveData = found.decoded.value;
     switch (found.source) {
     case savefile::Source::Temporary:
         eng::logf(kTag, "using the whole save left in %s", found.file.c_str());
@@ -442,7 +442,7 @@ bool LevelManager::readProfileAgain() {
         eng::logf(kTag, "%s is gone; saving this session's progress in its place", path.c_str());
         return true;
     }
-    saveData = savefile::merge(loaded.decoded.record, sessionStart, saveData);
+    saveData = savefile::merge(loaded.decoded.value, sessionStart, saveData);
     damagedProfileInPlace = loaded.status == savefile::LoadStatus::Repaired;
     eng::logf(kTag, "%s can be read again; this session's progress is added to it", path.c_str());
     return true;

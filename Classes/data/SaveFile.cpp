@@ -52,8 +52,7 @@ public:
             std::snprintf(line, sizeof line, "%s[%d] %d out of range, using %d", field, index,
                           value, kept);
         }
-        out_.problems.emplace_back(line);
-        out_.repaired = true;
+        out_.note(line);
     }
 
     bool readBool(std::size_t at, const char* field, int index, bool fallback) {
@@ -112,15 +111,14 @@ Bytes encode(const strSaveData& record) {
 Decoded decode(const std::uint8_t* data, std::size_t size) {
     Decoded d;
     const strSaveData fresh = strSaveData::fresh();
-    d.record = fresh;
+    d.value = fresh;
     if (size != kRecordSize) {
         char line[96];
         std::snprintf(line, sizeof line, "size %zu bytes instead of %zu", size, kRecordSize);
-        d.problems.emplace_back(line);
-        d.repaired = true;
+        d.note(line);
     }
     Reader r(data, size, d);
-    strSaveData& s = d.record;
+    strSaveData& s = d.value;
     s.isFresh = r.readBool(0, "isFresh", -1, fresh.isFresh);
     // A negative balance is never written by the game; the fresh balance replaces it.
     if (r.has(kCoinOffset, 4)) {
@@ -173,7 +171,7 @@ Decoded decode(const std::uint8_t* data, std::size_t size) {
 
 Loaded load(const std::string& path) {
     Loaded result;
-    result.decoded.record = strSaveData::fresh();
+    result.decoded.value = strSaveData::fresh();
     // One byte more than a record, so that a longer file is noticed.
     using Status = eng::FileUtils::ReadStatus;
     const eng::FileUtils::FileStart read = eng::FileUtils::readFileStart(path, kRecordSize + 1);
@@ -183,8 +181,7 @@ Loaded load(const std::string& path) {
         return result;
     case Status::NotRegular:
         result.status = LoadStatus::Repaired;
-        result.decoded.repaired = true;
-        result.decoded.problems.push_back(read.error);
+        result.decoded.note(read.error);
         return result;
     case Status::Folder:
     case Status::TooLarge:
@@ -203,7 +200,7 @@ Loaded load(const std::string& path) {
                       static_cast<unsigned long long>(read.size), kRecordSize);
         result.decoded.problems.front() = line;
     }
-    result.status = result.decoded.repaired ? LoadStatus::Repaired : LoadStatus::Ok;
+    result.status = result.decoded.clean() ? LoadStatus::Ok : LoadStatus::Repaired;
     return result;
 }
 
@@ -234,7 +231,7 @@ Recovered recover(const std::string& path, const Loaded& current) {
             return found;
         }
     }
-    found.decoded.record = strSaveData::fresh();
+    found.decoded.value = strSaveData::fresh();
     return found;
 }
 

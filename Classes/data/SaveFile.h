@@ -5,6 +5,8 @@
 
 #include "data/GameData.h"
 
+#include "engine/base/Parsed.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,15 +22,10 @@ using Bytes = std::array<std::uint8_t, kRecordSize>;
 
 Bytes encode(const strSaveData& record);
 
-// What reading a stored profile found.
-struct Decoded {
-    strSaveData record;
-    // True when the bytes were not a well-formed record (wrong size, values out of
-    // range); `record` then holds what could be kept of them.
-    bool repaired = false;
-    // One line per problem, for the log.
-    std::vector<std::string> problems;
-};
+// What reading a stored profile found: the record, and one line per repair. Bytes that
+// are not a well-formed record (wrong size, values out of range) are not clean();
+// `value` then holds what could be kept of them.
+using Decoded = eng::Parsed<strSaveData>;
 
 // Reads a stored profile of any length. Fields the bytes hold completely are taken
 // (and brought into range); fields past the end keep the fresh profile's values.

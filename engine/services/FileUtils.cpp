@@ -308,8 +308,8 @@ bool FileUtils::removeFile(const std::string& path) const {
 
 // ---- property lists ----
 
-bool FileUtils::parsePropertyList(std::string_view bytes, Value& out, std::string& error) {
-    return plist::parse(bytes, out, error);
+Parsed<Value> FileUtils::parsePropertyList(std::string_view bytes) {
+    return plist::parse(bytes);
 }
 
 bool FileUtils::readPropertyList(const std::string& name, Value& out) const {
@@ -319,11 +319,12 @@ bool FileUtils::readPropertyList(const std::string& name, Value& out) const {
     if (full.empty() || !readWhole(full, bytes)) {
         return false;
     }
-    std::string error;
-    if (!parsePropertyList(bytes, out, error)) {
-        logf(kTag, "malformed property list \"%s\": %s", full.c_str(), error.c_str());
+    Parsed<Value> parsed = parsePropertyList(bytes);
+    if (!parsed.usable()) {
+        logf(kTag, "malformed property list \"%s\": %s", full.c_str(), parsed.summary().c_str());
         return false;
     }
+    out = std::move(parsed.value);
     return true;
 }
 

@@ -20,6 +20,7 @@
 // form is refused. A missing or malformed file gives an empty result and exactly one
 // log line.
 
+#include "engine/base/Parsed.h"
 #include "engine/base/Value.h"
 
 #include <string>
@@ -98,9 +99,9 @@ public:
     // Writes `map` as an XML property list (atomically, like the writes above).
     bool writeValueMapToFile(const ValueMap& map, const std::string& path) const;
 
-    // Parses property-list bytes (the XML form) into `out`. Quiet: on failure returns
-    // false with a short reason in `error`. For callers that handle bad data themselves.
-    static bool parsePropertyList(std::string_view bytes, Value& out, std::string& error);
+    // Parses property-list bytes (the XML form). Quiet: a refusal is not usable and
+    // says why. For callers that handle bad data themselves.
+    static Parsed<Value> parsePropertyList(std::string_view bytes);
 
 private:
     FileUtils() = default;

@@ -44,9 +44,10 @@ protected:
 
     driver::RunResult run(const std::string& text) {
         driver::ParseResult parsed = driver::parseScript(text);
-        EXPECT_TRUE(parsed.ok()) << parsed.error->line << ": " << parsed.error->message;
+        EXPECT_TRUE(parsed.usable())
+            << parsed.problems.front().line << ": " << parsed.problems.front().message;
         driver::ScriptRunner runner(frames, "test.script");
-        return runner.run(parsed.script);
+        return runner.run(parsed.value);
     }
 
     Frames frames;

@@ -67,9 +67,10 @@ TEST_F(PackagedAssetsLoadTest, UiAtlasesLoadWithTheirFrames) {
 
 TEST_F(PackagedAssetsLoadTest, BitmapFontsHaveEveryPrintableCharacterAtSize30) {
     for (const char* name : {"font_white", "font_yellow", "font_button"}) {
-        std::string error;
-        auto font = eng::parseBMFont(readText(res(std::string("hd/") + name + ".fnt")), &error);
-        ASSERT_TRUE(font.has_value()) << name << ": " << error;
+        const eng::Parsed<eng::BMFontData> parsed =
+            eng::parseBMFont(readText(res(std::string("hd/") + name + ".fnt")));
+        ASSERT_TRUE(parsed.clean()) << name << ": " << parsed.summary();
+        const eng::BMFontData* font = &parsed.value;
         EXPECT_EQ(font->size, 30) << name;
         EXPECT_NEAR(font->lineHeight, 36, 4) << name;
         ASSERT_EQ(font->pages.size(), 1u) << name;
@@ -96,10 +97,10 @@ TEST_F(PackagedAssetsLoadTest, ParticleBurstIsShortAndFindsItsTexture) {
 TEST_F(PackagedAssetsLoadTest, ArmaturesParseAndPetsAreCentredOnTheirBody) {
     auto* cache = eng::SpriteFrameCache::getInstance();
     for (const char* name : kArmatures) {
-        std::string error;
-        auto data = eng::parseArmatureJson(
-            readText(res(std::string("anims/") + name + ".ExportJson")), error);
-        ASSERT_TRUE(data.has_value()) << name << ": " << error;
+        const eng::Parsed<eng::ArmatureData> parsed =
+            eng::parseArmatureJson(readText(res(std::string("anims/") + name + ".ExportJson")));
+        ASSERT_TRUE(parsed.clean()) << name << ": " << parsed.summary();
+        const eng::ArmatureData* data = &parsed.value;
         EXPECT_EQ(data->name, name);
         for (const auto& a : data->atlases)
             EXPECT_TRUE(cache->addSpriteFramesWithFile(res("anims/" + a))) << a;

@@ -96,7 +96,7 @@ TEST_F(SaveFileTest, RoundTripRestoresEveryField) {
     EXPECT_EQ(fs::file_size(profile()), 820u);
     savefile::Loaded loaded = savefile::load(profile());
     EXPECT_EQ(loaded.status, savefile::LoadStatus::Ok);
-    EXPECT_EQ(loaded.decoded.record, s);
+    EXPECT_EQ(loaded.decoded.value, s);
 
     // Through the game: progress made in one run is there in the next.
     LevelManager* lm = LevelManager::getInstance();
@@ -165,7 +165,7 @@ TEST_F(SaveFileTest, ShortFileKeepsWhatItHolds) {
 
     EXPECT_EQ(readBytes(bad()), bytes);
     EXPECT_EQ(fs::file_size(profile()), 820u);
-    EXPECT_EQ(savefile::load(profile()).decoded.record, s);
+    EXPECT_EQ(savefile::load(profile()).decoded.value, s);
     EXPECT_TRUE(eng::logcapture::contains("size 26 bytes instead of 820"));
 }
 
@@ -218,7 +218,7 @@ TEST_F(SaveFileTest, OutOfRangeValuesAreBroughtIntoRange) {
     // The repaired profile is what is on disk now, and reads back clean.
     savefile::Loaded again = savefile::load(profile());
     EXPECT_EQ(again.status, savefile::LoadStatus::Ok);
-    EXPECT_EQ(again.decoded.record, s);
+    EXPECT_EQ(again.decoded.value, s);
     // Every reader stays in range with the repaired values.
     EXPECT_EQ(LevelManager::getInstance()->getTotalStar(), [&] {
         int t = 0;
@@ -296,7 +296,7 @@ TEST_F(SaveFileTest, ProfileReadableAgainGetsTheSessionAddedToIt) {
     eng::logcapture::clear();
     lm->addCoin(1);
     EXPECT_TRUE(eng::logcapture::contains("can be read again"));
-    strSaveData now = savefile::load(profile()).decoded.record;
+    strSaveData now = savefile::load(profile()).decoded.value;
     EXPECT_EQ(now, lm->getSaveData());
     EXPECT_EQ(now.currCoin, sample().currCoin - 200 + 1);
     EXPECT_EQ(now.playableId, sample().playableId);
@@ -327,7 +327,7 @@ TEST_F(SaveFileTest, DamagedProfileThatCannotBeKeptAsideIsNotWrittenOver) {
     eng::atomicfile::testing::setHook(nullptr);
     lm->addCoin(1);
     EXPECT_EQ(readBytes(bad()), bytes);
-    EXPECT_EQ(savefile::load(profile()).decoded.record, lm->getSaveData());
+    EXPECT_EQ(savefile::load(profile()).decoded.value, lm->getSaveData());
     EXPECT_TRUE(lm->getSaveData().itemState[1]);
 }
 

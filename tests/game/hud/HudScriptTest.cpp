@@ -98,9 +98,10 @@ protected:
 
     void play(const std::string& text) {
         driver::ParseResult parsed = driver::parseScript(text);
-        ASSERT_TRUE(parsed.ok()) << parsed.error->line << ": " << parsed.error->message;
+        ASSERT_TRUE(parsed.usable())
+            << parsed.problems.front().line << ": " << parsed.problems.front().message;
         driver::ScriptRunner runner(frames, "hud.script");
-        driver::RunResult r = runner.run(parsed.script);
+        driver::RunResult r = runner.run(parsed.value);
         EXPECT_TRUE(r.ok) << r.message;
     }
     HudLayer* runningHud() const {

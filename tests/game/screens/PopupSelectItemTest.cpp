@@ -19,7 +19,7 @@ constexpr int kPrice = 200;
 
 // The progress record as stored on disk.
 strSaveData saveFileRecord() {
-    return savefile::load(LevelManager::saveFilePath()).decoded.record;
+    return savefile::load(LevelManager::saveFilePath()).decoded.value;
 }
 
 class PopupSelectItemTest : public ShopFixture {
