@@ -369,12 +369,12 @@ void LevelManager::chargeBooster(int slot, int price) {
         eng::logf(kTag, "chargeBooster(%d): no such booster", slot);
         return;
     }
-    eng::logf(kTag, "before add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "before add %d ", saveData.currCoin);
     saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) - price);
     saveData.boostersBought |= 1 << slot;
     saveData.boostersPaid = saturate(static_cast<long long>(saveData.boostersPaid) + price);
     saveDataUser();
-    eng::logf(kTag, "after add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "after add %d ", saveData.currCoin);
 }
 
 void LevelManager::refundBooster(int slot, int price) {
@@ -382,13 +382,13 @@ void LevelManager::refundBooster(int slot, int price) {
         eng::logf(kTag, "refundBooster(%d): no such booster", slot);
         return;
     }
-    eng::logf(kTag, "before add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "before add %d ", saveData.currCoin);
     saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + price);
     saveData.boostersBought &= ~(1 << slot);
     saveData.boostersPaid =
         saveData.boostersBought == 0 ? 0 : std::max(0, saveData.boostersPaid - price);
     saveDataUser();
-    eng::logf(kTag, "after add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "after add %d ", saveData.currCoin);
 }
 
 void LevelManager::keepBoostersBought() {

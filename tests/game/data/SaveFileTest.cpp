@@ -244,8 +244,8 @@ TEST_F(SaveFileTest, BoostersBoughtAreKeptInTheFormerPadding) {
     savefile::Bytes plain = savefile::encode(sample());
     EXPECT_TRUE(std::equal(b.begin() + 4, b.end(), plain.begin() + 4));
     savefile::Decoded d = savefile::decode(b.data(), b.size());
-    EXPECT_FALSE(d.repaired);
-    EXPECT_EQ(d.record, s);
+    EXPECT_TRUE(d.clean());
+    EXPECT_EQ(d.value, s);
 
     // A slot that does not exist, or coins without a booster, is damage: nothing is owed.
     const std::vector<std::array<std::uint8_t, 3>> damaged = {{0x10, 0, 0}, {0, 0x90, 0x01}};
@@ -253,9 +253,9 @@ TEST_F(SaveFileTest, BoostersBoughtAreKeptInTheFormerPadding) {
         savefile::Bytes bad = plain;
         std::copy(bytes.begin(), bytes.end(), bad.begin() + 1);
         savefile::Decoded r = savefile::decode(bad.data(), bad.size());
-        EXPECT_TRUE(r.repaired);
-        EXPECT_EQ(r.record.boostersBought, 0);
-        EXPECT_EQ(r.record.boostersPaid, 0);
+        EXPECT_FALSE(r.clean());
+        EXPECT_EQ(r.value.boostersBought, 0);
+        EXPECT_EQ(r.value.boostersPaid, 0);
     }
 }
 
@@ -269,7 +269,7 @@ TEST_F(SaveFileTest, ALaunchPaysBackBoostersNeverTakenIntoALevelOnce) {
     ASSERT_TRUE(savefile::save(profile(), s));
     EXPECT_EQ(LevelManager::getInstance()->getSaveData().currCoin, 1000);
     EXPECT_TRUE(eng::logcapture::contains("400 coins paid back"));
-    const strSaveData stored = savefile::load(profile()).decoded.record;
+    const strSaveData stored = savefile::load(profile()).decoded.value;
     EXPECT_EQ(stored.currCoin, 1000);
     EXPECT_EQ(stored.boostersBought, 0);
     EXPECT_EQ(stored.boostersPaid, 0);
