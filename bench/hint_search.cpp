@@ -5,7 +5,7 @@
 // search on its work budget, the hand); and the chain search alone from the biggest
 // group's first start.
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "gameplay/GameplayLayer.h"
 #include "gameplay/GameplayScene.h"

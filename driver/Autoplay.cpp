@@ -6,12 +6,12 @@
 #include "data/LevelManager.h"
 #include "gameplay/GameplayLayer.h"
 #include "gameplay/Pet.h"
-#include "hud/BasePopup.h"
 #include "hud/HudLayer.h"
 #include "hud/PopupLose.h"
 #include "hud/PopupSaveMe.h"
 #include "hud/PopupTarget.h"
 #include "hud/PopupWin.h"
+#include "popups/BasePopup.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"

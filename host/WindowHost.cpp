@@ -2,7 +2,7 @@
 #include "host/HostRun.h"
 #include "host/WindowPlace.h"
 
-#include "frame/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include "driver/ScriptRunner.h"
 

@@ -4,11 +4,11 @@
 #include "host/SimulatedHost.h"
 #include "host/WindowHost.h"
 
-#include "frame/AppDelegate.h"
-#include "frame/AppSwitch.h"
-#include "frame/BackKey.h"
-#include "frame/GameManager.h"
-#include "frame/StartHook.h"
+#include "app/AppDelegate.h"
+#include "app/AppSwitch.h"
+#include "app/BackKey.h"
+#include "app/StartHook.h"
+#include "flow/GameManager.h"
 
 #include "driver/GameState.h"
 #include "driver/Script.h"

@@ -1,8 +1,8 @@
 // The game library loaded by a JVM host: the native entry points (NativeEntryPoints.cpp)
 // and the engine's JNI backend, over the engine and the game linked as any program
 // links them: what the entry points and the game's start reach is in the library.
-#include "frame/AppDelegate.h"
-#include "frame/StartHook.h"
+#include "app/AppDelegate.h"
+#include "app/StartHook.h"
 
 extern "C" __attribute__((visibility("default"))) const char* carrowdeen_library_name() {
     return "carrowdeen";

@@ -5,7 +5,7 @@
 #include "gameplay/GameplayLayer.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"

@@ -3,9 +3,9 @@
 
 #include "gameplay/GameplayLayer.h"
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "gameplay/GameplayRules.h"
 #include "hud/HudLayer.h"
 

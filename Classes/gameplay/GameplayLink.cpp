@@ -4,7 +4,7 @@
 #include "gameplay/GameplayLayer.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "gameplay/GameplayRules.h"
 #include "hud/HudLayer.h"
 #include "hud/PopTutorial.h"

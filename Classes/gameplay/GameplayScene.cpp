@@ -1,6 +1,6 @@
 #include "gameplay/GameplayScene.h"
 
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "gameplay/GameplayLayer.h"
 #include "platform/AdmobHelper.h"
 #include "platform/VideoAdRelay.h"

@@ -2,6 +2,7 @@
 
 #include "data/GameData.h"
 #include "data/LevelManager.h"
+#include "data/PetLooks.h"
 
 #include "engine/actions/IntervalActions.h"
 #include "engine/armature/Armature.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr const char* kColorArmatures[kPetColorCount] = {
-    "PigAnim", "PandaAnim", "DogAnim", "SquirrelAnim", "PenguinAnim", "FrogAnim",
-};
 // The armature every pet is built with before its real look is chosen; its height
 // sets the pet's scale at rest.
 constexpr const char* kSizingArmature = "PandaAnim";
@@ -68,10 +66,7 @@ Pet* Pet::create(eng::Vec2 position, ePetType type) {
 }
 
 const char* Pet::armatureNameFor(int color) {
-    if (color < 0 || color >= kPetColorCount) {
-        return nullptr;
-    }
-    return kColorArmatures[color];
+    return petlooks::armatureFor(color);
 }
 
 int Pet::bodyRadiusFor(int type, int totalPet) {

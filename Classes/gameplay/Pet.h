@@ -5,6 +5,7 @@
 // animations. A pet is passive: the playfield sets its state, flags and score and
 // polls its delete mark once per tick.
 
+#include "data/PetLooks.h"
 #include "gameplay/BaseObject.h"
 
 #include "engine/base/Geometry.h"
@@ -21,7 +22,7 @@ enum ePetColor : std::int32_t {
     COLOR_PENGUIN = 4,
     COLOR_FROG = 5,
 };
-inline constexpr int kPetColorCount = 6;
+inline constexpr int kPetColorCount = petlooks::kAnimalCount;
 
 enum ePetType : std::int32_t {
     TYPE_NORMAL = 0,

@@ -1,9 +1,9 @@
 #include "hud/HudLayer.h"
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
-#include "gameplay/Pet.h"
+#include "data/PetLooks.h"
+#include "flow/GameManager.h"
 #include "hud/HudLayout.h"
 #include "hud/PopupLose.h"
 #include "hud/PopupPause.h"
@@ -12,7 +12,7 @@
 #include "hud/PopupWin.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
-#include "screens/PopupCoinShop.h"
+#include "popups/PopupCoinShop.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/animation/Animate.h"
@@ -104,7 +104,7 @@ eng::Node* makeNode(const Child& row, const strMapData& map) {
         return bar;
     }
     case Kind::Armature: {
-        const char* look = Pet::armatureNameFor(map.petColor[row.slot]);
+        const char* look = petlooks::armatureFor(map.petColor[row.slot]);
         if (look == nullptr) {
             eng::logf(kTag, "goal %d: no pet of colour %d; its counter shows no pet", row.slot,
                       map.petColor[row.slot]);

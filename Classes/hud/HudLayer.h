@@ -37,8 +37,8 @@
 #include "data/GameData.h"
 #include "hud/EventHud.h"
 #include "hud/EventPause.h"
-#include "hud/EventPopup.h"
 #include "hud/PopTutorial.h"
+#include "popups/EventPopup.h"
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"

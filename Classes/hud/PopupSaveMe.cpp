@@ -1,7 +1,7 @@
 #include "hud/PopupSaveMe.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "platform/NativeUtils.h"
 
 #include "engine/base/Log.h"

@@ -10,8 +10,8 @@
 // ("target_board_gone" sound, base shrink) -> hidden. Only its buttons close it.
 // Each showing answers once: presses while it is closing or hidden do nothing.
 
-#include "hud/BasePopup.h"
-#include "hud/PopupPressGuard.h"
+#include "popups/BasePopup.h"
+#include "popups/PopupPressGuard.h"
 
 #include "engine/ui/Menu.h"
 

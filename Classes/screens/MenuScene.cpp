@@ -1,7 +1,7 @@
 #include "screens/MenuScene.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "platform/AdmobHelper.h"
 #include "screens/SoundSwitches.h"
 

@@ -1,7 +1,7 @@
 #include "screens/PopupSelectItem.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 

@@ -1,12 +1,12 @@
 #include "screens/SelectLevelLayer.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
-#include "hud/PopupEffect.h"
-#include "hud/PopupManager.h"
+#include "flow/GameManager.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 #include "platform/VideoAdRelay.h"
+#include "popups/PopupEffect.h"
+#include "popups/PopupManager.h"
 #include "screens/SoundSwitches.h"
 
 #include "engine/actions/Actions.h"

@@ -1,9 +1,9 @@
 #include "screens/SelectLevelScene.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
-#include "hud/PopupManager.h"
+#include "flow/GameManager.h"
 #include "platform/AdmobHelper.h"
+#include "popups/PopupManager.h"
 #include "screens/SoundSwitches.h"
 
 #include "engine/actions/Actions.h"

@@ -7,12 +7,12 @@
 #include "driver/GameState.h"
 #include "driver/ScriptRunner.h"
 
+#include "app/GameStateDump.h"
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
-#include "frame/GameStateDump.h"
-#include "frame/SceneTable.h"
+#include "flow/GameManager.h"
+#include "flow/SceneTable.h"
 #include "gameplay/Pet.h"
-#include "hud/BasePopup.h"
+#include "popups/BasePopup.h"
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"

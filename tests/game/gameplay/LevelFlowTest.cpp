@@ -3,8 +3,8 @@
 
 #include "game/gameplay/PlayfieldFixture.h"
 
-#include "frame/GameManager.h"
-#include "frame/SceneTable.h"
+#include "flow/GameManager.h"
+#include "flow/SceneTable.h"
 
 #include "engine/services/NotificationCenter.h"
 

@@ -4,9 +4,9 @@
 #include "game/gameplay/PlayfieldFixture.h"
 #include "game/support/ScriptFrames.h"
 
+#include "app/GameStateDump.h"
 #include "driver/GameState.h"
 #include "driver/ScriptRunner.h"
-#include "frame/GameStateDump.h"
 
 #include "engine/core/Director.h"
 

@@ -4,8 +4,8 @@
 
 #include "game/gameplay/PlayfieldFixture.h"
 
-#include "frame/GameManager.h"
-#include "frame/SceneTable.h"
+#include "flow/GameManager.h"
+#include "flow/SceneTable.h"
 #include "gameplay/GameplayRules.h"
 #include "platform/AdmobHelper.h"
 

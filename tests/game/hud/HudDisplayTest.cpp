@@ -3,7 +3,7 @@
 
 #include "game/hud/HudFixture.h"
 
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "hud/PopupLose.h"
 #include "hud/PopupSaveMe.h"
 #include "hud/PopupTarget.h"

@@ -8,7 +8,7 @@
 #include "game/platform/RecordingHost.h"
 #include "game/support/StageFixture.h"
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "hud/HudLayer.h"
 #include "hud/HudLayout.h"

@@ -3,7 +3,7 @@
 
 #include "game/hud/HudFixture.h"
 
-#include "hud/BasePopup.h"
+#include "popups/BasePopup.h"
 
 #include "engine/armature/Armature.h"
 #include "engine/label/Label.h"

@@ -7,10 +7,10 @@
 #include "game/hud/HudFixture.h"
 #include "game/support/ScriptFrames.h"
 
+#include "app/GameStateDump.h"
 #include "driver/GameState.h"
 #include "driver/ScriptRunner.h"
-#include "frame/GameStateDump.h"
-#include "frame/SceneTable.h"
+#include "flow/SceneTable.h"
 #include "platform/AdmobHelper.h"
 #include "platform/VideoAdRelay.h"
 

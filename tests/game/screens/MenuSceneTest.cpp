@@ -2,7 +2,7 @@
 // the play button's bounce and the start of the last level played.
 #include "game/screens/ScreenFixture.h"
 
-#include "frame/SceneTable.h"
+#include "flow/SceneTable.h"
 
 #include "engine/services/UserDefault.h"
 #include "engine/sprite/Sprite.h"

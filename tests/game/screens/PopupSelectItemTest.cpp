@@ -4,7 +4,7 @@
 #include "game/screens/ShopFixture.h"
 
 #include "data/SaveFile.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "screens/PopupSelectItem.h"
 
 #include "engine/scene/Scene.h"
