@@ -92,7 +92,7 @@ bool AppDelegate::launch() {
     appswitch::registerStateDump();
 
     // 12. The main menu.
-    GameManager::getInstance()->runSceneWithID(0);
+    GameManager::getInstance()->runScene(SceneId::Menu);
     eng::logf(kTag, "launched");
     return true;
 }

@@ -80,7 +80,7 @@ void leaveMap(eng::Scene* scene) {
             open.push_back(child);
         }
     }
-    GameManager::getInstance()->runSceneWithID(kMenuScene);
+    GameManager::getInstance()->runScene(SceneId::Menu);
 }
 
 void askToQuit(eng::Scene* scene) {
@@ -116,14 +116,14 @@ void press() {
         popup->onBackKey();
         return;
     }
-    switch (GameManager::getInstance()->getCurrentSceneId()) {
-    case kLevelScene:
+    switch (static_cast<SceneId>(GameManager::getInstance()->getCurrentSceneId())) {
+    case SceneId::Level:
         pauseLevel(scene);
         break;
-    case kMapScene:
+    case SceneId::Map:
         leaveMap(scene);
         break;
-    case kMenuScene:
+    case SceneId::Menu:
         askToQuit(scene);
         break;
     default:

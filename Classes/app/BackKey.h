@@ -24,10 +24,6 @@ class Node;
 
 namespace backkey {
 
-// Scene ids of GameManager::runSceneWithID.
-inline constexpr int kMenuScene = 0;
-inline constexpr int kMapScene = 1;
-inline constexpr int kLevelScene = 2;
 // The quit question's node name and drawing order in the menu's scene.
 inline constexpr const char* kQuitPopupName = "PopupQuit";
 inline constexpr int kQuitPopupOrder = 1000;

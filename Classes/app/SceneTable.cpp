@@ -18,10 +18,13 @@ using Table = std::array<Factory, kSceneCount>;
 // The game's screens. Each screen's scene class adds its create() here.
 Table gameTable() {
     Table t;
-    // t[0]: main menu, t[1]: level map, t[2]: a level in play.
-    t[0] = [] { return static_cast<eng::Scene*>(MenuScene::create()); };
-    t[1] = [] { return static_cast<eng::Scene*>(SelectLevelScene::create()); };
-    t[2] = [] { return static_cast<eng::Scene*>(GameplayScene::create()); };
+    t[sceneNumber(SceneId::Menu)] = [] { return static_cast<eng::Scene*>(MenuScene::create()); };
+    t[sceneNumber(SceneId::Map)] = [] {
+        return static_cast<eng::Scene*>(SelectLevelScene::create());
+    };
+    t[sceneNumber(SceneId::Level)] = [] {
+        return static_cast<eng::Scene*>(GameplayScene::create());
+    };
     return t;
 }
 

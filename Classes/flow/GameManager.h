@@ -3,6 +3,7 @@
 // music and effect switches (kept by LevelManager).
 
 #include "base/Singleton.h"
+#include "flow/SceneTable.h"
 
 #include <string>
 
@@ -11,6 +12,7 @@ public:
     // Switches to the scene of `id` (0 main menu, 1 level map, 2 a level in play).
     // An unknown id or a scene that cannot be built leaves the running scene.
     void runSceneWithID(int id);
+    void runScene(SceneId scene) { runSceneWithID(sceneNumber(scene)); }
     int getCurrentSceneId() const { return currentSceneId; }
 
     // Plays a sound once, when the effect switch is on.

@@ -12,6 +12,7 @@
 
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelExit.h"
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
@@ -195,15 +196,7 @@ void GameplayLayer::onSaveMePlayOn(eng::Ref* object) {
 
 void GameplayLayer::onSaveMeSkip(eng::Ref* object) {
     (void)object;
-    LevelManager* levels = LevelManager::getInstance();
-    const int index = levels->getCurrMapId();
-    levels->saveScore(false, true);
-    levels->isLevelAdvanced = true;
-    levels->setIsShowPopItem(true);
-    levels->setTempLevel(index + 1);
-    levels->playLevel(index + 1);
-    levels->saveDataUser();
-    GameManager::getInstance()->runSceneWithID(1);
+    levelexit::leaveLevel(LevelOutcome::Skipped, AfterLevel::NextLevel);
 }
 
 void GameplayLayer::onShowShop(eng::Ref* object) {

@@ -6,6 +6,7 @@
 #include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelExit.h"
 #include "gameplay/GameplayRules.h"
 #include "hud/HudLayer.h"
 
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr const char* kReplayLevelKey = "replaylevel";
 constexpr const char* kTickKey = "ticked";
 constexpr float kFloorY = 250.f;
 
@@ -119,11 +119,11 @@ bool GameplayLayer::init() {
 
     // A replay offered by the lose popup comes with 5 more moves and 30 more seconds.
     eng::UserDefault* store = eng::UserDefault::getInstance();
-    if (levels->getCurrMapId() == store->getIntegerForKey(kReplayLevelKey, -1)) {
+    if (levels->getCurrMapId() == store->getIntegerForKey(levelexit::kReplayLevelKey, -1)) {
         levels->addStep(kReplayBonusMoves);
         levels->addPlayTime(kReplayBonusSeconds);
     }
-    store->setIntegerForKey(kReplayLevelKey, -1);
+    store->setIntegerForKey(levelexit::kReplayLevelKey, -1);
 
     const strMapData map = levels->getMapData();
     isPaused = false;

@@ -13,8 +13,6 @@
 
 #include "engine/ui/Menu.h"
 
-inline constexpr const char* kReplayLevelKey = "replaylevel";
-
 class PopupLose : public BasePopup {
 public:
     static PopupLose* create();

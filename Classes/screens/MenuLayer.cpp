@@ -126,7 +126,7 @@ void MenuLayer::onSelected(eng::Ref* sender) {
             steps.push_back(eng::ScaleTo::create(kPressStepSeconds, scale));
         }
         steps.push_back(
-            eng::CallFunc::create([] { GameManager::getInstance()->runSceneWithID(1); }));
+            eng::CallFunc::create([] { GameManager::getInstance()->runScene(SceneId::Map); }));
         eng::Action* press = eng::Sequence::create(steps);
         press->setTag(kPressActionTag);
         item->runAction(press);

@@ -16,9 +16,9 @@ bool MenuScene::init() {
     AdmobHelper::getInstance()->showBanner(true);
 
     GameManager* game = GameManager::getInstance();
-    if (!game->isBackgroundPlaying && game->previousSceneId != 1) {
+    if (!game->isBackgroundPlaying && game->previousSceneId != sceneNumber(SceneId::Map)) {
         game->playBackground(kMenuMusic);
-    } else if (game->previousSceneId == 2) {
+    } else if (game->previousSceneId == sceneNumber(SceneId::Level)) {
         // Back from a level: the menu's track starts again from the beginning.
         game->stopSound();
         game->playBackground(kMenuMusic);

@@ -491,7 +491,7 @@ void SelectLevelLayer::onSeleted(eng::Ref* sender) {
             eng::ScaleTo::create(0.1f, 0.72f), eng::ScaleTo::create(0.1f, 0.8f)));
         levels->isLevelAdvanced = false;
         levels->setIsShowPopItem(false);
-        GameManager::getInstance()->runSceneWithID(0);
+        GameManager::getInstance()->runScene(SceneId::Menu);
         track("Action_Ux", "ActionName_SelectLevel_Back");
         break;
     case kTagEffects:

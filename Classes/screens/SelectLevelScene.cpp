@@ -43,7 +43,7 @@ bool SelectLevelScene::init() {
     AdmobHelper::getInstance()->showBanner(true);
 
     GameManager* game = GameManager::getInstance();
-    if (game->previousSceneId == 2) {
+    if (game->previousSceneId == sceneNumber(SceneId::Level)) {
         game->stopSound();
         game->playBackground(kMenuMusic);
     }
