@@ -392,7 +392,7 @@ void GameplayLayer::showChain() {
         }
 
         // A coin marker on every pet from the third one linked.
-        if (i >= 2) {
+        if (gameplayrules::hasCoinMarker(i)) {
             const int n = chainLength();
             Pet* first = chainTip;
             while (first->chainNext != nullptr) {
