@@ -1,5 +1,4 @@
-// Boosters in play (the bomb and colour boosters dragged from the HUD, the shuffle)
-// and the out-of-moves popup's answers.
+// Boosters in play (the bomb and colour boosters dragged from the HUD, the shuffle).
 //
 // A dragged booster's target is kept in chainTip with IsItem set, so the tick draws
 // the focus ring on it and no chain can start while the drag lasts. Only the current
@@ -181,25 +180,4 @@ void GameplayLayer::onReOrder() {
         const float m = body->getMass();
         body->applyForce({750.f * static_cast<float>(r % 5), m * 100.f * 2400.f});
     }
-}
-
-void GameplayLayer::onSaveMeClose(eng::Ref* object) {
-    (void)object;
-    hud->showGameoverPopup();
-}
-
-void GameplayLayer::onSaveMePlayOn(eng::Ref* object) {
-    (void)object;
-    isPaused = false;
-    hud->onContinue();
-}
-
-void GameplayLayer::onSaveMeSkip(eng::Ref* object) {
-    (void)object;
-    levelexit::leaveLevel(LevelOutcome::Skipped, AfterLevel::NextLevel);
-}
-
-void GameplayLayer::onShowShop(eng::Ref* object) {
-    (void)object;
-    hud->showShopPopup();
 }

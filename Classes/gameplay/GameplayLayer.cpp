@@ -91,19 +91,9 @@ GameplayLayer* GameplayLayer::create() {
     return layer;
 }
 
-GameplayLayer::GameplayLayer() {
-    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
-    centre->addObserver(this, &GameplayLayer::onSaveMeClose, "saveme_close");
-    centre->addObserver(this, &GameplayLayer::onSaveMePlayOn, "saveme_playon");
-    centre->addObserver(this, &GameplayLayer::onSaveMeSkip, "saveme_skip");
-    centre->addObserver(this, &GameplayLayer::onShowShop, "show_shop");
-}
+GameplayLayer::GameplayLayer() = default;
 
 GameplayLayer::~GameplayLayer() {
-    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
-    for (const char* name : {"saveme_close", "saveme_playon", "saveme_skip", "show_shop"}) {
-        centre->removeObserver(this, name);
-    }
     // The next level's playfield may already have taken the section over.
     if (gDumpedLayer == this) {
         gDumpedLayer = nullptr;

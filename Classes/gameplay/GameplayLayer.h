@@ -21,7 +21,7 @@
 //   GameplayLayer.cpp    creation, startGame, createPet, the tick, the win path, dump
 //   GameplayLink.cpp     touches, the gesture, the reachability tests, the count label
 //   GameplayDestroy.cpp  destruction, special pets, bombs, rings and coins arriving
-//   GameplayBoosters.cpp boosters in play and the out-of-moves answers
+//   GameplayBoosters.cpp boosters in play
 //   GameplayHints.cpp    the tutorial hints of the first levels
 
 #include "data/GameData.h"
@@ -183,12 +183,6 @@ public:
     // ---- boosters in play (GameplayBoosters.cpp) ----
     // The pets whose shapes hold the point, in the physics world's order.
     std::vector<Pet*> petsUnder(eng::Vec2 point) const;
-
-    // ---- the out-of-moves popup's answers (GameplayBoosters.cpp) ----
-    void onSaveMeClose(eng::Ref* object);
-    void onSaveMePlayOn(eng::Ref* object);
-    void onSaveMeSkip(eng::Ref* object);
-    void onShowShop(eng::Ref* object);
 
     // ---- tutorial hints (GameplayHints.cpp) ----
     // Run by the tick when tutTimer crosses zero on the first three levels.

@@ -4,6 +4,7 @@
 #include "data/LevelManager.h"
 #include "data/PetLooks.h"
 #include "flow/GameManager.h"
+#include "flow/LevelExit.h"
 #include "hud/HudLayout.h"
 #include "hud/PopupLose.h"
 #include "hud/PopupPause.h"
@@ -147,11 +148,6 @@ bool HudLayer::init() {
     if (!eng::Layer::init()) {
         return false;
     }
-    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
-    centre->addObserver(this, &HudLayer::onVideoAdsClosed, kNotifyVideoAdsClosed);
-    centre->addObserver(this, &HudLayer::onVideoAdsCompleted, kNotifyVideoAdsRewarded);
-    centre->addObserver(this, &HudLayer::onVideoAdsLoaded, kNotifyVideoAdsLoaded);
-
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     buildChildren(win);
 
@@ -289,6 +285,9 @@ void HudLayer::buildPopups() {
     popupLose = PopupLose::create();
     add(popupLose, kTagPopupLose);
     popupSaveMe = PopupSaveMe::create();
+    if (popupSaveMe) {
+        popupSaveMe->setAnswerListener([this](SaveMeAnswer answer) { onSaveMeAnswer(answer); });
+    }
     add(popupSaveMe, kTagPopupSaveMe);
     popupTarget = PopupTarget::create();
     add(popupTarget, kTagPopupTarget);
@@ -598,6 +597,27 @@ bool HudLayer::showGameWinPoup() {
     }
     isShowGameWin = true;
     return true;
+}
+
+void HudLayer::onSaveMeAnswer(SaveMeAnswer answer) {
+    switch (answer) {
+    case SaveMeAnswer::PlayOn:
+        // The playfield takes touches again, and the level runs on with its rescue.
+        if (listener) {
+            listener->onResume();
+        }
+        onContinue();
+        break;
+    case SaveMeAnswer::Skip:
+        levelexit::leaveLevel(LevelOutcome::Skipped, AfterLevel::NextLevel);
+        break;
+    case SaveMeAnswer::Close:
+        showGameoverPopup();
+        break;
+    case SaveMeAnswer::ShowShop:
+        showShopPopup();
+        break;
+    }
 }
 
 void HudLayer::showShopPopup() {

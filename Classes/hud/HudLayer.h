@@ -38,6 +38,7 @@
 #include "hud/EventHud.h"
 #include "hud/EventPause.h"
 #include "hud/PopTutorial.h"
+#include "hud/PopupSaveMe.h"
 #include "popups/EventPopup.h"
 
 #include "engine/base/Geometry.h"
@@ -119,6 +120,10 @@ public:
     void showGameoverPopup();
     bool showGameWinPoup();
     void showShopPopup();
+    // The out-of-moves popup's answer: play on (the playfield resumes, the rescue's moves
+    // or seconds are added), skip (the next level, through the map), close (the lose
+    // popup), or the coin shop when the coins are short.
+    void onSaveMeAnswer(SaveMeAnswer answer);
 
     // The tutorial bubble's listener.
     void onPopupClose(eng::Node* popup) override;
@@ -127,7 +132,8 @@ public:
     // The pause and shuffle buttons.
     void onSelected(eng::Ref* sender);
 
-    // Rewarded-video notifications.
+    // Rewarded-video events, handed on by the level's scene (the advertising listener);
+    // the sender is not used.
     void onVideoAdsLoaded(eng::Ref* sender);
     void onVideoAdsCompleted(eng::Ref* sender);
     void onVideoAdsClosed(eng::Ref* sender);

@@ -36,25 +36,29 @@ void logLine(std::string_view tag, std::string_view message) {
     ++s.total;
 }
 
-void logf(const char* tag, const char* format, ...) {
+namespace {
+void logv(const char* tag, const char* format, va_list args) {
     char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    logLine(tag, buffer);
+}
+} // namespace
+
+void logf(const char* tag, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    logv(tag, format, args);
     va_end(args);
-    logLine(tag, buffer);
 }
 
 void logDebugf(const char* tag, const char* format, ...) {
     if (!state().debug) {
         return;
     }
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    logv(tag, format, args);
     va_end(args);
-    logLine(tag, buffer);
 }
 
 namespace logging {

@@ -67,9 +67,13 @@ public:
     }
     void onReOrder() override { heard.push_back("onReOrder"); }
 
-    void onRewarded() override { VideoAdRelay::rewarded(); }
-    void onRewardedVideoAdClosed() override { VideoAdRelay::closed(); }
-    void onRewardedVideoAdLoaded() override { VideoAdRelay::loaded(); }
+    // As the level's scene does: the events go straight to the HUD.
+    void onRewarded() override { hud->onVideoAdsCompleted(nullptr); }
+    void onRewardedVideoAdClosed() override {
+        hud->onVideoAdsClosed(nullptr);
+        AdmobHelper::getInstance()->loadRewardAd();
+    }
+    void onRewardedVideoAdLoaded() override { hud->onVideoAdsLoaded(nullptr); }
 
     HudLayer* hud = nullptr;
     std::vector<std::string> heard;
