@@ -1,12 +1,12 @@
-// The headless host: no window, exact 1/60 s frames through the null renderer,
-// a script (--script, --level), scripted touches, and the final state as JSON.
-// Screenshots (--screenshot, a script's `screenshot`) draw the frame on show again
-// offscreen with the SDL renderer; nothing in a frame depends on which renderer
-// draws it, so every frame runs through the null renderer.
+// The headless host: no window, exact 1/60 s frames that draw nothing (nothing is
+// shown, so no quad is computed), a script (--script, --level), scripted touches, and
+// the final state as JSON. Screenshots (--screenshot, a script's `screenshot`) draw
+// the frame on show offscreen with the SDL renderer; nothing in a frame depends on
+// whether or how it is drawn, so frames run without a renderer.
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/render/NullRenderer.h"
+#include "engine/core/FrameStats.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
@@ -184,8 +184,19 @@ std::string recordingHeader(const HostOptions& options, eng::Size frameSize) {
 int runHeadless(const HostOptions& options) {
     useFolders(options);
     eng::Director* director = eng::Director::getInstance();
-    eng::NullRenderer nullRenderer;
-    director->setRenderer(&nullRenderer);
+    director->setRenderer(nullptr);
+    // The frame-time report times real drawing: every frame drawn offscreen.
+    std::unique_ptr<eng::FrameStats> frameStats;
+    std::unique_ptr<eng::SdlRenderer> timedRenderer;
+    if (!options.frameStatsFile.empty()) {
+        frameStats = std::make_unique<eng::FrameStats>();
+        timedRenderer = eng::SdlRenderer::createOffscreen(
+            static_cast<int>(options.frameSize.width), static_cast<int>(options.frameSize.height));
+        if (timedRenderer) {
+            director->setRenderer(timedRenderer.get());
+        }
+        director->setFrameStats(frameStats.get());
+    }
     director->setFrameSize(options.frameSize);
     director->setAnimationInterval(kFrameSeconds);
     HeadlessFrames frameHost(options.frameSize, options);
@@ -219,6 +230,17 @@ int runHeadless(const HostOptions& options) {
     if (!options.screenshot.empty() && !frameHost.screenshot(options.screenshot, error)) {
         std::fprintf(stderr, "carrowdeen: --screenshot: %s\n", error.c_str());
         code = 1;
+    }
+    if (frameStats) {
+        director->setFrameStats(nullptr);
+        frameStats->measureCopyFloor(static_cast<std::size_t>(options.frameSize.width) *
+                                     static_cast<std::size_t>(options.frameSize.height) * 4);
+        std::ofstream out(options.frameStatsFile, std::ios::trunc);
+        if (!(out << frameStats->toJson() << '\n')) {
+            std::fprintf(stderr, "carrowdeen: --frame-stats: cannot write %s\n",
+                         options.frameStatsFile.c_str());
+            code = 1;
+        }
     }
     director->setRenderer(nullptr);
     eng::lifecycle::resetAll();

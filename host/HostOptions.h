@@ -25,6 +25,9 @@ struct HostOptions {
     bool frameSizeGiven = false;    // --window was on the command line
     std::string screenshot;         // PNG of the last frame; empty: none
     bool verbose = false;           // --verbose: the game's debug lines are logged too
+    // Headless: every frame is also drawn offscreen by the software renderer and the
+    // logic's and the drawing's p50 / p99 / max are written here as JSON; empty: none.
+    std::string frameStatsFile;
     // Commands run once the first screen is up (--level, then --script), before the
     // --frames frames; empty: none. A failing command ends the run with exit code 1.
     driver::Script script;

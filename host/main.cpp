@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Carrowdeen: a physics puzzle game (desktop window or headless run)",
                  "carrowdeen"};
     app.add_flag("--headless", options.headless,
-                 "Run without a window: fixed 1/60 s frames, null renderer");
+                 "Run without a window: fixed 1/60 s frames, nothing drawn but screenshots");
     app.add_option("--frames", options.frames, "Frames to run headless (each exactly 1/60 s)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", options.dataDir,
@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--state-out", options.stateOut,
                    "Write the final state as JSON to this file (also after a failed script)");
+    app.add_option("--frame-stats", options.frameStatsFile,
+                   "Headless: draw every frame with the software renderer too and write the "
+                   "p50 / p99 / max of the frames' logic and drawing (ms) as JSON to this file")
+        ->check(host::nonEmptyPath());
     app.add_option("--touches", options.touchesFile,
                    "Headless: scripted touches, one per line: FRAME began|moved|ended|cancelled "
                    "X Y (design coordinates; # starts a comment)")

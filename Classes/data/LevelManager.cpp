@@ -148,6 +148,8 @@ void LevelManager::playLevel(int index) {
     }
     currMapId = level;
     std::fill(std::begin(itemSelecteds), std::end(itemSelecteds), false);
+    // Playing the level last played, already open, changes nothing on disk.
+    const bool changed = saveData.lastPlay != level || saveData.playableId < level;
     saveData.lastPlay = level;
     if (saveData.playableId < level) {
         saveData.playableId = level;
@@ -155,7 +157,9 @@ void LevelManager::playLevel(int index) {
     }
     currMapData = maps[level];
     resetCurrentData();
-    saveDataUser();
+    if (changed || saveOwed || unsavedProgress) {
+        saveDataUser();
+    }
 }
 
 void LevelManager::resetCurrentData() {
@@ -443,6 +447,7 @@ void LevelManager::loadDataUser() {
     damagedProfileInPlace = false;
     profileUnreadable = false;
     leftoversToClear = false;
+    saveOwed = false;
     if (loaded.status == savefile::LoadStatus::Ok) {
         saveData = loaded.decoded.value;
         eng::atomicfile::removeLeftovers(path);
@@ -525,6 +530,7 @@ bool LevelManager::readProfileAgain() {
 }
 
 void LevelManager::saveDataUser() {
+    saveOwed = true;
     if (profileUnreadable && !readProfileAgain()) {
         return;
     }
@@ -537,6 +543,7 @@ void LevelManager::saveDataUser() {
         eng::logf(kTag, "progress not saved; it is kept in memory until the next save");
         return;
     }
+    saveOwed = false;
     unsavedProgress = false;
     if (leftoversToClear) {
         leftoversToClear = false;

@@ -1,4 +1,5 @@
 #include "engine/render/Image.h"
+#include "engine/render/PngEncoder.h"
 
 #include "engine/services/FileUtils.h"
 
@@ -7,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -108,23 +110,28 @@ std::optional<Image> Image::load(const std::string& path) {
     return img;
 }
 
+bool Image::writePngFile(const std::string& path) const {
+    std::vector<uint8_t> png;
+    if (!encodePng(pixels.data(), width, height, png)) {
+        errno = EINVAL;
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    return std::fclose(f) == 0 && written;
+}
+
 bool Image::savePNG(const std::string& path) const {
     if (empty()) {
         logf("texture", "not saving an empty image to '%s'", path.c_str());
         return false;
     }
-    // SDL only reads the pixels; the cast drops const for its non-const signature.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(pixels.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        logf("texture", "cannot wrap image for '%s': %s", path.c_str(), SDL_GetError());
-        return false;
-    }
     std::string tmp = path + ".tmp";
-    int rc = IMG_SavePNG(s, tmp.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        logf("texture", "cannot write '%s': %s", path.c_str(), IMG_GetError());
+    if (!writePngFile(tmp)) {
+        logf("texture", "cannot write '%s': %s", path.c_str(), std::strerror(errno));
         std::remove(tmp.c_str());
         return false;
     }

@@ -30,6 +30,10 @@ struct Image {
     static std::optional<Image> load(const std::string& path);
     // Writes a PNG (through a temporary file renamed into place). False on failure.
     bool savePNG(const std::string& path) const;
+
+private:
+    // Encodes the pixels and writes them to `path`; false (errno set) on failure.
+    bool writePngFile(const std::string& path) const;
 };
 
 } // namespace eng

@@ -111,16 +111,22 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
     return static_cast<int>(std::clamp<long long>(v->asInt64(), INT_MIN, INT_MAX));
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) {
+void UserDefault::set(const std::string& key, Value value) {
     ensureLoaded();
-    values_[key] = Value(value);
+    Value& stored = values_[key];
+    if (stored.getType() == value.getType() && stored == value) {
+        return; // the file already says so
+    }
+    stored = std::move(value);
     save();
 }
 
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    set(key, Value(value));
+}
+
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    ensureLoaded();
-    values_[key] = Value(value);
-    save();
+    set(key, Value(value));
 }
 
 bool UserDefault::flush() {

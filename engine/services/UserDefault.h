@@ -3,8 +3,9 @@
 //
 // Stored as an XML property list, "UserDefault.xml", in the writable directory
 // (FileUtils::getWritablePath()): a dictionary whose values are <true/>, <false/>
-// or <integer>. Every set rewrites the whole file atomically (temporary file,
-// fsync, rename), so a value survives the process being killed right after.
+// or <integer>. Every set that changes a value rewrites the whole file atomically
+// (temporary file, fsync, rename), so a value survives the process being killed
+// right after; setting the value a key already holds writes nothing.
 //
 // The store follows the writable directory: when the host changes it, the next
 // access loads the store found there. A missing store starts empty. One that is
@@ -43,6 +44,8 @@ private:
     void load(const std::string& path);
     bool save();
     const Value* find(const std::string& key);
+    // Stores `value` under `key` and saves, unless the key holds it already.
+    void set(const std::string& key, Value value);
 
     std::string loadedFrom_;
     ValueMap values_;
