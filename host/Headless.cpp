@@ -9,6 +9,7 @@
 #include "engine/core/FrameStats.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/DataFolderLock.h"
 #include "engine/services/FileUtils.h"
 #include "host/HostOptions.h"
 #include "host/HostRun.h"
@@ -183,6 +184,26 @@ std::string recordingHeader(const HostOptions& options, eng::Size frameSize) {
 
 int runHeadless(const HostOptions& options) {
     useFolders(options);
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    // One game per data folder: a headless run on a folder in use does not start.
+    eng::DataFolderLock lock;
+    std::string lockError;
+    const std::string dataFolder = files->getWritablePath();
+    switch (options.lockDataFolder ? lock.acquire(dataFolder, lockError)
+                                   : eng::DataFolderLock::Result::Locked) {
+    case eng::DataFolderLock::Result::Locked:
+        break;
+    case eng::DataFolderLock::Result::InUse:
+        std::fprintf(stderr,
+                     "carrowdeen: the data folder %s is in use by another game; a headless run "
+                     "does not start on it\n",
+                     dataFolder.c_str());
+        return 2;
+    case eng::DataFolderLock::Result::Failed:
+        eng::logf("headless", "the data folder is not locked: %s", lockError.c_str());
+        break;
+    }
+
     eng::Director* director = eng::Director::getInstance();
     director->setRenderer(nullptr);
     // The frame-time report times real drawing: every frame drawn offscreen.

@@ -16,8 +16,11 @@ namespace host {
 
 struct HostOptions {
     bool headless = false;
-    int frames = 0;                 // frames to run (after the script), each exactly 1/60 s
-    std::string dataDir;            // writable folder (saved data); empty: the default
+    int frames = 0;      // frames to run (after the script), each exactly 1/60 s
+    std::string dataDir; // writable folder (saved data); empty: the default
+    // One game per data folder (engine/services/DataFolderLock.h); the samples, which
+    // keep nothing of the game's, run without it.
+    bool lockDataFolder = true;
     std::string resourcesDir;       // packaged assets (the folder holding hd/ and anims/)
     std::string stateOut;           // JSON state written at exit; empty: none
     std::string touchesFile;        // headless: scripted touches; empty: none

@@ -49,7 +49,20 @@ bool loadScript(const std::string& path, driver::Script& out) {
         std::fprintf(stderr, "carrowdeen: cannot read the script %s\n", path.c_str());
         return false;
     }
-    driver::ParseResult parsed = driver::parseScript(text.str());
+    // A script is plain UTF-8 text; an editor's other encodings are named, not misread.
+    const std::string bytes = text.str();
+    const char* encoding = nullptr;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        encoding = "begins with a byte-order mark; save it as UTF-8 without one";
+    } else if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+               (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'))) {
+        encoding = "is in UTF-16; save it as UTF-8";
+    }
+    if (encoding != nullptr) {
+        std::fprintf(stderr, "carrowdeen: the script %s %s\n", path.c_str(), encoding);
+        return false;
+    }
+    driver::ParseResult parsed = driver::parseScript(bytes);
     if (!parsed.usable()) {
         const driver::ParseError& error = parsed.problems.front();
         std::fprintf(stderr, "carrowdeen: %s:%d: %s\n", path.c_str(), error.line,
@@ -138,8 +151,9 @@ int main(int argc, char** argv) {
                    "comments) as a script to FILE when the run ends; --script FILE plays it again");
     long seed = 0;
     app.add_option("--seed", seed,
-                   "Start the gameplay's random draws from this seed (default 0, the sequence "
-                   "every run plays)");
+                   "Start the gameplay's random draws from this seed, 0 to 2147483647 (default "
+                   "0, the sequence every run plays)")
+        ->check(CLI::Range(0L, 2147483647L));
     host::addDisplayOptions(app, options);
     host::SimulatedHostOptions simulated;
     std::string platformConfig;

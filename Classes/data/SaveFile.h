@@ -24,10 +24,13 @@ using Bytes = std::array<std::uint8_t, kRecordSize>;
 
 Bytes encode(const strSaveData& record);
 
-// What reading a stored profile found: the record, and one line per repair. Bytes that
-// are not a well-formed record (wrong size, values out of range) are not clean();
-// `value` then holds what could be kept of them.
-using Decoded = eng::Parsed<strSaveData>;
+// What reading a stored profile found: the record, one line per repair, and how many
+// bytes it was decoded from (fields past them are not known). Bytes that are not a
+// well-formed record (wrong size, values out of range) are not clean(); `value` then
+// holds what could be kept of them.
+struct Decoded : eng::Parsed<strSaveData> {
+    std::size_t size = 0;
+};
 
 // Reads a stored profile of any length. Fields the bytes hold completely are taken
 // (and brought into range); fields past the end keep the fresh profile's values.
@@ -51,6 +54,7 @@ enum class Source {
     Profile,      // the profile itself (repaired when it was damaged)
     Temporary,    // a whole record a save left before it could be renamed into place
     KeptOriginal, // the newest damaged original kept beside the profile, repaired
+                  // (completed by what a damaged profile cut short still held)
     Fresh,        // nothing: a fresh profile
 };
 struct Recovered {
@@ -60,7 +64,10 @@ struct Recovered {
 };
 // What to play with when the profile at `path` is not a whole record (`current` is
 // what load() found): a whole temporary record first (the newest), then the damaged
-// profile repaired, then the newest kept original repaired, then a fresh profile.
+// profile repaired, then the newest kept original repaired, then a fresh profile. A
+// damaged profile cut short (shorter than a record) is completed from the newest kept
+// original: the fields it holds whole are the newer, the rest come from the original,
+// and of the two the better score, stars, level and boosters are kept.
 Recovered recover(const std::string& path, const Loaded& current);
 
 // Writes the record to `path` through the engine's atomic write. On failure the

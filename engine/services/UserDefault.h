@@ -11,8 +11,11 @@
 // access loads the store found there. A missing store starts empty. One that is
 // unusable (malformed, not a regular file, too large, a binary property list) is
 // kept aside like a damaged profile ("UserDefault.xml.bad", then ".bad-2", ...) and
-// replaced at once by an empty store. Either case logs one line. Temporaries left by
-// writes a crash cut off are removed when the store is loaded.
+// replaced at once by an empty store. One that is there but cannot be read (a folder,
+// no permission, an I/O error) is never written over, like the profile: the store
+// lives in memory, and each set tries again to read it, adding this session's values
+// to it once it can. Each case logs one line. Temporaries left by writes a crash cut
+// off are removed when the store is loaded.
 
 #include "engine/base/Value.h"
 
@@ -47,8 +50,12 @@ private:
     // Stores `value` under `key` and saves, unless the key holds it already.
     void set(const std::string& key, Value value);
 
+    // Why the store at `path` cannot be read, or empty when it can (or is missing).
+    static std::string unreadable(const std::string& path);
+
     std::string loadedFrom_;
     ValueMap values_;
+    bool unreadable_ = false; // the store is there but could not be read
 };
 
 } // namespace eng

@@ -126,9 +126,11 @@ bool haveXvfb() {
     return testsupport::runCommand("command -v xvfb-run", out) == 0;
 }
 
-// The X libraries keep a few allocations to the end of the process: not ours.
+// Leaks are checked; the system libraries' own are suppressed by name (not ours).
 const std::string kInXvfb = "xvfb-run -a -s '-screen 0 1600x1200x24' env "
-                            "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software";
+                            "LSAN_OPTIONS=suppressions='" +
+                            testsupport::resourcesPath() +
+                            "/../tools/lsan-system-modules.supp' SDL_RENDER_DRIVER=software";
 
 TEST(DesktopKeys, InAWindowEscapeF11AndTheFocusActThroughTheWindowsOwnEvents) {
     if (!haveXvfb()) {

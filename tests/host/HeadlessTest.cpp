@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"BadBooster", "--headless --level 0 --boosters 0,7", 2,
                  "--boosters: a booster is"},
         FlagCase{"BoostersWithoutLevel", "--headless --boosters 1", 2, "--level"},
+        FlagCase{"SeedOutOfRange", "--headless --frames 1 --seed 4294967296", 2, "--seed"},
+        FlagCase{"NegativeSeed", "--headless --frames 1 --seed -1", 2, "--seed"},
         FlagCase{"HelpListsScript", "--help", 0, "--script"},
         FlagCase{"HelpListsLevel", "--help", 0, "--boosters"}),
     [](const auto& info) { return info.param.name; });

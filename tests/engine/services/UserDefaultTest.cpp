@@ -163,4 +163,21 @@ TEST_F(UserDefaultTest, FollowsTheWritableDirectory) {
     EXPECT_TRUE(ud()->flush());
 }
 
+// A store that is there but cannot be read is never written over or moved, like the
+// profile; once it can be read, the session's switches are added to what it holds.
+TEST_F(UserDefaultTest, AnUnreadableStoreIsNeverWrittenOver) {
+    fs::create_directory(storePath()); // a folder cannot be read as a file
+    ud()->setBoolForKey("ismusic", true);
+    EXPECT_TRUE(ud()->getBoolForKey("ismusic"));
+    EXPECT_TRUE(eng::logcapture::contains("cannot be read"));
+    EXPECT_TRUE(fs::is_directory(storePath()));
+    EXPECT_FALSE(fs::exists(storePath() + ".bad"));
+
+    fs::remove(storePath());
+    ud()->setIntegerForKey("replaylevel", 4);
+    restart();
+    EXPECT_TRUE(ud()->getBoolForKey("ismusic"));
+    EXPECT_EQ(ud()->getIntegerForKey("replaylevel"), 4);
+}
+
 } // namespace
