@@ -126,6 +126,12 @@ int main(int argc, char** argv) {
                    "(216000: an hour of play)")
         ->check(CLI::NonNegativeNumber)
         ->needs(autoplayFlag);
+    std::string skill = "casual";
+    app.add_option("--autoplay-skill", skill,
+                   "With --autoplay: how the bot plays: novice (short chains, misses some), "
+                   "casual (greedy, goal animals first) or expert (plans the longest chain)")
+        ->check(CLI::IsMember({"novice", "casual", "expert"}))
+        ->needs(autoplayFlag);
     app.add_option("--autoplay-out", options.autoplayOut,
                    "With --autoplay: write the JSON lines to this file (default: standard output)")
         ->needs(autoplayFlag);
@@ -171,6 +177,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         options.autoplayOptions.seed = static_cast<int>(seed);
+        driver::parseSkill(skill, options.autoplayOptions.skill);
         options.autoplayOptions.fromMenu = level.empty();
         if (!level.empty()) {
             options.autoplayOptions.firstLevel = options.script.commands.front().number;
