@@ -143,6 +143,9 @@ nlohmann::ordered_json LevelReport::toJson() const {
         j["movesLeft"] = movesLeft;
     }
     j["chains"] = chains;
+    if (!timed) {
+        j["progress"] = progress;
+    }
     j["bombsTapped"] = bombsTapped;
     j["boostersUsed"] = boostersUsed;
     j["shuffles"] = shuffles;
@@ -169,7 +172,8 @@ void Autoplay::stroke(eng::Vec2 from, eng::Vec2 to) {
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     const int steps = std::max(1, static_cast<int>(std::ceil(length / kStrokeStep)));
     for (int i = 1; i <= steps; ++i) {
-        touch(eng::TouchPhase::Moved, from + d * (static_cast<float>(i) / static_cast<float>(steps)));
+        touch(eng::TouchPhase::Moved,
+              from + d * (static_cast<float>(i) / static_cast<float>(steps)));
     }
 }
 
@@ -330,7 +334,8 @@ LevelReport Autoplay::playLevel(int level) {
     report.level = level;
     report.seed = options_.seed;
     report.skill = options_.skill;
-    rng_ = static_cast<std::uint64_t>(options_.seed) * 1000003ull + static_cast<std::uint64_t>(level);
+    rng_ =
+        static_cast<std::uint64_t>(options_.seed) * 1000003ull + static_cast<std::uint64_t>(level);
     const std::int64_t startFrame = frames_;
     LevelManager* levels = LevelManager::getInstance();
     report.timed = levels->getMapData().timeType == 0;
@@ -386,6 +391,14 @@ LevelReport Autoplay::playLevel(int level) {
             continue;
         }
         settle(120);
+        if (!report.timed) {
+            // The score each move had brought when the next one was chosen.
+            const strCurrentData now = levels->getCurrentData();
+            const int used = levels->getMapData().totalStep - now.step;
+            if (report.progress.empty() || report.progress.back()[0] != used) {
+                report.progress.push_back({used, now.score});
+            }
+        }
         if (makeMove(report)) {
             idleWaits = 0;
             step(20); // the rings fly, the chain's pets go one after another
@@ -517,9 +530,9 @@ bool Autoplay::noviceMove(LevelReport& report) {
     // catches the eye, let go after three or four pets.
     const botplan::Needs needs = botplan::needsNow();
     std::vector<Start> starts = rankedStarts(*field, needs, chance(50) ? 3 : 0);
-    starts.erase(std::remove_if(starts.begin(), starts.end(),
-                                [](const Start& s) { return s.around < 2; }),
-                 starts.end());
+    starts.erase(
+        std::remove_if(starts.begin(), starts.end(), [](const Start& s) { return s.around < 2; }),
+        starts.end());
     constexpr std::size_t kNoticed = 8;
     if (starts.size() > kNoticed) {
         starts.resize(kNoticed);
@@ -814,7 +827,8 @@ bool Autoplay::dragBooster(int slot, int targetId, LevelReport& report) {
         return false;
     }
     const int usesBefore = levels->getCurrItems()[slot];
-    const eng::Vec2 home = HudLayer::getPosByTag(slot == 0 ? hudlayout::kTagBomb : hudlayout::kTagColor);
+    const eng::Vec2 home =
+        HudLayer::getPosByTag(slot == 0 ? hudlayout::kTagBomb : hudlayout::kTagColor);
     const eng::Vec2 to = target->getPosition();
     touch(eng::TouchPhase::Began, home);
     step();

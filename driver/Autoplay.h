@@ -31,6 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -67,6 +68,8 @@ struct LevelReport {
     int secondsLeft = 0; // timed levels
     bool timed = false;
     std::vector<int> chains; // every chain released, its length
+    // Move levels: [moves used, score] each time the bot chose a move after a new one.
+    std::vector<std::array<int, 2>> progress;
     int bombsTapped = 0;
     int boostersUsed = 0;
     int shuffles = 0;

@@ -83,9 +83,9 @@ LinkGraph linkGraph(const GameplayLayer& field, Pet* extra) {
     if (eng::PhysicsWorld* world = field.getWorld()) {
         for (const eng::PhysicsBody* body : world->getAllBodies()) {
             if (const auto* r = dynamic_cast<const Pet*>(body->getNode())) {
-                blockers.push_back({r, r->getPosition(),
-                                    GameplayLayer::kLineOfSightFactor *
-                                        static_cast<float>(r->getRadius())});
+                blockers.push_back(
+                    {r, r->getPosition(),
+                     GameplayLayer::kLineOfSightFactor * static_cast<float>(r->getRadius())});
             }
         }
     }
@@ -196,8 +196,7 @@ int chainPoints(const std::vector<Pet*>& pets) {
     return points;
 }
 
-std::vector<Pet*> petsWithin(const GameplayLayer& field, eng::Vec2 at, int reach,
-                             const Pet* self) {
+std::vector<Pet*> petsWithin(const GameplayLayer& field, eng::Vec2 at, int reach, const Pet* self) {
     std::vector<Pet*> out;
     for (const eng::RefPtr<Pet>& pet : field.getPets()) {
         if (pet && pet.get() != self && pet->getPetType() != TYPE_BOMB && !pet->getIsDelete() &&

@@ -11,9 +11,10 @@ and running the file writes Resources/hd/maps.plist.
     levels.py --table             ... and print the table of README.md
     levels.py --plot OUT.png [--plist FILE]
                                   plot the curve of the table (or of a plist)
-    levels.py --out FILE [--budget-scale X]
-                                  write the table elsewhere, every budget times X
-                                  (tools/balance measures what a level needs that way)
+    levels.py --out FILE [--design] [--budget-scale X]
+                                  write the table elsewhere, every budget and score goal
+                                  times X (tools/balance measures what a level needs so);
+                                  --design: as designed, without tuned.json
 
 The designed difficulty is the curve below (`target_win`, `target_three_stars`): what share
 of casual players should win each level, and what share of expert players should earn
@@ -352,16 +353,16 @@ def pet_goal(r, colours, tight):
 
 
 def build(tuned=None):
-    """The table: the design below, with the budgets and star bases of `tuned` (level
-    number -> {"totalstep", "neededscore"}; tuned.json when not given)."""
+    """The table: the design below, with the budgets, score goals and star bases of `tuned`
+    (level number -> {"totalstep", "neededscore"}; tuned.json when not given)."""
     levels = design()
     tuned = load_tuned() if tuned is None else tuned
     for n, r in enumerate(levels, 1):
         t = tuned.get(n, {})
         if "totalstep" in t:
             r["totalstep"] = int(t["totalstep"])
-        if "neededscore" in t and r["maptype"] == PETS:
-            r["neededscore"] = int(t["neededscore"])
+        if "neededscore" in t:
+            r["neededscore"] = int(t["neededscore"])   # a score goal, or a pet level's star base
         r["starscore"] = r["neededscore"] + STAR_GAP
     return levels
 
@@ -494,16 +495,22 @@ def check(levels):
     for c, name in enumerate(NAMES):
         if first_goal.get(c, 999) > 30:
             errors.append("the %s is not a goal in the first three chapters" % name)
+    if errors:
+        raise SystemExit("\n".join(errors))
+
+
+def check_stars(levels):
+    """The model's three stars ask about the same of a player on every kind of level. This
+    holds for the design (before tuned.json): the shipped star bases come from the expert's
+    measured scores instead, which tools/balance checks against the same target everywhere."""
     skills = {}
     for n, r in enumerate(levels, 1):
         if n >= STARS_FROM:
             skills.setdefault(kind_name(r), []).append(three_star_skill(r))
     medians = {k: sorted(v)[len(v) // 2] for k, v in skills.items()}
     if medians and max(medians.values()) - min(medians.values()) > 0.25:
-        errors.append("three stars are not about equally hard on every kind of level: %s"
-                      % ", ".join("%s %.2f" % kv for kv in sorted(medians.items())))
-    if errors:
-        raise SystemExit("\n".join(errors))
+        raise SystemExit("three stars are not about equally hard on every kind of level: %s"
+                         % ", ".join("%s %.2f" % kv for kv in sorted(medians.items())))
     return medians
 
 
@@ -582,10 +589,12 @@ def plot(levels, out, title):
 
 def main(argv):
     if "--out" in argv:
-        levels = build()
+        levels = design() if "--design" in argv else build()
         scale = float(argv[argv.index("--budget-scale") + 1]) if "--budget-scale" in argv else 1.0
         for r in levels:
             r["totalstep"] = int(round(r["totalstep"] * scale))
+            if r["maptype"] == SCORE:
+                r["neededscore"] = int(round(r["neededscore"] * scale))
         with open(argv[argv.index("--out") + 1], "wb") as f:
             f.write(plistlib.dumps(plist(levels), fmt=plistlib.FMT_XML, sort_keys=True))
         return
@@ -599,6 +608,7 @@ def main(argv):
     levels = build()
     if "--force" not in argv:
         check(levels)
+        check_stars(design())
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "wb") as f:
         f.write(plistlib.dumps(plist(levels), fmt=plistlib.FMT_XML, sort_keys=True))
