@@ -40,17 +40,18 @@ constexpr int kMaxIdleWaits = 40;
 constexpr int kIdleWaitFrames = 30;
 // A win's bonus waves end in the win popup well within this.
 constexpr int kMaxWinFrames = 60 * 60;
-// A person looks for the next chain for a second or so; on the clock that matters.
+// A person looks for the next chain for a while; on the clock that matters. With the
+// release and the chain's own drawing a casual move takes about two seconds.
 int thinkFramesTimed(Skill skill) {
     switch (skill) {
     case Skill::Novice:
-        return 100;
+        return 150;
     case Skill::Expert:
-        return 45;
+        return 60;
     case Skill::Casual:
         break;
     }
-    return 60;
+    return 90;
 }
 // The finger's strokes are cut into steps this long, so no pet is jumped over.
 constexpr float kStrokeStep = 40.f;
@@ -65,15 +66,8 @@ GameplayLayer* findPlayfield() {
     return dynamic_cast<GameplayLayer*>(findNode(scene, {step}));
 }
 
-bool isAnimal(const Pet& pet) {
-    return pet.getPetType() == TYPE_NORMAL || pet.getPetType() == TYPE_BIG;
-}
-
-int truncatedDistance(eng::Vec2 a, eng::Vec2 b) {
-    const double dx = static_cast<double>(a.x) - b.x;
-    const double dy = static_cast<double>(a.y) - b.y;
-    return static_cast<int>(std::sqrt(dx * dx + dy * dy));
-}
+using botplan::isAnimal;
+using botplan::truncatedDistance;
 
 // Pets of `pet`'s animal within reach of it, chain members left out.
 int sameAnimalAround(const GameplayLayer& field, const Pet& pet) {
@@ -716,28 +710,15 @@ bool Autoplay::drawChain(const std::vector<int>& petIds, LevelReport& report) {
             plan.clear();
             continue;
         }
-        const int before = field->chainLength();
-        const eng::Vec2 tipAt = field->getChainTip()->getPosition();
-        stroke(finger, tipAt);
-        stroke(tipAt, next->getPosition());
-        finger = next->getPosition();
-        step();
-        field = findPlayfield();
-        if (field == nullptr || field->chainLength() <= before) {
+        if (!extendTo(next, finger)) {
             break;
         }
+        field = findPlayfield();
         if (field->getChainTip() != nullptr && field->getChainTip()->getId() != next->getId()) {
             plan.clear(); // the stroke took another pet: go on from where the chain is
         }
     }
-    const int length = field != nullptr ? field->chainLength() : 0;
-    touch(eng::TouchPhase::Ended, finger);
-    step();
-    if (length >= 3) {
-        report.chains.push_back(length);
-        return true;
-    }
-    return false;
+    return release(finger, report);
 }
 
 bool Autoplay::tryChainFrom(int petId, LevelReport& report, int maxLength, bool anyNext) {
@@ -776,19 +757,34 @@ bool Autoplay::tryChainFrom(int petId, LevelReport& report, int maxLength, bool 
         if (anyNext) {
             best = offered[static_cast<std::size_t>(draw(static_cast<int>(offered.size())))];
         }
-        const int before = field->chainLength();
-        const eng::Vec2 tipAt = field->getChainTip()->getPosition();
-        stroke(at, tipAt);
-        stroke(tipAt, best->getPosition());
-        at = best->getPosition();
-        step();
-        field = findPlayfield();
-        if (field == nullptr || field->chainLength() <= before) {
+        if (!extendTo(best, at)) {
             break;
         }
+        field = findPlayfield();
     }
+    return release(at, report);
+}
+
+bool Autoplay::extendTo(Pet* next, eng::Vec2& finger) {
+    GameplayLayer* field = findPlayfield();
+    if (field == nullptr || field->getChainTip() == nullptr) {
+        return false;
+    }
+    const int before = field->chainLength();
+    // Back onto the tip (it may have rolled since), then straight to the next pet.
+    const eng::Vec2 tipAt = field->getChainTip()->getPosition();
+    stroke(finger, tipAt);
+    stroke(tipAt, next->getPosition());
+    finger = next->getPosition();
+    step();
+    field = findPlayfield();
+    return field != nullptr && field->chainLength() > before;
+}
+
+bool Autoplay::release(eng::Vec2 finger, LevelReport& report) {
+    GameplayLayer* field = findPlayfield();
     const int length = field != nullptr ? field->chainLength() : 0;
-    touch(eng::TouchPhase::Ended, at);
+    touch(eng::TouchPhase::Ended, finger);
     step();
     if (length >= 3) {
         report.chains.push_back(length);

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+class Pet;
+
 namespace driver {
 
 enum class Skill { Novice, Casual, Expert };
@@ -106,6 +108,10 @@ private:
     // Greedy: touches the pet and keeps moving onto the preselected pet with the most
     // of its kind around it, at most `maxLength` pets (0: no limit).
     bool tryChainFrom(int petId, LevelReport& report, int maxLength = 0, bool anyNext = false);
+    // Strokes the finger from the chain's tip onto `next`; true when the chain grew.
+    bool extendTo(Pet* next, eng::Vec2& finger);
+    // Lifts the finger; true (and the chain reported) when the chain held three or more.
+    bool release(eng::Vec2 finger, LevelReport& report);
     // Draws the planned chain pet by pet; releases it when it holds three or more.
     bool drawChain(const std::vector<int>& petIds, LevelReport& report);
     bool tapBomb(LevelReport& report, int bombId = -1);

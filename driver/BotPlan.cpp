@@ -14,8 +14,6 @@
 
 namespace driver::botplan {
 
-namespace {
-
 bool isAnimal(const Pet& pet) {
     return pet.getPetType() == TYPE_NORMAL || pet.getPetType() == TYPE_BIG;
 }
@@ -25,6 +23,8 @@ int truncatedDistance(eng::Vec2 a, eng::Vec2 b) {
     const double dy = static_cast<double>(a.y) - b.y;
     return static_cast<int>(std::sqrt(dx * dx + dy * dy));
 }
+
+namespace {
 
 struct Blocker {
     const Pet* pet;

@@ -24,6 +24,11 @@ class Budget;
 
 namespace driver::botplan {
 
+// A normal or big pet (not a bomb or a color changer).
+bool isAnimal(const Pet& pet);
+// Distance between centres, truncated as the playfield compares it.
+int truncatedDistance(eng::Vec2 a, eng::Vec2 b);
+
 // What the goals still ask for, per animal (0 for animals no goal wants).
 struct Needs {
     bool petGoals = false; // a pet level (else a score level)
