@@ -37,6 +37,7 @@ constexpr std::size_t kStartsTried = 6;
 constexpr int kPopupOpenFrames = 45;
 // Waits with nothing to do before the bot gives a level up.
 constexpr int kMaxIdleWaits = 40;
+constexpr int kMaxUncountedMoves = 40;
 constexpr int kIdleWaitFrames = 30;
 // A win's bonus waves end in the win popup well within this.
 constexpr int kMaxWinFrames = 60 * 60;
@@ -335,6 +336,7 @@ LevelReport Autoplay::playLevel(int level) {
     report.timed = levels->getMapData().timeType == 0;
 
     int idleWaits = 0;
+    int movesUncounted = 0;
     bool budgetTaken = false;
     std::int64_t wonAt = -1;
     while (frames_ - startFrame < options_.maxFramesPerLevel) {
@@ -393,11 +395,19 @@ LevelReport Autoplay::playLevel(int level) {
                 report.progress.push_back({used, now.score});
             }
         }
+        const int stepBefore = levels->getCurrentData().step;
         if (makeMove(report)) {
             idleWaits = 0;
             step(20); // the rings fly, the chain's pets go one after another
             if (report.timed) {
                 step(thinkFramesTimed(options_.skill));
+            }
+            // On moves, a long run of moves that never count means the field no longer
+            // takes chains (bombs cost no move, but not forty in a row).
+            movesUncounted = levels->getCurrentData().step < stepBefore ? 0 : movesUncounted + 1;
+            if (!report.timed && movesUncounted > kMaxUncountedMoves) {
+                report.end = "stuck";
+                break;
             }
             continue;
         }
@@ -520,14 +530,27 @@ bool Autoplay::noviceMove(LevelReport& report) {
     if (!field->getBombPets().empty() && chance(50) && tapBomb(report)) {
         return true;
     }
-    // Goals in mind one move in two; the chain is whichever of the first few that
-    // catches the eye, let go after three or four pets.
+    // The goals are in mind one move in three; the chain is whichever of the first few
+    // that catches the eye (of a goal animal when the goals are in mind), let go after
+    // three or four pets.
     const botplan::Needs needs = botplan::needsNow();
-    std::vector<Start> starts = rankedStarts(*field, needs, chance(50) ? 3 : 0);
+    std::vector<Start> starts = rankedStarts(*field, needs, 0);
     starts.erase(
         std::remove_if(starts.begin(), starts.end(), [](const Start& s) { return s.around < 2; }),
         starts.end());
-    constexpr std::size_t kNoticed = 8;
+    if (needs.petGoals && chance(33)) {
+        std::vector<Start> goal;
+        for (const Start& s : starts) {
+            const Pet* pet = petById(*field, s.id);
+            if (pet != nullptr && needs.wanted(*pet) > 0) {
+                goal.push_back(s);
+            }
+        }
+        if (!goal.empty()) {
+            starts = goal;
+        }
+    }
+    constexpr std::size_t kNoticed = 10;
     if (starts.size() > kNoticed) {
         starts.resize(kNoticed);
     }

@@ -11,9 +11,10 @@ and running the file writes Resources/hd/maps.plist.
     levels.py --table             ... and print the table of README.md
     levels.py --plot OUT.png [--plist FILE]
                                   plot the curve of the table (or of a plist)
-    levels.py --out FILE [--design] [--budget-scale X]
+    levels.py --out FILE [--design] [--budget-scale X] [--goal-scale Y]
                                   write the table elsewhere, every budget and score goal
                                   times X (tools/balance measures what a level needs so);
+                                  (score goals times Y when given);
                                   --design: as designed, without tuned.json
 
 The designed difficulty is the curve below (`target_win`, `target_three_stars`): what share
@@ -591,10 +592,11 @@ def main(argv):
     if "--out" in argv:
         levels = design() if "--design" in argv else build()
         scale = float(argv[argv.index("--budget-scale") + 1]) if "--budget-scale" in argv else 1.0
+        goals = float(argv[argv.index("--goal-scale") + 1]) if "--goal-scale" in argv else scale
         for r in levels:
             r["totalstep"] = int(round(r["totalstep"] * scale))
             if r["maptype"] == SCORE:
-                r["neededscore"] = int(round(r["neededscore"] * scale))
+                r["neededscore"] = int(round(r["neededscore"] * goals))
         with open(argv[argv.index("--out") + 1], "wb") as f:
             f.write(plistlib.dumps(plist(levels), fmt=plistlib.FMT_XML, sort_keys=True))
         return
