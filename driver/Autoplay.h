@@ -24,6 +24,10 @@
 //
 // A level ends with the win popup (won) or the out-of-moves popup, whose rescue the
 // bot declines (lost). Each level played is reported as one JSON line.
+//
+// With `randomFrames`, the random-touch player (RandomPlayer.h) plays each level
+// first and checks that it still takes a new chain; a level that does not ends
+// "locked", and the run fails.
 
 #include "driver/ScriptRunner.h"
 
@@ -34,6 +38,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,6 +62,7 @@ struct AutoplayOptions {
     bool firstLevelStarted = false; // the first level was started already (--level)
     int maxFramesPerLevel = 60 * 60 * 20; // twenty minutes of play, then "timeout"
     std::int64_t maxFrames = 0;           // stop after the level that reaches it (0: no limit)
+    int randomFrames = 0; // frames the random-touch player plays each level first (0: none)
 };
 
 struct LevelReport {
@@ -78,7 +84,12 @@ struct LevelReport {
     int misses = 0; // chains let go too early
     Skill skill = Skill::Casual;
     std::int64_t frames = 0;
-    std::string end; // "won", "lost", "timeout", "stuck", "no level", "no win popup"
+    // "won", "lost", "timeout", "stuck", "no level", "locked", "no win popup"
+    std::string end;
+    // With the random-touch player: its frames, and whether the level took a new chain
+    // after it (absent when the level was won meanwhile).
+    std::int64_t randomFrames = 0;
+    std::optional<bool> acceptsChain;
 
     nlohmann::ordered_json toJson() const;
 };
