@@ -87,6 +87,14 @@ Pet* petById(const GameplayLayer& field, int id) {
     return nullptr;
 }
 
+bool popupShown(const char* popup) {
+    SelectorStep step;
+    step.word = popup;
+    auto* node =
+        dynamic_cast<BasePopup*>(findNode(eng::Director::getInstance()->getRunningScene(), {step}));
+    return node != nullptr && node->isShow() && !node->isClosing();
+}
+
 void touch(eng::TouchPhase phase, eng::Vec2 at) {
     eng::Director::getInstance()->queueDesignTouch(phase, 0, at);
 }
@@ -218,13 +226,7 @@ bool Autoplay::startLevel(int level) {
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
         return scene != nullptr && scene->typeName() == name;
     };
-    auto shown = [](const char* popup) {
-        SelectorStep step;
-        step.word = popup;
-        auto* node = dynamic_cast<BasePopup*>(
-            findNode(eng::Director::getInstance()->getRunningScene(), {step}));
-        return node != nullptr && node->isShow() && !node->isClosing();
-    };
+    const auto shown = popupShown;
     constexpr int kSceneFrames = 240;
     if (sceneIs("GameplayScene")) {
         // The result popups' buttons grow in one after another: press until one takes.
@@ -403,6 +405,13 @@ LevelReport Autoplay::playLevel(int level) {
             report.end = "lost";
             break;
         }
+        if (popupShown("PopupPause")) {
+            // A touch that went to the pause button: a person plays on.
+            step(kPopupOpenFrames);
+            runLine("press PopupPause/resume");
+            step();
+            continue;
+        }
         const bool waiting = !field->isStarted() || levels->IsGameWin() || levels->IsGameOver() ||
                              hud->getPopupTarget()->isUp() || field->getIsPaused();
         if (waiting) {
@@ -483,7 +492,8 @@ std::vector<Start> rankedStarts(const GameplayLayer& field, const botplan::Needs
                                 int wantedBonus) {
     std::vector<Start> starts;
     for (const eng::RefPtr<Pet>& pet : field.getPets()) {
-        if (isAnimal(*pet) && !pet->getIsDelete() && pet->getPetState() == STATE_NORMAL) {
+        if (isAnimal(*pet) && !pet->getIsDelete() && pet->getPetState() == STATE_NORMAL &&
+            botplan::touchable(*pet)) {
             const int around = sameAnimalAround(field, *pet);
             const bool goal = needs.wanted(*pet) > 0 && around >= 2;
             starts.push_back({pet->getId(), around + (goal ? wantedBonus : 0)});
@@ -604,7 +614,7 @@ bool Autoplay::expertMove(LevelReport& report) {
     int bestBomb = -1;
     int bestBombValue = -1;
     for (Pet* bomb : field->getBombPets()) {
-        if (bomb->getIsDelete() || bomb->getIsBombEffect()) {
+        if (bomb->getIsDelete() || bomb->getIsBombEffect() || !botplan::touchable(*bomb)) {
             continue;
         }
         const std::vector<Pet*> victims =
@@ -751,7 +761,8 @@ bool Autoplay::drawChain(const std::vector<int>& petIds, LevelReport& report) {
         }
         Pet* next = petById(*field, plan.front());
         plan.erase(plan.begin());
-        if (next == nullptr || next->getPetState() != STATE_PRESELECTED) {
+        if (next == nullptr || next->getPetState() != STATE_PRESELECTED ||
+            !botplan::touchable(*next)) {
             // Out of reach now: plan again from the tip.
             plan.clear();
             continue;
@@ -787,7 +798,7 @@ bool Autoplay::tryChainFrom(int petId, LevelReport& report, int maxLength, bool 
         int bestAround = -1;
         for (const eng::RefPtr<Pet>& pet : field->getPets()) {
             if (pet->getPetState() != STATE_PRESELECTED || field->isInChain(pet.get()) ||
-                pet->getIsDelete()) {
+                pet->getIsDelete() || !botplan::touchable(*pet)) {
                 continue;
             }
             offered.push_back(pet.get());
@@ -845,7 +856,7 @@ bool Autoplay::tapBomb(LevelReport& report, int bombId) {
         return false;
     }
     for (Pet* bomb : field->getBombPets()) {
-        if (bomb->getIsDelete() || bomb->getIsBombEffect() ||
+        if (bomb->getIsDelete() || bomb->getIsBombEffect() || !botplan::touchable(*bomb) ||
             (bombId >= 0 && bomb->getId() != bombId)) {
             continue;
         }
@@ -864,7 +875,7 @@ bool Autoplay::dragBooster(int slot, int targetId, LevelReport& report) {
     LevelManager* levels = LevelManager::getInstance();
     GameplayLayer* field = findPlayfield();
     Pet* target = field != nullptr ? petById(*field, targetId) : nullptr;
-    if (target == nullptr || !levels->getItemSelecteds()[slot] ||
+    if (target == nullptr || !botplan::touchable(*target) || !levels->getItemSelecteds()[slot] ||
         levels->getCurrItems()[slot] < 1) {
         return false;
     }

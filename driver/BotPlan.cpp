@@ -5,6 +5,7 @@
 #include "gameplay/HintSearch.h"
 #include "gameplay/Pet.h"
 
+#include "engine/core/Director.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/sprite/Sprite.h"
@@ -22,6 +23,14 @@ int truncatedDistance(eng::Vec2 a, eng::Vec2 b) {
     const double dx = static_cast<double>(a.x) - b.x;
     const double dy = static_cast<double>(a.y) - b.y;
     return static_cast<int>(std::sqrt(dx * dx + dy * dy));
+}
+
+bool touchable(const Pet& pet) {
+    // The top bar and its pause button take this much of the screen's top.
+    constexpr float kTopBar = 320.f;
+    const float h = eng::Director::getInstance()->getWinSize().height;
+    const eng::Vec2 at = pet.getPosition();
+    return at.y > 0.f && at.y < h - kTopBar;
 }
 
 namespace {
@@ -66,8 +75,9 @@ int LinkGraph::indexOf(const Pet* pet) const {
 LinkGraph linkGraph(const GameplayLayer& field, Pet* extra) {
     LinkGraph graph;
     for (const eng::RefPtr<Pet>& pet : field.getPets()) {
-        if (pet && (pet.get() == extra || (isAnimal(*pet) && !pet->getIsDelete() &&
-                                           pet->getPetState() == STATE_NORMAL))) {
+        if (pet &&
+            (pet.get() == extra || (isAnimal(*pet) && !pet->getIsDelete() &&
+                                    pet->getPetState() == STATE_NORMAL && touchable(*pet)))) {
             graph.pets.push_back(pet.get());
         }
     }

@@ -29,6 +29,10 @@ bool isAnimal(const Pet& pet);
 // Distance between centres, truncated as the playfield compares it.
 int truncatedDistance(eng::Vec2 a, eng::Vec2 b);
 
+// Whether a finger can touch the pet where it is: below the HUD's top bar (which
+// holds the pause button) and on the screen.
+bool touchable(const Pet& pet);
+
 // What the goals still ask for, per animal (0 for animals no goal wants).
 struct Needs {
     bool petGoals = false; // a pet level (else a score level)
