@@ -138,6 +138,12 @@ int main(int argc, char** argv) {
                    "(216000: an hour of play)")
         ->check(CLI::NonNegativeNumber)
         ->needs(autoplayFlag);
+    std::string skill = "casual";
+    app.add_option("--autoplay-skill", skill,
+                   "With --autoplay: how the bot plays: novice (short chains, misses some), "
+                   "casual (greedy, goal animals first) or expert (plans the longest chain)")
+        ->check(CLI::IsMember({"novice", "casual", "expert"}))
+        ->needs(autoplayFlag);
     app.add_option("--autoplay-random", options.autoplayOptions.randomFrames,
                    "With --autoplay: a random-touch player plays N frames of each level first "
                    "(two fingers, boosters, buttons), then checks the level still takes a chain")
@@ -189,6 +195,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         options.autoplayOptions.seed = static_cast<int>(seed);
+        driver::parseSkill(skill, options.autoplayOptions.skill);
         options.autoplayOptions.fromMenu = level.empty();
         if (!level.empty()) {
             options.autoplayOptions.firstLevel = options.script.commands.front().number;
