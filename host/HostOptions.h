@@ -24,6 +24,7 @@ struct HostOptions {
     eng::Size frameSize{768, 1024}; // window pixels (--window WxH)
     bool frameSizeGiven = false;    // --window was on the command line
     std::string screenshot;         // PNG of the last frame; empty: none
+    std::string frameTimesFile;     // window: the intervals between frames (ms), at exit
     // Commands run once the first screen is up (--level, then --script), before the
     // --frames frames; empty: none. A failing command ends the run with exit code 1.
     driver::Script script;

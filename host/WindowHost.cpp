@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace host {
@@ -111,7 +112,7 @@ public:
           now_(eng::FrameClock::systemClock()),
           clock_(options.windowClock ? options.windowClock : now_,
                  eng::Director::getInstance()->getAnimationInterval()),
-          frameStart_(now_()), drawable_(renderer.outputSize()) {
+          nextDue_(now_()), drawable_(renderer.outputSize()) {
         noteWindowedPlace();
     }
 
@@ -132,22 +133,28 @@ public:
         if (quit_) {
             return false;
         }
+        // A size change the window's events did not tell (a window manager's own
+        // fullscreen, a late resize) is taken before the frame, so it fills the window.
+        if (renderer_.outputSize() != drawable_) {
+            frameChanged();
+        }
         eng::Director* director = eng::Director::getInstance();
         const double interval = director->getAnimationInterval();
         const double passed = clock_.nextDelta(); // read every frame, so it stays current
         director->mainLoop(realTime_ ? passed : interval);
-        // With vsync the present waits for the display; without it, wait out the rest
-        // of the animation interval so the loop does not spin. (In the background the
-        // loop draws nothing, so it always waits.)
+        // With vsync the present waits for the display; without it, wait for the frame's
+        // turn. (In the background the loop draws nothing, so it always waits.)
         if (!renderer_.hasVsync() || !director->isAnimating()) {
-            const double elapsed = now_() - frameStart_;
-            if (elapsed < interval) {
-                SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
-            }
+            waitForNextFrame(interval);
+        } else {
+            nextDue_ = now_();
         }
-        frameStart_ = now_();
+        noteFrameTime();
         return true;
     }
+
+    // The frame intervals seen so far, in milliseconds (with --frame-times).
+    const std::vector<double>& frameTimes() const { return frameTimes_; }
 
     bool screenshot(const std::string& path, std::string& error) override {
         if (!renderer_.saveLastFrame(path)) {
@@ -206,6 +213,40 @@ private:
             return false;
         }
         return true;
+    }
+
+    // Frames fall due one interval apart, on a schedule of their own: a sleep in whole
+    // milliseconds to just short of the time, then a yielding wait for the rest, so
+    // the intervals are even and average exactly the animation interval. A frame that
+    // comes late does not make the next ones hurry: the schedule starts again from it.
+    void waitForNextFrame(double interval) {
+        constexpr double kSpinSeconds = 0.002; // the sleep's own slack
+        nextDue_ += interval;
+        double now = now_();
+        if (now >= nextDue_) {
+            if (now - nextDue_ > interval) {
+                nextDue_ = now;
+            }
+            return;
+        }
+        for (double left = nextDue_ - now; left > 0.0; left = nextDue_ - now_()) {
+            if (left > kSpinSeconds) {
+                SDL_Delay(static_cast<Uint32>((left - kSpinSeconds) * 1000.0));
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    }
+
+    void noteFrameTime() {
+        if (options_.frameTimesFile.empty()) {
+            return;
+        }
+        const double now = now_();
+        if (lastFrameEnd_ > 0.0) {
+            frameTimes_.push_back((now - lastFrameEnd_) * 1000.0);
+        }
+        lastFrameEnd_ = now;
     }
 
     void noteWindowedPlace() {
@@ -349,7 +390,9 @@ private:
     const HostOptions& options_;
     eng::FrameClock::Clock now_;
     eng::FrameClock clock_;
-    double frameStart_;
+    double nextDue_;
+    double lastFrameEnd_ = 0.0;
+    std::vector<double> frameTimes_;
     eng::Size drawable_;
     WindowPlace windowed_;
     bool realTime_ = false;
@@ -425,6 +468,10 @@ void addDisplayOptions(CLI::App& app, HostOptions& options) {
         ->type_name("WxH");
     app.add_option("--screenshot", options.screenshot,
                    "Save the last frame of the run as a PNG file (window or headless)")
+        ->type_name("FILE");
+    app.add_option("--frame-times", options.frameTimesFile,
+                   "In a window: write the time between frames, one line a frame in "
+                   "milliseconds, to FILE when the run ends (tools/frame-pacing reads it)")
         ->type_name("FILE");
 }
 
@@ -537,6 +584,18 @@ int runWindowHost(const HostOptions& options) {
         std::fprintf(stderr, "carrowdeen: could not save the screenshot to %s\n",
                      options.screenshot.c_str());
         code = 1;
+    }
+    if (!options.frameTimesFile.empty()) {
+        if (FILE* f = std::fopen(options.frameTimesFile.c_str(), "w")) {
+            for (double ms : frames.frameTimes()) {
+                std::fprintf(f, "%.3f\n", ms);
+            }
+            std::fclose(f);
+        } else {
+            std::fprintf(stderr, "carrowdeen: cannot write the frame times to %s\n",
+                         options.frameTimesFile.c_str());
+            code = 1;
+        }
     }
     saveWindowPlace(dataFolder, frames.windowedPlace());
     eng::statedump::removeSection(kDumpSection);

@@ -415,6 +415,30 @@ def glow(size, color):
     return c.image()
 
 
+def ring(size, disc=DISC_PX):
+    """Bright rim just outside the body disc, with a soft outer fade: it marks a pet that may
+    be linked (pulsing) or is linked (steady) without covering any of the animal."""
+    c = Canvas(size, size)
+    ctx = c.ctx
+    r = size / 2.0
+    inner = disc / 2.0 + 2
+    g = cairo.RadialGradient(r, r, inner, r, r, r - 2)
+    g.add_color_stop_rgba(0, 1.0, 1.0, 0.86, 1.0)
+    g.add_color_stop_rgba(0.28, 1.0, 0.94, 0.55, 0.95)
+    g.add_color_stop_rgba(0.6, 1.0, 0.86, 0.35, 0.45)
+    g.add_color_stop_rgba(1, 1.0, 0.8, 0.3, 0.0)
+    ctx.set_source(g)
+    ctx.arc(r, r, r - 2, 0, 2 * math.pi)
+    ctx.arc_negative(r, r, inner, 2 * math.pi, 0)
+    ctx.fill()
+    # a crisp line on the disc's edge, dark outside, so it reads on light and dark pets alike
+    ctx.set_line_width(2.5)
+    ctx.set_source_rgba(0.2, 0.12, 0.0, 0.55)
+    ctx.arc(r, r, inner + 9.5, 0, 2 * math.pi)
+    ctx.stroke()
+    return c.image()
+
+
 def layer(kind, part):
     """One armature layer: the body (with what overhangs the disc) on a BODY_PX canvas, a face
     on a DISC_PX canvas; both centred on the rotation centre."""
