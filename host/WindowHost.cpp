@@ -144,12 +144,12 @@ public:
         director->mainLoop(realTime_ ? passed : interval);
         // With vsync the present waits for the display; without it, wait for the frame's
         // turn. (In the background the loop draws nothing, so it always waits.)
-        if (!renderer_.hasVsync() || !director->isAnimating()) {
+        if (!pacedByDisplay() || !director->isAnimating()) {
             waitForNextFrame(interval);
         } else {
             nextDue_ = now_();
         }
-        noteFrameTime();
+        noteFrameTime(interval);
         return true;
     }
 
@@ -217,36 +217,55 @@ private:
 
     // Frames fall due one interval apart, on a schedule of their own: a sleep in whole
     // milliseconds to just short of the time, then a yielding wait for the rest, so
-    // the intervals are even and average exactly the animation interval. A frame that
-    // comes late does not make the next ones hurry: the schedule starts again from it.
+    // the intervals are even and average exactly the animation interval. A frame a
+    // little late is made up by the next one; one well late (by a quarter interval)
+    // does not make the next ones hurry: the schedule starts again from it.
     void waitForNextFrame(double interval) {
         constexpr double kSpinSeconds = 0.002; // the sleep's own slack
         nextDue_ += interval;
-        double now = now_();
-        if (now >= nextDue_) {
-            if (now - nextDue_ > interval) {
-                nextDue_ = now;
-            }
-            return;
-        }
-        for (double left = nextDue_ - now; left > 0.0; left = nextDue_ - now_()) {
+        for (double left = nextDue_ - now_(); left > 0.0; left = nextDue_ - now_()) {
             if (left > kSpinSeconds) {
                 SDL_Delay(static_cast<Uint32>((left - kSpinSeconds) * 1000.0));
             } else {
                 std::this_thread::yield();
             }
         }
+        const double now = now_();
+        if (now - nextDue_ > interval / 4.0) {
+            nextDue_ = now; // well late (a slow frame, a sleep that overslept): start again
+        }
     }
 
-    void noteFrameTime() {
-        if (options_.frameTimesFile.empty()) {
+    // The display paces the frames when the renderer presents with vsync and the
+    // present really waits for it (a virtual display may accept vsync and not wait).
+    bool pacedByDisplay() const { return renderer_.hasVsync() && !vsyncIgnored_; }
+
+    // Notes the time since the last frame ended; a second of frames that mostly came
+    // much sooner than the interval means the present does not wait for the display.
+    void noteFrameTime(double interval) {
+        constexpr int kSample = 60;
+        const double now = now_();
+        const double seconds = lastFrameEnd_ > 0.0 ? now - lastFrameEnd_ : -1.0;
+        lastFrameEnd_ = now;
+        if (seconds < 0.0) {
             return;
         }
-        const double now = now_();
-        if (lastFrameEnd_ > 0.0) {
-            frameTimes_.push_back((now - lastFrameEnd_) * 1000.0);
+        if (!options_.frameTimesFile.empty()) {
+            frameTimes_.push_back(seconds * 1000.0);
         }
-        lastFrameEnd_ = now;
+        if (!pacedByDisplay()) {
+            return;
+        }
+        ++sampled_;
+        shortFrames_ += seconds < 0.8 * interval ? 1 : 0;
+        if (sampled_ == kSample) {
+            if (shortFrames_ > kSample / 2) {
+                vsyncIgnored_ = true;
+                nextDue_ = now;
+                eng::logf(kTag, "the display does not pace the frames; the clock does");
+            }
+            sampled_ = shortFrames_ = 0;
+        }
     }
 
     void noteWindowedPlace() {
@@ -261,6 +280,14 @@ private:
         const bool full = isFullscreen();
         if (!full) {
             noteWindowedPlace();
+            // Without a window manager nothing gives the window the screen's size, yet
+            // the window reports it: it is given that size itself first, so what is
+            // drawn for the reported size fills the window.
+            SDL_Rect screen;
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+                SDL_SetWindowPosition(window_, screen.x, screen.y);
+                SDL_SetWindowSize(window_, screen.w, screen.h);
+            }
         }
         if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             eng::logf(kTag, "cannot %s fullscreen: %s", full ? "leave" : "go", SDL_GetError());
@@ -392,6 +419,9 @@ private:
     eng::FrameClock clock_;
     double nextDue_;
     double lastFrameEnd_ = 0.0;
+    int sampled_ = 0;
+    int shortFrames_ = 0;
+    bool vsyncIgnored_ = false;
     std::vector<double> frameTimes_;
     eng::Size drawable_;
     WindowPlace windowed_;

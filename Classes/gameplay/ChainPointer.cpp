@@ -10,9 +10,11 @@
 
 namespace {
 constexpr float kLineRadius = 7.f;
+constexpr float kEdgeRadius = 11.f; // a dark edge under the line, so it reads on pale pets
 constexpr float kFingerRadius = 22.f;
-const eng::Color4F kLineColour{1.f, 1.f, 0.85f, 0.75f};
-const eng::Color4F kFingerColour{1.f, 1.f, 0.85f, 0.45f};
+const eng::Color4F kLineColour{1.f, 1.f, 0.85f, 0.9f};
+const eng::Color4F kEdgeColour{0.1f, 0.05f, 0.f, 0.35f};
+const eng::Color4F kFingerColour{1.f, 1.f, 0.85f, 0.5f};
 } // namespace
 
 ChainPointer* ChainPointer::create(GameplayLayer* layer, HudLayer* hud) {
@@ -66,6 +68,7 @@ void ChainPointer::refresh() {
         return;
     }
     const eng::Vec2 from = tip->getPosition();
+    line->drawSegment(from, finger, kEdgeRadius, kEdgeColour);
     line->drawSegment(from, finger, kLineRadius, kLineColour);
     line->drawDot(finger, kFingerRadius, kFingerColour);
 }
