@@ -17,8 +17,9 @@ namespace {
 // The finger's longest step, as a share of the smallest body radius: the link reach
 // is 8/6 of the body radius, so no pet can fall between two steps.
 constexpr float kStepShareOfRadius = 1.f / 3.f;
-constexpr float kHintY = 150.f;
-constexpr float kHintScale = 0.6f;
+// Above the pile and below the win lamps, clear of the HUD's bars.
+constexpr float kHintHeightShare = 0.63f;
+constexpr float kHintScale = 0.8f;
 } // namespace
 
 PlayfieldPace* PlayfieldPace::create(HudLayer* hud) {
@@ -101,7 +102,7 @@ void PlayfieldPace::showHint(bool show) {
     eng::Label* label =
         eng::Label::createWithBMFont("font_white.fnt", kHintText, eng::TextHAlignment::Center, 0.f);
     const eng::Size size = eng::Director::getInstance()->getWinSize();
-    label->setPosition(size.width / 2.f, kHintY);
+    label->setPosition(size.width / 2.f, size.height * kHintHeightShare);
     label->setScale(kHintScale);
     label->setOpacity(0);
     addChild(label, 0, kHintName);
