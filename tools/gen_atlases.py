@@ -96,7 +96,8 @@ def build():
     add(a, "lb_level_play.png", ui.text_image("LEVEL", 38, (255, 255, 255), (200, 235, 255)))
     add(a, "lb_score_target.png", ui.text_image("TARGET", 32, (255, 255, 255), (255, 220, 120)))
     add(a, "symbol_check.png", icon_frame(56, ui.icon_check, 1.0))
-    add(a, "icon_coin.png", icon_frame(56, ui.icon_coin, 0.98))
+    # small enough that beside the coin labels placed 50 to its right it covers no digit
+    add(a, "icon_coin.png", icon_frame(42, ui.icon_coin, 0.98))
     add(a, "top_slot.png", ui.top_slot(44))
     add(a, "item_bomb_0.png", bomb_item(60))
     add(a, "item_magic_0.png", icon_frame(60, ui.icon_magic, 0.95))
