@@ -506,6 +506,8 @@ const std::vector<CommandRow>& commandTable() {
              c.focusGained = w[1].text == "gained";
              return true;
          }},
+        {"hold", CommandKind::Hold,
+         [](const Words& w, Command&, std::string& e) { return wantCount(w, 1, "hold", e); }},
         {"screenshot", CommandKind::Screenshot,
          [](const Words& w, Command& c, std::string& e) {
              if (!wantCount(w, 2, "screenshot FILE", e)) {

@@ -93,6 +93,7 @@ enum class CommandKind {
     Key,
     Focus,
     Touch,
+    Hold,
 };
 
 // The keys a script can press.

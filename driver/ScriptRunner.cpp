@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 namespace driver {
 
@@ -171,6 +173,14 @@ bool ScriptRunner::perform(const Command& c, std::string& reason) {
         return host_.key(c.key, reason) && stepFrames(1, reason);
     case CommandKind::Focus:
         return host_.focus(c.focusGained, reason) && stepFrames(1, reason);
+    case CommandKind::Hold:
+        // The game stands still where the script brought it, until the process is
+        // ended from outside (a test that kills the game at this very moment).
+        std::fprintf(stderr, "[script] holding\n");
+        std::fflush(stderr);
+        for (;;) {
+            ::pause();
+        }
     case CommandKind::Touch: {
         static constexpr eng::TouchPhase kPhases[] = {
             eng::TouchPhase::Began, eng::TouchPhase::Moved, eng::TouchPhase::Ended,

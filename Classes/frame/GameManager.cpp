@@ -9,6 +9,12 @@
 
 #include <cstdlib>
 
+namespace {
+
+constexpr int kGameplaySceneId = 2;
+
+} // namespace
+
 GameManager::GameManager() {
     // Gameplay draws from lrand48: the same sequence in every run.
     srand48(0);
@@ -30,6 +36,10 @@ void GameManager::runSceneWithID(int id) {
     if (scene == nullptr) {
         currentSceneId = previousSceneId;
         return;
+    }
+    if (before == kGameplaySceneId) {
+        // Whatever way a level is left, the coins picked up in it are kept.
+        LevelManager::getInstance()->saveIfChanged();
     }
     eng::Director* director = eng::Director::getInstance();
     if (director->getRunningScene() != nullptr) {
