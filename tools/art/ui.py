@@ -821,9 +821,10 @@ def top_bar_map(w, h):
     ctx.curve_to(w * 0.75, base + 14, w * 0.25, base + 14, -4, base)
     ctx.close_path()
     fill_stroke(ctx, None, OUTLINE, 4, linear(0, 0, 0, base, [(0, (120, 200, 255)), (1, (45, 115, 205))]))
-    for (x0, x1) in ((40, 330), (420, 700)):
-        rounded_rect(ctx, x0, 26, x1 - x0, 50, 25)
-        fill_stroke(ctx, (25, 45, 95, 170), (255, 255, 255, 120), 2)
+    # a capsule behind the coins only: the coin shop shows this bar with its coin label and no
+    # star total, so a second capsule would stand empty there (the map's stars read on the bar)
+    rounded_rect(ctx, 40, 26, 290, 50, 25)
+    fill_stroke(ctx, (25, 45, 95, 170), (255, 255, 255, 120), 2)
     return c.image()
 
 
