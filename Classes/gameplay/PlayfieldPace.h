@@ -6,12 +6,12 @@
 // swipe offers every pet it crosses, in order; a slow drag comes as it is.
 //
 // The win bonus: while the budget left goes off as bombs (from the win until the win
-// popup), a small "tap to skip" hint pulses at the bottom of the field and a tap on
-// the field plays the rest kFastSteps times faster: every frame steps the scheduler,
-// the actions and the physics kFastSteps times by the same fixed step, so the bonus
-// ends exactly as it would have (the same bombs, victims, score and stars). The tap
-// is taken here and reaches nothing behind. The win popup comes at normal speed
-// (endFastForward, called as it is shown), and leaving the level restores both.
+// popup), a small "tap to skip" hint pulses above the pile and a tap on the field plays
+// the rest kFastSteps times faster: every frame steps the scheduler, the actions and
+// the physics kFastSteps times by the same fixed step, so the bonus ends exactly as it
+// would have (the same bombs, victims, score and stars). The tap is taken here and
+// reaches nothing behind. The win popup comes at normal speed (endFastForward, called
+// as it is shown); leaving the level restores both.
 
 #include "engine/scene/Node.h"
 

@@ -25,6 +25,23 @@ PET_COLORS = {
 }
 PET_ORDER = ["pig", "panda", "dog", "squirrel", "penguin", "frog"]
 
+# Each animal's tone curve (a gamma on its colours; outlines and whites stay as they are): it
+# sets the animal in its own lightness band, so that no two animals share a grey in a
+# black-and-white print or with any colour-vision deficiency (tools/pet-sheet measures it).
+TONE = {"pig": 0.16, "panda": 0.38, "dog": 1.0, "squirrel": 2.6, "penguin": 0.6, "frog": 0.26}
+
+
+def toned(kind, img):
+    g = TONE.get(kind, 1.0)
+    if g == 1.0:
+        return img
+    # the curve leaves the darkest tones alone, so the outlines keep the silhouette
+    lo = 70
+    lut = [v if v <= lo else int(round(lo + (255 - lo) * ((v - lo) / (255.0 - lo)) ** g)) for v in range(256)]
+    r, gr, b, a = img.split()
+    from PIL import Image
+    return Image.merge("RGBA", (r.point(lut), gr.point(lut), b.point(lut), a))
+
 # The body disc is DISC_PX across; the body layer's canvas is BODY_PX so that ears, tails and
 # flippers may overhang the disc; the face layer's canvas is exactly the disc, and it is the
 # face that sizes the armature (see gen_armatures.py), so the disc fills the physics circle.
@@ -449,7 +466,7 @@ def layer(kind, part):
         draw_body(c.ctx, kind, g)
     else:
         draw_face(c.ctx, kind, g, part)
-    return c.image()
+    return toned(kind, c.image())
 
 
 def full_pet(kind, size, mood="face"):
@@ -459,7 +476,7 @@ def full_pet(kind, size, mood="face"):
     g = PetGeom(BODY_PX)
     draw_body(c.ctx, kind, g)
     draw_face(c.ctx, kind, g, mood)
-    return c.image()
+    return toned(kind, c.image())
 
 
 # ------------------------------------------------------------------ specials
