@@ -31,6 +31,7 @@ struct HostOptions {
     // Headless: every frame is also drawn offscreen by the software renderer and the
     // logic's and the drawing's p50 / p99 / max are written here as JSON; empty: none.
     std::string frameStatsFile;
+    std::string frameTimesFile; // window: the intervals between frames (ms), at exit
     // Commands run once the first screen is up (--level, then --script), before the
     // --frames frames; empty: none. A failing command ends the run with exit code 1.
     driver::Script script;

@@ -30,7 +30,8 @@ PopupQuit* PopupQuit::create() {
 }
 
 bool PopupQuit::init() {
-    if (!BasePopup::init("box_shopcoin.png")) {
+    // A low panel of its own: a question and two buttons fill it.
+    if (!BasePopup::init("box_quit.png")) {
         return false;
     }
     const float wf = frameSize.width;

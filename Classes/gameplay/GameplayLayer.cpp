@@ -7,7 +7,9 @@
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelExit.h"
+#include "gameplay/ChainPointer.h"
 #include "gameplay/GameplayRules.h"
+#include "gameplay/PlayfieldPace.h"
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
@@ -123,6 +125,8 @@ bool GameplayLayer::init() {
     hud = HudLayer::create();
     hud->setListener(this);
     addChild(hud, kZHud);
+    addChild(PlayfieldPace::create(hud), kZHud - 1);
+    addChild(ChainPointer::create(this, hud), kZHud - 1);
 
     const eng::Size size = visibleSize();
     eng::Sprite* background = eng::Sprite::create("bg_menu.jpg");
@@ -263,6 +267,7 @@ void GameplayLayer::restartEffect() {
 }
 
 void GameplayLayer::onShowGameWin() {
+    PlayfieldPace::endFastForward(); // the popup comes at normal speed
     if (!hud->getIsShowGameOver() && !hud->getIsShowGameWin()) {
         hud->showGameWinPoup();
     }

@@ -58,11 +58,11 @@ TEST_F(PackagedAssetsLoadTest, UiAtlasesLoadWithTheirFrames) {
         EXPECT_EQ(f->getOriginalSizeInPixels().height, c.h) << c.name;
     }
     // stored turned in the sheet: the frame keeps its upright size
-    auto* bar = cache->getSpriteFrameByName("bar_target_score_0.png");
+    auto* bar = cache->getSpriteFrameByName("bar_target_score_1.png");
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isRotated());
-    EXPECT_EQ(bar->getRectInPixels().size.width, 330);
-    EXPECT_EQ(bar->getRectInPixels().size.height, 44);
+    EXPECT_EQ(bar->getRectInPixels().size.width, 316);
+    EXPECT_EQ(bar->getRectInPixels().size.height, 36);
 }
 
 TEST_F(PackagedAssetsLoadTest, BitmapFontsHaveEveryPrintableCharacterAtSize30) {
