@@ -49,6 +49,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "Building the from-source libraries failed:\n${log}")
 endif()
 
+# An edit of the superbuild configures (and so builds the libraries) again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/deps/CMakeLists.txt)
+
 # Their package files, from the prefix only. SDL2_image's and SDL2_mixer's own config
 # files look for every optional codec library whether it was built in or not, so their
 # target files (which name only SDL2) are read directly.
