@@ -1,6 +1,7 @@
 #include "driver/Autoplay.h"
 
 #include "driver/NodeQuery.h"
+#include "driver/RandomPlayer.h"
 
 #include "data/LevelManager.h"
 #include "gameplay/GameplayLayer.h"
@@ -37,16 +38,8 @@ constexpr int kMaxIdleWaits = 40;
 constexpr int kIdleWaitFrames = 30;
 // A person looks for the next chain for a second or so; on the clock that matters.
 constexpr int kThinkFramesTimed = 60;
-
-GameplayLayer* findPlayfield() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    SelectorStep step;
-    step.word = "GameplayLayer";
-    return dynamic_cast<GameplayLayer*>(findNode(scene, {step}));
-}
+// With the random-touch player: the bot's frames per level after it (four minutes).
+constexpr std::int64_t kSoakFramesAfterRandom = 60 * 60 * 4;
 
 bool isAnimal(const Pet& pet) {
     return pet.getPetType() == TYPE_NORMAL || pet.getPetType() == TYPE_BIG;
@@ -106,6 +99,10 @@ nlohmann::ordered_json LevelReport::toJson() const {
     j["boostersUsed"] = boostersUsed;
     j["shuffles"] = shuffles;
     j["frames"] = frames;
+    if (randomFrames > 0) {
+        j["randomFrames"] = randomFrames;
+        j["acceptsChain"] = acceptsChain ? nlohmann::ordered_json(*acceptsChain) : nullptr;
+    }
     return j;
 }
 
@@ -149,7 +146,9 @@ bool Autoplay::waitFor(const std::function<bool()>& done, int maxFrames) {
 
 bool Autoplay::startLevel(int level) {
     if (!options_.fromMenu) {
-        return runLine("level " + std::to_string(level)) && step(1);
+        // The random-touch player drags boosters: it takes both into every level.
+        const char* boosters = options_.randomFrames > 0 ? " 0 1" : "";
+        return runLine("level " + std::to_string(level) + boosters) && step(1);
     }
     // The player's way in, from wherever the last level left the game: the menu's
     // play button, the level's button on the map, PLAY on the booster popup; after a
@@ -232,6 +231,9 @@ bool Autoplay::run(std::ostream& out) {
         if (report.end == "no level") {
             break;
         }
+        if (report.end == "locked") {
+            ok = false;
+        }
         // Directly the bot plays every level in turn; through the menu it plays the
         // next level once this one is won, and replays it until then.
         if (report.won || !options_.fromMenu) {
@@ -272,9 +274,30 @@ LevelReport Autoplay::playLevel(int level) {
     LevelManager* levels = LevelManager::getInstance();
     report.timed = levels->getMapData().timeType == 0;
 
+    if (options_.randomFrames > 0) {
+        waitFor([] { return findPlayfield() != nullptr && findPlayfield()->isStarted(); }, 600);
+        RandomPlayer player(
+            static_cast<std::uint32_t>(options_.seed) * 7919u + static_cast<std::uint32_t>(level),
+            [this] { return step(); }, [this](const std::string& line) { return runLine(line); });
+        const RandomPlayResult played = player.play(options_.randomFrames);
+        report.randomFrames = played.frames;
+        report.acceptsChain = played.acceptsChain;
+        if (played.acceptsChain == false) {
+            report.end = "locked";
+            report.frames = frames_ - startFrame;
+            return report;
+        }
+    }
+
+    // A soak run gives each level a few minutes of play after the random player.
+    const std::int64_t maxFrames =
+        options_.randomFrames > 0
+            ? std::min<std::int64_t>(options_.maxFramesPerLevel,
+                                     report.randomFrames + kSoakFramesAfterRandom)
+            : options_.maxFramesPerLevel;
     int idleWaits = 0;
     bool budgetTaken = false;
-    while (frames_ - startFrame < options_.maxFramesPerLevel) {
+    while (frames_ - startFrame < maxFrames) {
         GameplayLayer* field = findPlayfield();
         if (field == nullptr) {
             if (!step()) {

@@ -14,6 +14,10 @@
 //
 // A level ends with the win popup (won) or the out-of-moves popup, whose rescue the
 // bot declines (lost). Each level played is reported as one JSON line.
+//
+// With `randomFrames`, the random-touch player (RandomPlayer.h) plays each level
+// first and checks that it still takes a new chain; a level that does not ends
+// "locked", and the run fails.
 
 #include "driver/ScriptRunner.h"
 
@@ -21,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -34,6 +39,7 @@ struct AutoplayOptions {
     bool firstLevelStarted = false; // the first level was started already (--level)
     int maxFramesPerLevel = 60 * 60 * 20; // twenty minutes of play, then "timeout"
     std::int64_t maxFrames = 0;           // stop after the level that reaches it (0: no limit)
+    int randomFrames = 0; // frames the random-touch player plays each level first (0: none)
 };
 
 struct LevelReport {
@@ -50,7 +56,11 @@ struct LevelReport {
     int boostersUsed = 0;
     int shuffles = 0;
     std::int64_t frames = 0;
-    std::string end; // "won", "lost", "timeout", "stuck", "no level"
+    std::string end; // "won", "lost", "timeout", "stuck", "no level", "locked"
+    // With the random-touch player: its frames, and whether the level took a new chain
+    // after it (absent when the level was won meanwhile).
+    std::int64_t randomFrames = 0;
+    std::optional<bool> acceptsChain;
 
     nlohmann::ordered_json toJson() const;
 };

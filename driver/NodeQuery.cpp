@@ -1,8 +1,11 @@
 #include "driver/NodeQuery.h"
 
+#include "gameplay/GameplayLayer.h"
 #include "gameplay/Pet.h"
 
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace driver {
 
@@ -60,6 +63,16 @@ Pet* findPet(eng::Node* root, int id) {
 eng::Vec2 worldCentre(const eng::Node& node) {
     const eng::Size size = node.getContentSize();
     return node.convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+}
+
+GameplayLayer* findPlayfield() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    SelectorStep step;
+    step.word = "GameplayLayer";
+    return dynamic_cast<GameplayLayer*>(findNode(scene, {step}));
 }
 
 } // namespace driver

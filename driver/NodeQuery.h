@@ -11,6 +11,7 @@
 namespace eng {
 class Node;
 }
+class GameplayLayer;
 class Pet;
 
 namespace driver {
@@ -26,6 +27,9 @@ eng::Node* findNode(eng::Node* root, const std::vector<SelectorStep>& selector);
 
 // The pet with `id` under `root`, or null.
 Pet* findPet(eng::Node* root, int id);
+
+// The playfield of the running scene, or null (no scene, or not a level in play).
+GameplayLayer* findPlayfield();
 
 // The centre of the node's content rectangle in design coordinates (its position
 // in the scene when it has no size).

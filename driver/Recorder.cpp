@@ -62,12 +62,19 @@ void Recorder::attach() {
 
 void Recorder::onTouch(void* context, eng::TouchPhase phase, int id, eng::Vec2 design,
                        std::uint64_t frame) {
-    if (id != 0) {
-        return; // the game is played with one finger
-    }
     auto* self = static_cast<Recorder*>(context);
-    self->entries_.push_back({frame, std::string("touch ") + phaseWord(phase) + " " +
-                                         exact(design.x) + " " + exact(design.y)});
+    std::string line = "touch ";
+    line += phaseWord(phase);
+    line += ' ';
+    line += exact(design.x);
+    line += ' ';
+    line += exact(design.y);
+    // Finger 0 is left out; another finger is named, so a second finger plays back too.
+    if (id != 0) {
+        line += ' ';
+        line += std::to_string(id);
+    }
+    self->entries_.push_back({frame, std::move(line)});
 }
 
 void Recorder::note(const Command& command) {

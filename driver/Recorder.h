@@ -10,7 +10,7 @@
 // host (ad and store answers) are written as comments: the simulated host gives the
 // same answers again on replay.
 //
-// The recording is `frames N` gaps, `touch PHASE X Y` lines (several may share a
+// The recording is `frames N` gaps, `touch PHASE X Y [FINGER]` lines (several may share a
 // frame) and the commands, and it ends with the frames up to the last one. Replaying
 // needs the same window size, seed and host flags; the first lines say which.
 

@@ -258,7 +258,35 @@ void sortBoosters(std::vector<int>& boosters) {
     std::sort(boosters.begin(), boosters.end());
 }
 
+bool parseFinger(const Token& t, int& finger, std::string& error) {
+    if (!parseInt(t.text, finger) || finger < 0 || finger > kMaxFinger) {
+        error = "a finger is a whole number from 0 to " + std::to_string(kMaxFinger);
+        return false;
+    }
+    return true;
+}
+
+// One point, then an optional finger: "X Y [FINGER]" or "pet ID [FINGER]".
 bool parseTouch(const Words& w, Command& c, std::string& error) {
+    const std::string usage =
+        "expected \"" + w[0].text + " X Y [FINGER]\" or \"" + w[0].text + " pet ID [FINGER]\"";
+    if (w.size() != 3 && w.size() != 4) {
+        error = usage;
+        return false;
+    }
+    Words point(w.begin(), w.begin() + 3);
+    if (!parsePoints(point, 1, c.points, error)) {
+        return false;
+    }
+    if (c.points.size() != 1) {
+        error = usage;
+        return false;
+    }
+    return w.size() == 3 || parseFinger(w[3], c.finger, error);
+}
+
+// tap and drag: points only, finger 0.
+bool parsePointOnly(const Words& w, Command& c, std::string& error) {
     if (!parsePoints(w, 1, c.points, error)) {
         return false;
     }
@@ -306,7 +334,7 @@ const std::vector<CommandRow>& commandTable() {
         {"touch", CommandKind::Touch,
          [](const Words& w, Command& c, std::string& e) {
              static constexpr std::string_view kPhases[] = {"down", "move", "up", "cancel"};
-             if (!wantCount(w, 4, "touch down|move|up|cancel X Y", e)) {
+             if (w.size() != 5 && !wantCount(w, 4, "touch down|move|up|cancel X Y [FINGER]", e)) {
                  return false;
              }
              const auto* phase = std::find(std::begin(kPhases), std::end(kPhases), w[1].text);
@@ -321,9 +349,9 @@ const std::vector<CommandRow>& commandTable() {
                  return false;
              }
              c.points.push_back(p);
-             return true;
+             return w.size() == 4 || parseFinger(w[4], c.finger, e);
          }},
-        {"tap", CommandKind::Tap, parseTouch},
+        {"tap", CommandKind::Tap, parsePointOnly},
         {"drag", CommandKind::Drag,
          [](const Words& w, Command& c, std::string& e) {
              if (!parsePoints(w, 1, c.points, e)) {
@@ -506,6 +534,8 @@ const std::vector<CommandRow>& commandTable() {
              c.focusGained = w[1].text == "gained";
              return true;
          }},
+        {"hold", CommandKind::Hold,
+         [](const Words& w, Command&, std::string& e) { return wantCount(w, 1, "hold", e); }},
         {"screenshot", CommandKind::Screenshot,
          [](const Words& w, Command& c, std::string& e) {
              if (!wantCount(w, 2, "screenshot FILE", e)) {

@@ -12,9 +12,10 @@
 // with that id, looked up when the touch is made).
 //
 //   frames N                 step N frames of exactly 1/60 s
-//   down P | move P | up P | cancel P
-//                            one finger touches, moves, lifts, is cancelled (one frame)
-//   touch down|move|up|cancel X Y
+//   down P [FINGER] | move P [FINGER] | up P [FINGER] | cancel P [FINGER]
+//                            a finger (0 when left out) touches, moves, lifts, is
+//                            cancelled (one frame)
+//   touch down|move|up|cancel X Y [FINGER]
 //                            queue one finger event for the next frame, running none
 //                            (recordings use it: several events can share a frame)
 //   tap P                    down, a frame, up, a frame
@@ -93,6 +94,7 @@ enum class CommandKind {
     Key,
     Focus,
     Touch,
+    Hold,
 };
 
 // The keys a script can press.
@@ -107,6 +109,7 @@ struct Command {
     std::string text; // the command as written, without its comment
 
     int number = 0;            // frames N, until MAX, level N, scene N, cheat N; touch: phase
+    int finger = 0;            // down, move, up, cancel, touch: the finger's id
     std::vector<Point> points; // touches and drags
     std::vector<SelectorStep> selector;
     std::string selectorText;      // press: as written
@@ -142,6 +145,9 @@ ParseResult parseScript(std::string_view text);
 // commas, may be empty). Nothing and `error` set when either is malformed.
 std::optional<Command> levelCommand(std::string_view level, std::string_view boosters,
                                     std::string& error);
+
+// The highest finger id a touch line may name (fingers 0 .. kMaxFinger).
+inline constexpr int kMaxFinger = 9;
 
 // The frames `until` waits at most when no MAX is given.
 inline constexpr int kDefaultUntilFrames = 3600;

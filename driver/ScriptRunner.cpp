@@ -9,6 +9,7 @@
 #include "frame/BackKey.h"
 #include "frame/GameManager.h"
 #include "gameplay/Pet.h"
+#include "hud/HudLayer.h"
 #include "platform/HostCallbacks.h"
 
 #include "engine/base/Log.h"
@@ -17,8 +18,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 namespace driver {
 
@@ -127,13 +130,13 @@ bool ScriptRunner::perform(const Command& c, std::string& reason) {
     case CommandKind::Frames:
         return stepFrames(c.number, reason);
     case CommandKind::Down:
-        return touch(eng::TouchPhase::Began, c.points.at(0), reason);
+        return touch(eng::TouchPhase::Began, c.points.at(0), reason, c.finger);
     case CommandKind::Move:
-        return touch(eng::TouchPhase::Moved, c.points.at(0), reason);
+        return touch(eng::TouchPhase::Moved, c.points.at(0), reason, c.finger);
     case CommandKind::Up:
-        return touch(eng::TouchPhase::Ended, c.points.at(0), reason);
+        return touch(eng::TouchPhase::Ended, c.points.at(0), reason, c.finger);
     case CommandKind::Cancel:
-        return touch(eng::TouchPhase::Cancelled, c.points.at(0), reason);
+        return touch(eng::TouchPhase::Cancelled, c.points.at(0), reason, c.finger);
     case CommandKind::Tap:
         return touch(eng::TouchPhase::Began, c.points.at(0), reason) &&
                touch(eng::TouchPhase::Ended, c.points.at(0), reason);
@@ -171,12 +174,21 @@ bool ScriptRunner::perform(const Command& c, std::string& reason) {
         return host_.key(c.key, reason) && stepFrames(1, reason);
     case CommandKind::Focus:
         return host_.focus(c.focusGained, reason) && stepFrames(1, reason);
+    case CommandKind::Hold:
+        // The game stands still where the script brought it, until the process is
+        // ended from outside (a test that kills the game at this very moment).
+        std::fprintf(stderr, "[script] holding\n");
+        std::fflush(stderr);
+        for (;;) {
+            ::pause();
+        }
     case CommandKind::Touch: {
         static constexpr eng::TouchPhase kPhases[] = {
             eng::TouchPhase::Began, eng::TouchPhase::Moved, eng::TouchPhase::Ended,
             eng::TouchPhase::Cancelled};
         eng::Director::getInstance()->queueDesignTouch(kPhases[static_cast<std::size_t>(c.number)],
-                                                       0, {c.points.at(0).x, c.points.at(0).y});
+                                                       c.finger,
+                                                       {c.points.at(0).x, c.points.at(0).y});
         return true;
     }
     }
@@ -209,12 +221,13 @@ bool ScriptRunner::resolve(const Point& p, eng::Vec2& out, std::string& reason) 
     return true;
 }
 
-bool ScriptRunner::touch(eng::TouchPhase phase, const Point& point, std::string& reason) {
+bool ScriptRunner::touch(eng::TouchPhase phase, const Point& point, std::string& reason,
+                         int finger) {
     eng::Vec2 at;
     if (!resolve(point, at, reason)) {
         return false;
     }
-    eng::Director::getInstance()->queueDesignTouch(phase, 0, at);
+    eng::Director::getInstance()->queueDesignTouch(phase, finger, at);
     return stepFrames(1, reason);
 }
 
@@ -315,10 +328,19 @@ bool ScriptRunner::cheat(const Command& c, std::string& reason) {
         addInSteps(n - now.step, [levels](int d) { levels->addStep(d); });
         eng::logf(kTag, "cheat moves: %d -> %d", now.step, levels->getCurrentData().step);
         return true;
-    case Cheat::Time:
-        levels->setPlayTime(c.number);
+    case Cheat::Time: {
+        // The countdown keeps its own clock and writes it back every frame: that clock
+        // is set, with the level's seconds.
+        SelectorStep step;
+        step.word = "HudLayer";
+        if (auto* hud = dynamic_cast<HudLayer*>(findNode(runningScene(), {step}))) {
+            hud->setTimeLeft(static_cast<float>(c.number));
+        } else {
+            levels->setPlayTime(c.number);
+        }
         eng::logf(kTag, "cheat time: %d -> %d", now.playTime, levels->getCurrentData().playTime);
         return true;
+    }
     case Cheat::Score:
         addInSteps(n - now.score, [levels](int d) { levels->countUpScore(d); });
         eng::logf(kTag, "cheat score: %d -> %d", now.score, levels->getCurrentData().score);

@@ -66,8 +66,8 @@ public:
 private:
     bool perform(const Command& command, std::string& reason);
     bool stepFrames(int count, std::string& reason);
-    // A touch at `point` (resolved now), then one frame.
-    bool touch(eng::TouchPhase phase, const Point& point, std::string& reason);
+    // A touch of finger `finger` at `point` (resolved now), then one frame.
+    bool touch(eng::TouchPhase phase, const Point& point, std::string& reason, int finger = 0);
     bool resolve(const Point& point, eng::Vec2& out, std::string& reason) const;
     bool press(const Command& command, std::string& reason);
     bool until(const Command& command, std::string& reason);

@@ -126,6 +126,11 @@ int main(int argc, char** argv) {
                    "(216000: an hour of play)")
         ->check(CLI::NonNegativeNumber)
         ->needs(autoplayFlag);
+    app.add_option("--autoplay-random", options.autoplayOptions.randomFrames,
+                   "With --autoplay: a random-touch player plays N frames of each level first "
+                   "(two fingers, boosters, buttons), then checks the level still takes a chain")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(autoplayFlag);
     app.add_option("--autoplay-out", options.autoplayOut,
                    "With --autoplay: write the JSON lines to this file (default: standard output)")
         ->needs(autoplayFlag);

@@ -76,6 +76,11 @@ struct strSaveData {
     int highScore[kMaxLevels] = {};
     int star[kMaxLevels] = {};
     bool itemState[kBoosterCount] = {};
+    // Boosters bought in the pre-level popup and not yet taken into a level: the
+    // slots (bit i for booster i) and the coins paid for them. A launch that finds
+    // them pays the coins back.
+    int boostersBought = 0;
+    int boostersPaid = 0;
 
     // A profile that has never progressed: 1000 coins, nothing else.
     static strSaveData fresh() {

@@ -59,6 +59,7 @@ bool LevelManager::init() {
     isEffect = true;
     isNewLevelUnlocked = false;
     isLevelAdvanced = false;
+    unsavedProgress = false;
     std::fill(std::begin(itemSelecteds), std::end(itemSelecteds), false);
     loadMaps();
     resetCurrentData();
@@ -308,8 +309,32 @@ int LevelManager::getTotalStar() const {
     return total;
 }
 
+void LevelManager::recordWin() {
+    if (!levelIndexValid(currMapId)) {
+        eng::logf(kTag, "recordWin: level index %d out of range, nothing recorded", currMapId);
+        return;
+    }
+    saveScore(false, false);
+    // Every win opens the next level, whichever button follows; after the last level
+    // there is none to open.
+    const int last = mapCount > 0 ? mapCount - 1 : kMaxLevels - 1;
+    const int next = std::min(currMapId + 1, last);
+    isNewLevelUnlocked = saveData.playableId < next;
+    if (isNewLevelUnlocked) {
+        saveData.playableId = next;
+    }
+    saveDataUser();
+}
+
 void LevelManager::countUpCoin() {
     saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + 1);
+    unsavedProgress = true;
+}
+
+void LevelManager::saveIfChanged() {
+    if (unsavedProgress) {
+        saveDataUser();
+    }
 }
 
 void LevelManager::addCoin(int amount) {
@@ -337,6 +362,52 @@ void LevelManager::setItemSelecteds(const bool* chosen) {
     for (int i = 0; i < kPlayfieldBoosters; ++i) {
         currItems[i] = itemSelecteds[i] ? 2 : 0;
     }
+}
+
+void LevelManager::chargeBooster(int slot, int price) {
+    if (slot < 0 || slot >= kBoosterCount) {
+        eng::logf(kTag, "chargeBooster(%d): no such booster", slot);
+        return;
+    }
+    eng::logf(kTag, "before add %d ", saveData.currCoin);
+    saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) - price);
+    saveData.boostersBought |= 1 << slot;
+    saveData.boostersPaid = saturate(static_cast<long long>(saveData.boostersPaid) + price);
+    saveDataUser();
+    eng::logf(kTag, "after add %d ", saveData.currCoin);
+}
+
+void LevelManager::refundBooster(int slot, int price) {
+    if (slot < 0 || slot >= kBoosterCount) {
+        eng::logf(kTag, "refundBooster(%d): no such booster", slot);
+        return;
+    }
+    eng::logf(kTag, "before add %d ", saveData.currCoin);
+    saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + price);
+    saveData.boostersBought &= ~(1 << slot);
+    saveData.boostersPaid =
+        saveData.boostersBought == 0 ? 0 : std::max(0, saveData.boostersPaid - price);
+    saveDataUser();
+    eng::logf(kTag, "after add %d ", saveData.currCoin);
+}
+
+void LevelManager::keepBoostersBought() {
+    saveData.boostersBought = 0;
+    saveData.boostersPaid = 0;
+}
+
+void LevelManager::refundBoostersNeverTaken() {
+    if (saveData.boostersBought == 0) {
+        return;
+    }
+    const int paid = saveData.boostersPaid;
+    saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + paid);
+    eng::logf(kTag,
+              "boosters bought (slots 0x%x) were never taken into a level: %d coins paid back, "
+              "balance %d",
+              static_cast<unsigned>(saveData.boostersBought), paid, saveData.currCoin);
+    saveData.boostersBought = 0;
+    saveData.boostersPaid = 0;
 }
 
 void LevelManager::useItem(int slot) {
@@ -375,6 +446,10 @@ void LevelManager::loadDataUser() {
     if (loaded.status == savefile::LoadStatus::Ok) {
         saveData = loaded.decoded.record;
         eng::atomicfile::removeLeftovers(path);
+        if (saveData.boostersBought != 0) {
+            refundBoostersNeverTaken();
+            saveDataUser(); // the refund and its end in one write: it is paid once
+        }
         return;
     }
     for (const std::string& problem : loaded.decoded.problems) {
@@ -411,6 +486,7 @@ void LevelManager::loadDataUser() {
         sessionStart = saveData;
         return;
     }
+    refundBoostersNeverTaken();
     // The damaged file stays on disk, beside the repaired record that replaces it.
     damagedProfileInPlace = loaded.status == savefile::LoadStatus::Repaired;
     leftoversToClear = true;
@@ -461,6 +537,7 @@ void LevelManager::saveDataUser() {
         eng::logf(kTag, "progress not saved; it is kept in memory until the next save");
         return;
     }
+    unsavedProgress = false;
     if (leftoversToClear) {
         leftoversToClear = false;
         eng::atomicfile::removeLeftovers(path);

@@ -54,7 +54,17 @@ public:
     int getStar(int index) const;
     int getTotalStar() const;
     strSaveData getSaveData() const { return saveData; }
+    // The level in play is won: its stars and best score are recorded, the level after
+    // it becomes playable (raising the playable level sets isNewLevelUnlocked) and the
+    // progress is saved, before the win popup shows. The popup's buttons only choose
+    // where to go next.
+    void recordWin();
+    // A coin picked up in play: counted at once, saved when the level is left (by any
+    // path) or the game goes to the background, whichever comes first.
     void countUpCoin();
+    // Saves the progress record when it holds something not saved yet.
+    void saveIfChanged();
+    bool hasUnsavedProgress() const { return unsavedProgress; }
     void addCoin(int amount);
     void activeItem(int slot);
 
@@ -63,6 +73,14 @@ public:
     void setItemSelecteds(const bool* chosen);
     int* getCurrItems() { return currItems; }
     void useItem(int slot);
+    // A booster bought in the pre-level popup: its price leaves the balance and the
+    // purchase is kept with it in the same save, so that a launch finding it never
+    // taken into a level pays it back. refundBooster undoes one purchase (saved);
+    // keepBoostersBought makes the purchases final as the level starts (saved by the
+    // playLevel that follows).
+    void chargeBooster(int slot, int price);
+    void refundBooster(int slot, int price);
+    void keepBoostersBought();
 
     // ---- switches ----
     void setIsMusic(bool on);
@@ -97,6 +115,9 @@ private:
     // and, when it can be read now, adds this session's progress to it. False while it
     // still cannot be read.
     bool readProfileAgain();
+    // At launch: pays back boosters bought in a popup the last session never left
+    // through PLAY.
+    void refundBoostersNeverTaken();
 
     strMapData maps[kMaxLevels] = {};
     strMapData currMapData = {};
@@ -121,6 +142,8 @@ private:
     bool damagedProfileInPlace = false;
     bool profileUnreadable = false;
     bool leftoversToClear = false;
+    // Coins picked up in play since the last save.
+    bool unsavedProgress = false;
     // The record the session started from while the profile could not be read.
     strSaveData sessionStart = {};
 };

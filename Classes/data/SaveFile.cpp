@@ -16,6 +16,13 @@ namespace savefile {
 
 namespace {
 
+// Bytes 1 to 3 were padding, written as zero, and are still skipped by older
+// readers: they keep the boosters bought in the pre-level popup and not yet taken
+// into a level (byte 1: one bit per booster; bytes 2-3: the coins paid, 16 bits).
+constexpr std::size_t kBoughtOffset = 1;
+constexpr std::size_t kPaidOffset = 2;
+constexpr int kBoughtMask = (1 << kBoosterCount) - 1;
+constexpr int kPaidMax = 0xffff;
 constexpr std::size_t kCoinOffset = 4;
 constexpr std::size_t kLastPlayOffset = 8;
 constexpr std::size_t kPlayableOffset = 12;
@@ -100,6 +107,12 @@ constexpr int kIntMax = 0x7fffffff;
 Bytes encode(const strSaveData& record) {
     Bytes out{};
     out[0] = record.isFresh ? 1 : 0;
+    if ((record.boostersBought & kBoughtMask) != 0) {
+        const int paid = std::clamp(record.boostersPaid, 0, kPaidMax);
+        out[kBoughtOffset] = static_cast<std::uint8_t>(record.boostersBought & kBoughtMask);
+        out[kPaidOffset] = static_cast<std::uint8_t>(paid & 0xff);
+        out[kPaidOffset + 1] = static_cast<std::uint8_t>((paid >> 8) & 0xff);
+    }
     putInt(out, kCoinOffset, record.currCoin);
     putInt(out, kLastPlayOffset, record.lastPlay);
     putInt(out, kPlayableOffset, record.playableId);
@@ -126,6 +139,18 @@ Decoded decode(const std::uint8_t* data, std::size_t size) {
     Reader r(data, size, d);
     strSaveData& s = d.record;
     s.isFresh = r.readBool(0, "isFresh", -1, fresh.isFresh);
+    if (r.has(kBoughtOffset, 3)) {
+        const int bought = data[kBoughtOffset];
+        const int paid = data[kPaidOffset] | (data[kPaidOffset + 1] << 8);
+        if (bought > kBoughtMask) {
+            r.flag("boostersBought", -1, bought, 0);
+        } else if (bought == 0 && paid != 0) {
+            r.flag("boostersPaid", -1, paid, 0);
+        } else {
+            s.boostersBought = bought;
+            s.boostersPaid = paid;
+        }
+    }
     // A negative balance is never written by the game; the fresh balance replaces it.
     if (r.has(kCoinOffset, 4)) {
         int coins = getInt(data, kCoinOffset);
@@ -292,6 +317,12 @@ strSaveData merge(const strSaveData& stored, const strSaveData& sessionStart,
     for (int i = 0; i < kBoosterCount; ++i) {
         out.itemState[i] = stored.itemState[i] || session.itemState[i];
     }
+    // Boosters the stored profile had bought and never taken into a level are paid
+    // back now; those of this session stay on credit as they are.
+    out.currCoin = static_cast<int>(std::clamp<long long>(
+        static_cast<long long>(out.currCoin) + stored.boostersPaid, 0, INT_MAX));
+    out.boostersBought = session.boostersBought;
+    out.boostersPaid = session.boostersPaid;
     return out;
 }
 

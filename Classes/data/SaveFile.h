@@ -1,7 +1,9 @@
 #pragma once
 // The stored form of the progress record: "userdata.dat", one 820-byte little-endian
-// block (isFresh, 3 bytes of padding, coins, last level, playable level, 100 best
-// scores, 100 star counts, 4 booster flags).
+// block (isFresh, the boosters bought and not yet taken into a level (one byte of
+// slots, two of coins paid; zero in profiles of older versions, which skip them as
+// padding), coins, last level, playable level, 100 best scores, 100 star counts,
+// 4 booster flags).
 
 #include "data/GameData.h"
 

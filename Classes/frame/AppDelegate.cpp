@@ -111,6 +111,10 @@ bool AppDelegate::launch() {
 
 void AppDelegate::enterBackground() {
     eng::Director::getInstance()->stopAnimation();
+    // The last moment the game is sure to see: the system may end it in the
+    // background without a word.
+    LevelManager::getInstance()->saveDataUser();
+    eng::UserDefault::getInstance()->flush();
 }
 
 void AppDelegate::enterForeground() {

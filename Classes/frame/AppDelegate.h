@@ -36,7 +36,9 @@ public:
     // The graphics context is ready: configures the view and the resources, loads
     // the game data and shows the main menu.
     bool launch();
-    // Only the frame loop stops and restarts; sound is left as it is.
+    // The frame loop stops and restarts; going to the background also saves the
+    // progress and the key-value store, since the system may end the app there
+    // without warning. Sound is left as it is.
     void enterBackground();
     void enterForeground();
 

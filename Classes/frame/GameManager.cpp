@@ -4,17 +4,33 @@
 #include "frame/SceneTable.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Lifecycle.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 
 #include <cstdlib>
 
+namespace {
+
+constexpr int kGameplaySceneId = 2;
+bool gSeedResetRegistered = false;
+
+} // namespace
+
 GameManager::GameManager() {
-    // Gameplay draws from lrand48: the same sequence in every run.
-    srand48(0);
+    // The game starts its draws from 0, the sequence every run plays.
+    seedGameplayRandom(0);
 }
 
 void GameManager::seedGameplayRandom(long seed) {
+    // Every gameplay draw comes from lrand48; a reset of the game starts it from 0 again.
+    if (!gSeedResetRegistered) {
+        gSeedResetRegistered = true;
+        eng::lifecycle::onReset([] {
+            gSeedResetRegistered = false;
+            srand48(0);
+        });
+    }
     srand48(seed);
 }
 
@@ -30,6 +46,10 @@ void GameManager::runSceneWithID(int id) {
     if (scene == nullptr) {
         currentSceneId = previousSceneId;
         return;
+    }
+    if (before == kGameplaySceneId) {
+        // Whatever way a level is left, the coins picked up in it are kept.
+        LevelManager::getInstance()->saveIfChanged();
     }
     eng::Director* director = eng::Director::getInstance();
     if (director->getRunningScene() != nullptr) {

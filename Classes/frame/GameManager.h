@@ -25,8 +25,10 @@ public:
     bool setBackgroundPlaying(bool pause);
     int getBackgroundAudioId() const { return backgroundAudioId; }
 
-    // Starts the gameplay draws over from `seed` (0 is the sequence every run plays).
-    // For tools that vary the game, such as the autoplay bot's --seed.
+    // Starts the gameplay draws over from `seed` (0 is the sequence every run plays):
+    // pet colours, special pets, drops, shuffles, win waves and hints all draw from
+    // lrand48. The game manager seeds 0 when it is made, and a reset of the game seeds 0
+    // again; --seed varies it.
     static void seedGameplayRandom(long seed);
 
     // The scene id shown before the last switch request.

@@ -31,9 +31,11 @@ nlohmann::json countersJson(const strCurrentData& c) {
 }
 
 nlohmann::json progressJson(const strSaveData& s) {
-    return {{"isFresh", s.isFresh},       {"currCoin", s.currCoin},   {"lastPlay", s.lastPlay},
-            {"playableId", s.playableId}, {"highScore", s.highScore}, {"star", s.star},
-            {"itemState", s.itemState}};
+    return {{"isFresh", s.isFresh},          {"currCoin", s.currCoin},
+            {"lastPlay", s.lastPlay},        {"playableId", s.playableId},
+            {"highScore", s.highScore},      {"star", s.star},
+            {"itemState", s.itemState},      {"boostersBought", s.boostersBought},
+            {"boostersPaid", s.boostersPaid}};
 }
 
 } // namespace
@@ -54,6 +56,7 @@ nlohmann::json gameStateJson() {
         {"level", mapJson(levels->getMapData())},
         {"counters", countersJson(levels->getCurrentData())},
         {"progress", progressJson(levels->getSaveData())},
+        {"totalStar", levels->getTotalStar()},
         {"itemSelecteds", {selected[0], selected[1], selected[2], selected[3]}},
         {"currItems", {uses[0], uses[1]}},
         {"isMusic", levels->getIsMusic()},

@@ -36,8 +36,8 @@ std::vector<Pet*> GameplayLayer::petsUnder(eng::Vec2 point) const {
     }
     for (eng::PhysicsShape* shape : world->queryPoint(point)) {
         auto* pet = shape->getBody() ? dynamic_cast<Pet*>(shape->getBody()->getNode()) : nullptr;
-        // A pet already on its way out (no longer in the list) is passed over too.
-        if (pet != nullptr && isInPets(pet)) {
+        // A pet already on its way out (marked, or no longer in the list) is passed over.
+        if (pet != nullptr && !pet->getIsDelete() && isInPets(pet)) {
             out.push_back(pet);
         }
     }
@@ -86,7 +86,8 @@ bool GameplayLayer::previewItem(int item, Pet* p, bool withSound) {
 }
 
 void GameplayLayer::onItemMove(int item, eng::Vec2 location) {
-    if (world == nullptr) {
+    letGoOfHeldChain();
+    if (world == nullptr || isPaused) {
         return;
     }
     if (world->getShapeAt(location) == nullptr) {
@@ -111,8 +112,10 @@ void GameplayLayer::onItemMove(int item, eng::Vec2 location) {
 }
 
 bool GameplayLayer::onUseItem(int item, eng::Vec2 location) {
+    letGoOfHeldChain();
     const std::vector<Pet*> under = petsUnder(location);
-    if (under.empty() || (item != kItemBomb && item != kItemColor)) {
+    // Nothing is applied while the playfield is paused (pause, the out-of-moves popup).
+    if (isPaused || under.empty() || (item != kItemBomb && item != kItemColor)) {
         releaseItemTarget();
         return false;
     }
@@ -147,9 +150,15 @@ bool GameplayLayer::onUseItem(int item, eng::Vec2 location) {
     return true;
 }
 
+void GameplayLayer::onItemPickedUp(int item) {
+    (void)item;
+    letGoOfHeldChain();
+}
+
 void GameplayLayer::onItemUp() {
     // Refused: nothing stays marked, not even the target's ring, and the next touch
     // starts a chain.
+    letGoOfHeldChain();
     releaseItemTarget();
 }
 

@@ -41,6 +41,9 @@ void GameplayLayer::onDestroyPet(eng::Node* node) {
     if (pet == nullptr) {
         return;
     }
+    if (petsLeaving > 0) {
+        --petsLeaving;
+    }
     LevelManager* levels = LevelManager::getInstance();
     const int level = levels->getCurrMapId();
     const bool particles = pet->getIsEffPar();
@@ -150,11 +153,12 @@ void GameplayLayer::onMoveEndEnergy(eng::Node* ring) {
     const bool over = levels->IsGameOver();
     const bool won = levels->IsGameWin();
     if (over && !won) {
-        // The first of the last move's end rings to arrive ends a move level.
+        // The first of the last move's end rings to arrive ends a move level, once the
+        // move's pets have all been counted (the tick judges it).
         const int tag = ring->getTag();
         if ((tag == kRingTagTip || tag == kRingTagFirst) && !hud->getIsShowGameOver() &&
             levels->getMapData().timeType == 1) {
-            onShowGameover();
+            lossPending = true;
         }
     }
     if (over && won) {

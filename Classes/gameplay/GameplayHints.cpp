@@ -5,11 +5,11 @@
 #include "gameplay/GameplayLayer.h"
 
 #include "data/LevelManager.h"
+#include "gameplay/GameplayRules.h"
 #include "gameplay/HintSearch.h"
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -107,7 +107,8 @@ void GameplayLayer::runHintSelection() {
             }
         } else if (index == 2) {
             eng::UserDefault* store = eng::UserDefault::getInstance();
-            if (!store->getBoolForKey(kHintShuffleKey, false)) {
+            // Offered only while the shuffle button can be pressed.
+            if (!store->getBoolForKey(kHintShuffleKey, false) && hud->canShuffle()) {
                 store->setBoolForKey(kHintShuffleKey, true);
                 hud->showTutorial(TUT_SHUFFLE);
             }
@@ -172,9 +173,7 @@ void GameplayLayer::tutShowTutorial(eTutorial kind) {
         for (int attempt = 0; attempt < kSeedAttempts && path.size() < kShortestHint; ++attempt) {
             Pet* seed = nullptr;
             if (!pets.empty()) {
-                seed = pets[static_cast<std::size_t>(
-                                eng::random::uniformInt(0, static_cast<int>(pets.size()) - 1))]
-                           .get();
+                seed = pets[gameplayrules::randomIndex(pets.size())].get();
             }
             path = tutLinkWithPet(seed, budget);
         }

@@ -13,7 +13,6 @@
 #include "engine/animation/Animate.h"
 #include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/StateDump.h"
 #include "engine/input/TouchDispatcher.h"
@@ -283,6 +282,9 @@ void GameplayLayer::onShowGameover() {
     if (isPaused || hud->getIsShowGameWin()) {
         return;
     }
+    lossPending = false;
+    // A booster held when the budget runs out flies home, as it does on pause.
+    hud->cancelItemDrag();
     MouseUp({0.f, 0.f});
     GameManager::getInstance()->playEffect("sounds/target_board.mp3");
     hud->showSaveMePopup();
@@ -310,7 +312,10 @@ void GameplayLayer::ticked(float dt) {
     const strMapData map = levels->getMapData();
     const strCurrentData current = levels->getCurrentData();
 
-    // 3. The chain being drawn.
+    // 3. The chain being drawn. A booster picked up by another finger lets it go.
+    if (hud->isItemUsing()) {
+        letGoOfHeldChain();
+    }
     if (chainTip != nullptr && isInPets(chainTip)) {
         showChain();
     }
@@ -318,15 +323,20 @@ void GameplayLayer::ticked(float dt) {
     // 4. Marked pets are scored, destroyed one after another and replaced.
     sweepMarkedPets();
 
-    // 5. Lost: a timed level raises the out-of-moves popup here; a move level does it
-    //    when the last move's rings arrive.
+    // 5. Lost: a timed level raises the out-of-moves popup here; a move level once
+    //    the last move's rings have arrived and every pet it took has been counted
+    //    (when those reach the goals, the level is won instead).
     if (levels->IsGameOver() && !levels->IsGameWin()) {
-        if (!hud->getIsShowGameOver() && !hud->getIsShowGameWin() &&
-            levels->getMapData().timeType == 0) {
-            onShowGameover();
+        if (!hud->getIsShowGameOver() && !hud->getIsShowGameWin()) {
+            if (levels->getMapData().timeType == 0) {
+                onShowGameover();
+            } else if (lossPending && !petsStillLeaving()) {
+                onShowGameover();
+            }
         }
         return;
     }
+    lossPending = false;
 
     // 6. Won.
     if (levels->IsGameWin() && !hud->getIsShowGameWin()) {
@@ -410,11 +420,28 @@ void GameplayLayer::showChain() {
     }
 }
 
+void GameplayLayer::letGoOfHeldChain() {
+    if (chainTip != nullptr && !chainTip->getIsItem()) {
+        dropChain();
+    }
+}
+
+bool GameplayLayer::petsStillLeaving() const {
+    if (petsLeaving > 0) {
+        return true;
+    }
+    return std::any_of(pets.begin(), pets.end(),
+                       [](const eng::RefPtr<Pet>& p) { return p && p->getIsDelete(); });
+}
+
 void GameplayLayer::dropChain() {
     int k = 0;
     for (Pet* p = chainTip; p != nullptr; ++k) {
         Pet* next = p->chainNext;
         p->setPetState(STATE_NORMAL);
+        if (!p->getIsDelete()) {
+            p->setTag(0);
+        }
         removeHudChild(kTagFocusRing + k);
         removeHudChild(kTagLink + k);
         removeHudChild(kTagCoinMarker + k);
@@ -427,12 +454,23 @@ void GameplayLayer::dropChain() {
 
 void GameplayLayer::sweepMarkedPets() {
     const bool scoreBooster = LevelManager::getInstance()->getItemSelecteds()[3];
+    // A chain never holds a pet that has left the list: one that loses a pet is let go.
+    for (Pet* p = chainTip; p != nullptr; p = p->chainNext) {
+        if (p->getIsDelete() && !p->getIsItem()) {
+            dropChain();
+            break;
+        }
+    }
     int normals = 0, bigs = 0;
     for (std::size_t k = pets.size(); k-- > 0;) {
         Pet* pet = pets[k].get();
         if (pet == nullptr || !pet->getIsDelete()) {
             continue;
         }
+        if (pet == chainTip) {
+            chainTip = nullptr; // a booster's target taken by its own booster
+        }
+        ++petsLeaving;
         const int tag = pet->getTag();
         gameplayrules::ScoreInput in;
         in.isItem = pet->getIsItem();
@@ -583,8 +621,7 @@ void GameplayLayer::convertBudgetToBombs(const strMapData& map, const strCurrent
                 }
             }
             if (!eligible.empty()) {
-                Pet* pet = eligible[static_cast<std::size_t>(
-                    eng::random::uniformInt(0, static_cast<int>(eligible.size()) - 1))];
+                Pet* pet = eligible[gameplayrules::randomIndex(eligible.size())];
                 waveChosen.push_back(pet);
                 pet->setIsBombEffect(true);
                 const float wait = static_cast<float>(w) * 0.15f;
@@ -674,6 +711,7 @@ void GameplayLayer::removeHudChild(int tag) {
 
 void GameplayLayer::clearPets() {
     chainTip = nullptr;
+    petsLeaving = 0;
     exPets.clear();
     for (const auto& pet : pets) {
         if (pet) {
@@ -752,6 +790,9 @@ nlohmann::json GameplayLayer::dumpState() const {
 void GameplayLayer::onPowerActive() {}
 
 void GameplayLayer::onPause() {
+    // A paused playfield hears no touch, so the release of a chain being drawn would
+    // never come: the chain is let go now.
+    letGoOfHeldChain();
     isPaused = true;
     // The tick, the layer's own actions and its touches stop; the pets keep settling.
     pause();

@@ -129,6 +129,8 @@ public:
     virtual void setHud(HudLayer* value) { hud = value; }
     void onResume() override;
     void onReOrder() override;
+    // A booster picked up (by any finger) lets go of a chain being drawn.
+    void onItemPickedUp(int item) override;
 
     // ---- touches (GameplayLink.cpp) ----
     bool onTouchBegan(eng::Touch* touch);
@@ -239,6 +241,12 @@ private:
     // Lets go of the chain being drawn without destroying it: its pets go back to idle
     // and its rings, links and coins leave the HUD.
     void dropChain();
+    // A chain in progress (not a booster's target) is let go: a booster was picked up.
+    void letGoOfHeldChain();
+    // Only a pet in `pets` that is not marked for destruction starts or joins a chain.
+    bool canJoinChain(const Pet* pet) const;
+    // Marked pets not yet swept, or swept and still waiting for their destruction.
+    bool petsStillLeaving() const;
     void sweepMarkedPets();
     void runWinPath(float dt, const strMapData& map, const strCurrentData& current);
     void convertBudgetToBombs(const strMapData& map, const strCurrentData& current);
@@ -293,6 +301,9 @@ private:
     // ---- input ----
     bool isPaused = false;
     bool isWinEffectRunning = false;
+    // ---- the end of a move level ----
+    int petsLeaving = 0;      // swept pets whose destruction has not run yet
+    bool lossPending = false; // the last move's rings arrived; lost once its pets are counted
 
     bool started = false;
     std::vector<Pet*> waveChosen; // reused by every win wave

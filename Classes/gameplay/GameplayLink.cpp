@@ -61,12 +61,7 @@ bool GameplayLayer::onTouchBegan(eng::Touch* touch) {
         eng::logf(kTag, "bug already have temp pet");
         return false;
     }
-    if (auto* tut = dynamic_cast<PopTutorial*>(hud->getChildByTag(kTagTutorialPopup))) {
-        if (tut->getTutType() == TUT_SHUFFLE && tut->isShow()) {
-            eng::logf(kTag, "bug already show tut");
-            return false;
-        }
-    }
+    // Any hint bubble, the shuffle hint's too, goes away with the touch.
     tutTouchBegan(touch);
     LevelManager* levels = LevelManager::getInstance();
     if (levels->IsGameWin() || levels->IsGameOver()) {
@@ -104,7 +99,7 @@ bool GameplayLayer::MouseDown(eng::Vec2 point) {
     }
     eng::logf(kTag, "bug shape size > 0");
     Pet* pet = petAt(point);
-    if (pet != nullptr && isInPets(pet)) {
+    if (canJoinChain(pet)) {
         pet->setPetState(STATE_SELECTED);
         pet->chainPrev = nullptr;
         pet->chainNext = nullptr;
@@ -115,6 +110,7 @@ bool GameplayLayer::MouseDown(eng::Vec2 point) {
         if (LevelManager::getInstance()->getCurrentData().isPowerFull) {
             checkExNear(pet);
         }
+        showChain();
     }
     return true;
 }
@@ -123,33 +119,41 @@ void GameplayLayer::MouseMove(eng::Vec2 point) {
     if (hud->isItemUsing() || chainTip == nullptr || chainTip->getPetType() == TYPE_BOMB) {
         return;
     }
+    if (!isInPets(chainTip)) {
+        return; // the release lets such a chain go
+    }
     Pet* p = petAt(point);
     if (p == nullptr) {
         return;
     }
     if (isInChain(p)) {
-        const int n = chainLength();
-        removeHudChild(kTagCoinMarker + n - 1);
-        removeHudChild(kTagFocusRing + n - 1);
-        removeHudChild(kTagLink + n - 1);
         if (p == chainTip->chainNext) {
-            // Back one pet: the old tip leaves the chain.
+            // Back one pet: the old tip leaves the chain, with the ring at the far end,
+            // the last link and the last coin marker (indexes count from the tip).
+            const int n = chainLength();
+            removeHudChild(kTagCoinMarker + n - 1);
+            removeHudChild(kTagFocusRing + n - 1);
+            removeHudChild(kTagLink + n - 2);
             for (const auto& pet : pets) {
                 if (pet && pet->getPetState() == STATE_PRESELECTED) {
                     pet->setPetState(STATE_NORMAL);
                 }
             }
             chainTip->setPetState(STATE_NORMAL);
+            chainTip->setTag(0);
+            chainTip->chainNext = nullptr;
             p->chainPrev = nullptr;
             chainTip = p;
             p->setPetState(STATE_SELECTED);
             checkNear(p);
             displayCountPet(p);
+            showChain();
         }
         return;
     }
-    // A colour changer anywhere on the field may be linked.
-    if (p->getPetState() != STATE_PRESELECTED && p->getPetType() != TYPE_COLOR) {
+    // A colour changer anywhere on the field may be linked, unless it is on its way out.
+    if (!canJoinChain(p) ||
+        (p->getPetState() != STATE_PRESELECTED && p->getPetType() != TYPE_COLOR)) {
         return;
     }
     for (const auto& pet : pets) {
@@ -167,10 +171,16 @@ void GameplayLayer::MouseMove(eng::Vec2 point) {
     if (LevelManager::getInstance()->getCurrentData().isPowerFull) {
         checkExNear(p);
     }
+    showChain();
 }
 
 void GameplayLayer::MouseUp(eng::Vec2 point) {
-    if (hud->isItemUsing() || chainTip == nullptr || !isInPets(chainTip)) {
+    if (hud->isItemUsing() || chainTip == nullptr) {
+        return;
+    }
+    if (!isInPets(chainTip)) {
+        // The tip has left the field under the finger: the chain is let go.
+        dropChain();
         return;
     }
 
@@ -215,8 +225,9 @@ void GameplayLayer::MouseUp(eng::Vec2 point) {
     for (Pet* p = tip; p != nullptr; ++k) {
         Pet* next = p->chainNext;
         if (n <= 2) {
-            // Too short: the pets go back to idle.
+            // Too short: the pets go back to idle, out of the chain.
             p->setPetState(STATE_NORMAL);
+            p->setTag(0);
             removeHudChild(kTagFocusRing + k);
         } else {
             if (eng::Node* ring = hud->getChildByTag(kTagFocusRing + k)) {
@@ -447,7 +458,18 @@ void GameplayLayer::clearNear() {
 }
 
 void GameplayLayer::clearExNear() {
+    // A pet that leaves the extras is an ordinary pet again, unless it goes with the chain.
+    for (const auto& extra : exPets) {
+        if (extra && !extra->getIsDelete()) {
+            extra->setIsExPet(false);
+            extra->setTag(0);
+        }
+    }
     exPets.clear();
+}
+
+bool GameplayLayer::canJoinChain(const Pet* pet) const {
+    return pet != nullptr && !pet->getIsDelete() && isInPets(pet);
 }
 
 // ---- shapes under a point ----

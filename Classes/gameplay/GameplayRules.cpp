@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace gameplayrules {
 
@@ -62,7 +63,19 @@ int winBudgetUnits(const strMapData& map, const strCurrentData& current) {
     if (units <= 4 && current.playTime % tenthOfBudget(map) != 0) {
         units += 1;
     }
+    // Seconds left always make one unit at least, so the bonus spends them and ends: a
+    // whole tenth of a level whose seconds do not divide by ten (7 of 75) gave none.
+    if (units == 0 && current.playTime > 0) {
+        units = 1;
+    }
     return static_cast<int>(std::clamp<long long>(units, INT_MIN, INT_MAX));
+}
+
+std::size_t randomIndex(std::size_t n) {
+    if (n <= 1) {
+        return 0;
+    }
+    return static_cast<std::size_t>(lrand48()) % n;
 }
 
 } // namespace gameplayrules

@@ -5,11 +5,14 @@
 //   - the score rule: what one destroyed pet is worth;
 //   - the destruction delay of a pet by its chain position;
 //   - the distance from a point to a segment that the line-of-sight tests use;
-//   - the budget left after a win, in bonus units.
+//   - the budget left after a win, in bonus units;
+//   - a random index from the gameplay draws (lrand48, seeded by GameManager).
 
 #include "data/GameData.h"
 
 #include "engine/base/Geometry.h"
+
+#include <cstddef>
 
 namespace gameplayrules {
 
@@ -49,7 +52,11 @@ double countDistanceFromPointToLine(eng::Vec2 p, eng::Vec2 a, eng::Vec2 b);
 // The budget left after a win, in bonus units: the moves left; on a timed level
 // (timeType 0) the seconds left × 10 ÷ the level's seconds, plus one when that is 4 or
 // less and the seconds do not divide into tenths of the level. A level with fewer
-// than 10 (or no) seconds divides by at least 1.
+// than 10 (or no) seconds divides by at least 1. Seconds left give one unit at least.
 int winBudgetUnits(const strMapData& map, const strCurrentData& current);
+
+// A uniform index in [0, n) from the gameplay draws (lrand48), for the win waves and
+// the hints; 0 when n is 0 or 1 (then nothing is drawn).
+std::size_t randomIndex(std::size_t n);
 
 } // namespace gameplayrules

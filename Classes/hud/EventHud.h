@@ -7,7 +7,8 @@
 // finger), onItemUp when it was released without being used (also when its touch
 // was cancelled or the HUD paused under it), onPause for the pause button, onResume when the HUD
 // resumes, isGameOverOrWin before it handles a button or a touch (true blocks them), and onReOrder
-// for the shuffle button. onPowerActive is never called.
+// for the shuffle button, onItemPickedUp when a finger picks a booster up (the
+// playfield lets a chain in progress go). onPowerActive is never called.
 
 #include "engine/base/Geometry.h"
 
@@ -24,4 +25,6 @@ public:
     virtual void onResume() = 0;
     virtual bool isGameOverOrWin() = 0;
     virtual void onReOrder() = 0;
+    // A booster was picked up out of the bar (before any move of its finger).
+    virtual void onItemPickedUp(int item) { (void)item; }
 };

@@ -622,6 +622,13 @@ void HudLayer::onPopupOpen(eng::Node*) {
 }
 
 void HudLayer::onPopupClose(eng::Node*) {
+    isShowTut = false;
+    // A pause, out-of-moves, win or lose popup that came up meanwhile keeps the level held.
+    const bool held = (popupPause && popupPause->isShow()) || (popupLose && popupLose->isShow()) ||
+                      isShowGameOver || isShowGameWin;
+    if (held) {
+        return;
+    }
     resume();
     if (listener) {
         listener->onResume();
@@ -629,7 +636,6 @@ void HudLayer::onPopupClose(eng::Node*) {
     if (menu) {
         menu->setEnabled(true);
     }
-    isShowTut = false;
 }
 
 // ---------------------------------------------------------------- buttons
@@ -785,6 +791,9 @@ bool HudLayer::onTouchBegan(eng::Touch* touch) {
         picked->stopActionByTag(kFlyHomeActionTag);
         draggedItem = picked;
         dragTouchId = touch->getId();
+        if (listener) {
+            listener->onItemPickedUp(picked->getTag() - kTagBomb);
+        }
     }
     return true;
 }
@@ -825,6 +834,21 @@ void HudLayer::onTouchCancelled(eng::Touch* touch) {
         return;
     }
     refuseDrop(listener != nullptr);
+}
+
+void HudLayer::cancelItemDrag() {
+    if (draggedItem) {
+        refuseDrop(listener != nullptr);
+    }
+}
+
+bool HudLayer::canShuffle() const {
+    return shuffleItem != nullptr && shuffleItem->isVisible() && shuffleItem->isEnabled();
+}
+
+void HudLayer::setTimeLeft(float seconds) {
+    timeLeft = std::max(0.f, seconds);
+    LevelManager::getInstance()->setPlayTime(static_cast<int>(timeLeft));
 }
 
 void HudLayer::refuseDrop(bool tellListener) {

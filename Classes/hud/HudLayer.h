@@ -103,6 +103,12 @@ public:
 
     // True while a booster is dragged; the playfield ignores touches meanwhile.
     bool isItemUsing() const { return draggedItem != nullptr; }
+    // A booster held now flies home, refused, as it does on pause (nothing when none).
+    void cancelItemDrag();
+    // The shuffle button is on screen and can be pressed.
+    bool canShuffle() const;
+    // Sets the countdown's own clock (and the level's seconds) to `seconds`.
+    void setTimeLeft(float seconds);
 
     // Popup entry points, called by the gameplay layer.
     void showTarget();

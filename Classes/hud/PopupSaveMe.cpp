@@ -102,6 +102,11 @@ bool PopupSaveMe::init() {
 
 void PopupSaveMe::Show() {
     GameManager::getInstance()->playEffect("sounds/target_board.mp3");
+    // The last level of the table has no level to skip to: no skip is offered there.
+    if (eng::Node* skip = menu->getChildByName("skiplevel")) {
+        LevelManager* levels = LevelManager::getInstance();
+        skip->setVisible(levels->getCurrMapId() + 1 < levels->getMapCount());
+    }
     guard.beginShowing(*this);
     BasePopup::Show();
 }
@@ -136,6 +141,9 @@ void PopupSaveMe::onSelected(eng::Ref* sender) {
     eng::RefPtr<PopupSaveMe> keep(this); // an observer may take the popup down
     const std::string& name = item->getName();
     if (name == "skiplevel") {
+        if (!item->isVisible()) {
+            return; // not offered on the last level
+        }
         buy(kSkipPrice, "ActionName_SaveMe_SkipLevel", kSaveMeSkip);
     } else if (name == "playon") {
         buy(kPlayOnPrice, "ActionName_SaveMe_Save", kSaveMePlayOn);

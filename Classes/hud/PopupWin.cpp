@@ -178,6 +178,12 @@ void PopupWin::Show() {
     AdmobHelper::getInstance()->showBanner(true);
     GameManager::getInstance()->playEffect("sounds/level_pass.mp3");
     guard.beginShowing(*this);
+    // The win is kept before the player sees it: closing the game on this popup loses
+    // nothing. The best score shown is the one stored before, read at creation.
+    if (!resultRecorded) {
+        resultRecorded = true;
+        LevelManager::getInstance()->recordWin();
+    }
     BasePopup::Show();
 }
 
@@ -193,15 +199,13 @@ void PopupWin::onSelected(eng::Ref* sender) {
     case kTagNext: {
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_GameOver_Next", 0);
-        levels->saveScore(false, false);
         levels->isLevelAdvanced = true;
         levels->setIsShowPopItem(true);
         // After the last level the next one is the last level again.
         const int last = levels->getMapCount() - 1;
         const int next = (last >= 0 && index + 1 > last) ? last : index + 1;
         levels->setTempLevel(next);
-        levels->playLevel(next);
-        levels->saveDataUser();
+        levels->playLevel(next); // saves the level now played
         game->runSceneWithID(kMapScene);
         AdmobHelper::getInstance()->showInterstitial();
         break;
@@ -209,17 +213,14 @@ void PopupWin::onSelected(eng::Ref* sender) {
     case kTagReplay:
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_GameOver_Restart", 0);
-        levels->saveScore(false, false);
         levels->setIsShowPopItem(true);
         levels->setTempLevel(index);
         levels->playLevel(index);
-        levels->saveDataUser();
         game->runSceneWithID(kMapScene);
         break;
     case kTagMenu:
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_GameOver_Menu", 0);
-        levels->saveScore(true, false);
         game->runSceneWithID(kMapScene);
         AdmobHelper::getInstance()->showInterstitial();
         break;

@@ -7,11 +7,12 @@
 // white flash of the whole screen, sparks and the "star_award" sound; the texts fade
 // in from 1 s; the buttons grow in at 1.0, 1.2 and 1.4 s.
 //
-// Show: "CompleteLevel" analytics, the banner ad, the "level_pass" sound, the base
-// grow. Every button records the result and goes back to the level map: next
-// (interstitial ad) and replay (none) open the pre-level booster popup there for the
-// next or the same level; menu (interstitial ad) just records and saves. Only its
-// buttons close it, and each showing answers once.
+// Show: "CompleteLevel" analytics, the banner ad, the "level_pass" sound, the win
+// recorded and saved (stars, best score, the next level playable; once per popup),
+// the base grow. Every button goes back to the level map: next (interstitial ad) and
+// replay (none) open the pre-level booster popup there for the next or the same
+// level; menu (interstitial ad) just goes. Only its buttons close it, and each
+// showing answers once.
 
 #include "hud/BasePopup.h"
 #include "hud/PopupPressGuard.h"
@@ -48,5 +49,6 @@ protected:
 
     eng::Menu* menu = nullptr;
     int awardedStars = 0;
+    bool resultRecorded = false;
     PopupPressGuard guard;
 };

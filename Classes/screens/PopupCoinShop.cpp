@@ -158,6 +158,9 @@ bool PopupCoinShop::init() {
 
     setPopCloseType(CLOSE_BY_BUTTON);
     setVisible(false);
+    // Every change of the coins shows (the map's 200 after a shower, coins landing in
+    // a level behind the shop), not only the shop's own credits.
+    scheduleUpdate();
 
     gDumped = this;
     eng::statedump::setSection(
@@ -274,9 +277,19 @@ void PopupCoinShop::onUpdateMoney(eng::Ref* /*sender*/) {
     showMoney();
 }
 
+void PopupCoinShop::update(float) {
+    if (isVisible()) {
+        showMoney();
+    }
+}
+
 void PopupCoinShop::showMoney() {
     if (auto* label = dynamic_cast<eng::Label*>(getChildByName(kMoneyName))) {
-        label->setString(std::to_string(LevelManager::getInstance()->getSaveData().currCoin));
+        const std::string coins =
+            std::to_string(LevelManager::getInstance()->getSaveData().currCoin);
+        if (label->getString() != coins) {
+            label->setString(coins);
+        }
     }
 }
 

@@ -9,7 +9,8 @@
 // credited at once, so the store never reports it again: a package is credited
 // exactly once, however often the shop opens or the store answers. Each credit adds
 // the coins (saved), posts "onUpdateMoney", is tracked and starts a coin shower;
-// on the map the end of the shower pays 200 coins more.
+// on the map the end of the shower pays 200 coins more. The coin label follows the
+// balance every frame the shop is shown, whoever changed it.
 //
 // The shop holds the IAPRequester of its store requests: when the shop goes (the
 // player leaves the screen), answers still on their way no longer reach it, and a
@@ -55,6 +56,7 @@ public:
     void onQueryDone();
     void onPurchaseDone(const std::string& productId, bool success);
     void onUpdateMoney(eng::Ref* sender);
+    void update(float dt) override;
 
     static constexpr int kPackageCount = 4;
     static const std::array<CoinPackage, kPackageCount> kPackages;

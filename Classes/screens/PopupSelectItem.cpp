@@ -323,6 +323,7 @@ void PopupSelectItem::Show() {
         if (itemByVideo[index(i)]) {
             itemSelected[index(i)] = true;
             showSelected(i, false);
+            detailLabel->setString(kSlots[index(i)].description);
         }
     }
 }
@@ -347,7 +348,7 @@ void PopupSelectItem::refundAll() {
     LevelManager* levels = LevelManager::getInstance();
     for (int i = 0; i < kSlotCount; ++i) {
         if (itemSelected[index(i)] && !itemByVideo[index(i)]) {
-            levels->addCoin(kSlots[index(i)].price);
+            levels->refundBooster(i, kSlots[index(i)].price);
             itemSelected[index(i)] = false;
         }
     }
@@ -357,7 +358,9 @@ void PopupSelectItem::refundAll() {
 
 void PopupSelectItem::onSelected(eng::Ref* sender) {
     auto* node = dynamic_cast<eng::Node*>(sender);
-    if (node == nullptr) {
+    // A tap on a popup that is hidden or shrinking away changes nothing: its refunds
+    // are paid already, and a booster bought now would never be paid back.
+    if (node == nullptr || !isShow() || isClosing()) {
         return;
     }
     if (node->getName() == kCloseName) {
@@ -387,7 +390,7 @@ void PopupSelectItem::onSlot(int slot) {
         if (itemByVideo[index(slot)]) {
             toggle->setSelectedIndex(1); // a booster granted by a video stays selected
         } else {
-            levels->addCoin(booster.price);
+            levels->refundBooster(slot, booster.price);
             itemSelected[index(slot)] = false;
             showDeselected(slot);
         }
@@ -405,7 +408,7 @@ void PopupSelectItem::onSlot(int slot) {
             }
         }
     } else if (isUnlocked(slot)) {
-        levels->addCoin(-booster.price);
+        levels->chargeBooster(slot, booster.price);
         GameManager::getInstance()->playEffect(kSoundBooster);
         itemSelected[index(slot)] = true;
         showSelected(slot, true);
@@ -448,6 +451,7 @@ void PopupSelectItem::onChangeScene() {
         }
     }
     GameManager::getInstance()->playEffect(kSoundPlay);
+    levels->keepBoostersBought(); // final now; saved by playLevel
     levels->playLevel(level);
     levels->setItemSelecteds(itemSelected); // after playLevel, which clears the last choice
     levels->setIsShowPopItem(false);

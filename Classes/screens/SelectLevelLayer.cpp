@@ -100,6 +100,10 @@ SelectLevelLayer::~SelectLevelLayer() {
     if (touchListener) {
         eng::Director::getInstance()->getTouchDispatcher()->removeListener(touchListener.get());
     }
+    if (buttonDragListener) {
+        eng::Director::getInstance()->getTouchDispatcher()->removeListener(
+            buttonDragListener.get());
+    }
 }
 
 bool SelectLevelLayer::init() {
@@ -194,6 +198,7 @@ bool SelectLevelLayer::init() {
     touchListener->onTouchMoved = [this](eng::Touch* t) { onTouchMoved(t); };
     touchListener->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
     eng::Director::getInstance()->getTouchDispatcher()->addListener(touchListener.get(), this);
+    watchButtonDrags();
     gliding = true;
 
     placeMarker();
@@ -255,9 +260,10 @@ void SelectLevelLayer::placeMarker() {
     penguin->runAction(eng::RepeatForever::create(
         eng::JumpBy::create(kMarkerHopSeconds, {0.f, 0.f}, kMarkerHopHeight, 1)));
 
-    int current = levels->getCurrMapId();
-    if (current > 98) {
-        current = 0; // shown on the first button
+    // A level past the map's last button (after the last level) stands on the last one.
+    int current = std::max(levels->getCurrMapId(), 0);
+    if (!levelItems.empty() && current > levelItems.back()->getLevel()) {
+        current = levelItems.back()->getLevel();
     }
     const eng::Vec2 rise{0.f, kMarkerRise};
     ItemLevel* here = itemForTag(current);
@@ -419,6 +425,11 @@ void SelectLevelLayer::setGiftsVisible(bool visible) {
 
 void SelectLevelLayer::onRewarded() {
     VideoAdRelay::rewarded();
+    // A gift's coins are the player's the moment the reward arrives, whatever happens
+    // to the shower that shows them; a repeated report pays nothing more.
+    if (videoGift != nullptr && !rewarded) {
+        LevelManager::getInstance()->addCoin(kRewardCoins);
+    }
     rewarded = true;
 }
 
@@ -428,6 +439,7 @@ void SelectLevelLayer::onRewardedVideoAdClosed() {
         PopupEffect* effect = PopupEffect::create();
         if (effect != nullptr) {
             addChild(effect, kEffectZOrder, "pe");
+            ++paidShowers; // its coins are in the balance already
             effect->Show(EFFECT_COIN_SHOWER);
         }
         track("Action_Ads", "ActionName_Gift_VideoDone");
@@ -436,7 +448,9 @@ void SelectLevelLayer::onRewardedVideoAdClosed() {
     }
     videoGift = nullptr;
     rewarded = false;
-    setGiftsVisible(false);
+    // The boxes follow whether a video is ready now: a repeated close must not hide
+    // them from a video that is ready and whose "loaded" will not come again.
+    setGiftsVisible(AdmobHelper::getInstance()->isRewardLoaded());
 }
 
 void SelectLevelLayer::onRewardedVideoAdLoaded() {
@@ -451,7 +465,8 @@ void SelectLevelLayer::onAdLoaded(const std::string& identifier) {
 }
 
 void SelectLevelLayer::onItemSelected(int level) {
-    if (!menu->isEnabled()) {
+    // A drag that began on the button scrolled the map: it presses nothing.
+    if (!menu->isEnabled() || buttonDragged) {
         return;
     }
     LevelManager::getInstance()->setTempLevel(level);
@@ -505,9 +520,15 @@ void SelectLevelLayer::onUpdateMoney(eng::Ref*) {
 }
 
 void SelectLevelLayer::onShowEffectDone(eng::Ref* sender) {
-    if (sender == nullptr) {
-        LevelManager::getInstance()->addCoin(kRewardCoins);
+    if (sender != nullptr) {
+        return;
     }
+    if (paidShowers > 0) {
+        --paidShowers; // a gift's shower: paid when the reward arrived
+        return;
+    }
+    // Any other shower on the map (a coin purchase in its shop) ends with 200 more.
+    LevelManager::getInstance()->addCoin(kRewardCoins);
 }
 
 bool SelectLevelLayer::scrollTo(float y) {
@@ -521,6 +542,46 @@ bool SelectLevelLayer::scrollTo(float y) {
         mapNode->setPositionY(winHeight - mapHeight);
     }
     return applied;
+}
+
+void SelectLevelLayer::watchButtonDrags() {
+    // In front of the level buttons (behind the top bar and every popup), without
+    // swallowing: it hears a touch before the button it lands on claims it.
+    buttonDragWatch = eng::Node::create();
+    mapNode->addChild(buttonDragWatch.get(), kButtonDragWatchZOrder);
+    buttonDragListener = eng::TouchListener::create();
+    buttonDragListener->setSwallowTouches(false);
+    buttonDragListener->onTouchBegan = [this](eng::Touch* t) {
+        buttonDragged = false;
+        if (!onLevelButton(t->getLocation())) {
+            return false; // the map's own listener has it
+        }
+        buttonTouchStart = t->getLocation();
+        onTouchBegan(t);
+        return true;
+    };
+    buttonDragListener->onTouchMoved = [this](eng::Touch* t) {
+        if (!buttonDragged && t->getLocation().distance(buttonTouchStart) < kButtonDragThreshold) {
+            return; // still a tap
+        }
+        buttonDragged = true;
+        onTouchMoved(t);
+    };
+    buttonDragListener->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
+    buttonDragListener->onTouchCancelled = [this](eng::Touch* t) { onTouchEnded(t); };
+    eng::Director::getInstance()->getTouchDispatcher()->addListener(buttonDragListener.get(),
+                                                                    buttonDragWatch.get());
+}
+
+bool SelectLevelLayer::onLevelButton(eng::Vec2 location) const {
+    for (const auto& item : levelItems) {
+        eng::Menu* buttons = item->getMenu();
+        if (buttons != nullptr && buttons->isEnabled() && item->isVisible() &&
+            buttons->itemForTouch(location) != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SelectLevelLayer::onTouchBegan(eng::Touch* touch) {

@@ -21,9 +21,11 @@
 // Gift boxes and rewarded videos: the layer is the advertising listener while the map
 // is shown. Every box is visible exactly while a rewarded video is ready and wobbles
 // with its own pause. A tap released on a box hides the boxes and plays the video;
-// when it closes after granting its reward, a coin shower runs and, when it ends
-// ("notifi_showeffectdone" without an object), 200 coins are added. A close without
-// the reward grants nothing. Every video close asks for the next video.
+// the moment it grants its reward, 200 coins are added (and saved); when it closes,
+// a coin shower shows them. Any other shower on the map (a purchase in its coin
+// shop) adds 200 coins when it ends ("notifi_showeffectdone" without an object). A
+// close without the reward grants nothing. Every video close asks for the next
+// video, and leaves the boxes shown exactly when a video is ready.
 //
 // A "map.xml" that lacks entries: buttons and gifts whose entries are missing are
 // skipped (one log line); without the previous level's button the penguin starts on
@@ -70,6 +72,11 @@ public:
 
     void onEnterTransitionDidFinish() {}
     void update(float dt) override;
+    // A touch that lands on an open level button is heard too (the button claims
+    // it): once it moves kButtonDragThreshold from where it began it scrolls the map
+    // and the button is not pressed when it lifts; a tap still presses it.
+    void watchButtonDrags();
+    bool onLevelButton(eng::Vec2 location) const;
     bool onTouchBegan(eng::Touch* touch);
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
@@ -118,6 +125,9 @@ public:
     static constexpr float kMarkerHopHeight = 100.f;
     static constexpr float kMarkerScale = 0.75f;
     static constexpr int kRewardCoins = 200;
+    // A finger that moves this far from where it touched a level button drags the map.
+    static constexpr float kButtonDragThreshold = 24.f;
+    static constexpr int kButtonDragWatchZOrder = 100;
 
     std::string typeName() const override { return "SelectLevelLayer"; }
 
@@ -140,8 +150,13 @@ private:
     std::vector<eng::RefPtr<eng::ImageButton>> gifts;
     eng::Node* videoGift = nullptr; // one of gifts, or null
     bool rewarded = false;
+    int paidShowers = 0; // gift showers on show whose coins are already paid
 
     eng::RefPtr<eng::TouchListener> touchListener;
+    eng::RefPtr<eng::Node> buttonDragWatch;
+    eng::RefPtr<eng::TouchListener> buttonDragListener;
+    eng::Vec2 buttonTouchStart;
+    bool buttonDragged = false;      // the touch on a level button has become a drag
     eng::Node* marker = nullptr;     // child of mapNode
     eng::Label* coinLabel = nullptr; // child
     int shownCoins = -1;             // the coin count the label shows

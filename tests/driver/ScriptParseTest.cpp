@@ -33,6 +33,23 @@ TEST(ScriptParse, CommentsBlankLinesAndTagsAreToldApart) {
     EXPECT_EQ(r.script.commands[1].selector[0].tag, -1);
 }
 
+// A touch line may name its finger last; finger 0 when it does not.
+TEST(ScriptParse, TouchLinesNameTheirFinger) {
+    struct Case {
+        const char* line;
+        int finger;
+    };
+    for (const Case& k : {Case{"down 10 20", 0}, Case{"down 10 20 1", 1}, Case{"move pet 7 2", 2},
+                          Case{"up pet 7", 0}, Case{"cancel 1 1 9", 9},
+                          Case{"touch down 1.5 2 1", 1}, Case{"touch up 1.5 2", 0}}) {
+        driver::ParseResult r = parseScript(std::string(k.line) + "\n");
+        ASSERT_TRUE(r.ok()) << k.line << ": " << r.error->message;
+        ASSERT_EQ(r.script.commands.size(), 1u) << k.line;
+        EXPECT_EQ(r.script.commands[0].finger, k.finger) << k.line;
+        EXPECT_EQ(r.script.commands[0].points.size(), 1u) << k.line;
+    }
+}
+
 TEST(ScriptParse, EveryCommandReadsItsWords) {
     driver::ParseResult r = parseScript("frames 60\n"
                                         "down 10 20.5\n"
@@ -137,7 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"GoalsWithValue", "cheat goals 3\n", 1, "cheat goals"},
         Malformed{"DumpWithoutFile", "dump\n", 1, "dump FILE"},
         Malformed{"TouchOfNoPhase", "touch press 1 2\n", 1, "down, move, up or cancel"},
-        Malformed{"TouchOnAPet", "touch down pet 3\n", 1, "touch PHASE X Y"}),
+        Malformed{"TouchOnAPet", "touch down pet 3\n", 1, "touch PHASE X Y"},
+        Malformed{"FingerPastNine", "down 1 2 10\n", 1, "finger"},
+        Malformed{"NegativeFinger", "up pet 3 -1\n", 1, "finger"},
+        Malformed{"FingerNotANumber", "touch move 1 2 one\n", 1, "finger"},
+        Malformed{"TwoFingers", "move 1 2 3 4\n", 1, "FINGER"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptParse, NulByteInsideALineIsMalformed) {

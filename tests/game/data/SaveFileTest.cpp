@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -227,6 +230,55 @@ TEST_F(SaveFileTest, OutOfRangeValuesAreBroughtIntoRange) {
         }
         return t;
     }());
+}
+
+// Boosters bought and never taken into a level live in what older versions wrote as
+// padding (and skip when reading): every other byte is where it always was.
+TEST_F(SaveFileTest, BoostersBoughtAreKeptInTheFormerPadding) {
+    strSaveData s = sample();
+    s.boostersBought = 0b0101;
+    s.boostersPaid = 400;
+    savefile::Bytes b = savefile::encode(s);
+    EXPECT_EQ(b[1], 0b0101);
+    EXPECT_EQ(b[2] | (b[3] << 8), 400);
+    savefile::Bytes plain = savefile::encode(sample());
+    EXPECT_TRUE(std::equal(b.begin() + 4, b.end(), plain.begin() + 4));
+    savefile::Decoded d = savefile::decode(b.data(), b.size());
+    EXPECT_FALSE(d.repaired);
+    EXPECT_EQ(d.record, s);
+
+    // A slot that does not exist, or coins without a booster, is damage: nothing is owed.
+    const std::vector<std::array<std::uint8_t, 3>> damaged = {{0x10, 0, 0}, {0, 0x90, 0x01}};
+    for (const auto& bytes : damaged) {
+        savefile::Bytes bad = plain;
+        std::copy(bytes.begin(), bytes.end(), bad.begin() + 1);
+        savefile::Decoded r = savefile::decode(bad.data(), bad.size());
+        EXPECT_TRUE(r.repaired);
+        EXPECT_EQ(r.record.boostersBought, 0);
+        EXPECT_EQ(r.record.boostersPaid, 0);
+    }
+}
+
+// A launch that finds boosters bought and never taken into a level pays them back,
+// says so, and saves the refund with its end, so the next launch pays nothing more.
+TEST_F(SaveFileTest, ALaunchPaysBackBoostersNeverTakenIntoALevelOnce) {
+    strSaveData s = sample();
+    s.currCoin = 600;
+    s.boostersBought = 0b0011;
+    s.boostersPaid = 400;
+    ASSERT_TRUE(savefile::save(profile(), s));
+    EXPECT_EQ(LevelManager::getInstance()->getSaveData().currCoin, 1000);
+    EXPECT_TRUE(eng::logcapture::contains("400 coins paid back"));
+    const strSaveData stored = savefile::load(profile()).decoded.record;
+    EXPECT_EQ(stored.currCoin, 1000);
+    EXPECT_EQ(stored.boostersBought, 0);
+    EXPECT_EQ(stored.boostersPaid, 0);
+
+    eng::lifecycle::resetAll();
+    eng::logcapture::clear();
+    useDataDir();
+    EXPECT_EQ(LevelManager::getInstance()->getSaveData().currCoin, 1000);
+    EXPECT_FALSE(eng::logcapture::contains("paid back"));
 }
 
 TEST_F(SaveFileTest, GoodFileIsReadAsItStands) {

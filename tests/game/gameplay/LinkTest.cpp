@@ -259,6 +259,51 @@ TEST_F(LinkTest, BacktrackingFromFourToThree) {
     EXPECT_EQ(current().step, 19);
 }
 
+// What is drawn after a touch is the chain as it stands after that touch, before any
+// tick: a drag that keeps moving on its tip keeps every ring, link and coin on screen,
+// and backing up takes the link to the pet that left at once.
+TEST_F(LinkTest, TheChainOnScreenFollowsEveryTouchAtOnce) {
+    emptyLevel();
+    Pet* p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = placePet(TYPE_NORMAL, {300.f + 200.f * i, 1000}, 1);
+    }
+    auto drawn = [this](int base, int index) { return hud->getChildByTag(base + index); };
+    eng::RefPtr<eng::Touch> touch(eng::Touch::create(3, p[0]->getPosition()));
+    ASSERT_TRUE(layer->onTouchBegan(touch.get()));
+    EXPECT_NE(drawn(GameplayLayer::kTagFocusRing, 0), nullptr);
+    for (int i = 1; i < 4; ++i) {
+        touch->moveTo(p[i]->getPosition());
+        layer->onTouchMoved(touch.get());
+        for (int k = 0; k <= i; ++k) {
+            EXPECT_NE(drawn(GameplayLayer::kTagFocusRing, k), nullptr) << i << " " << k;
+        }
+        for (int k = 0; k < i; ++k) {
+            EXPECT_NE(drawn(GameplayLayer::kTagLink, k), nullptr) << i << " " << k;
+        }
+    }
+    // The finger goes on moving over the tip: nothing of the chain leaves the screen.
+    for (float dx : {4.f, 8.f, 12.f}) {
+        touch->moveTo({p[3]->getPositionX() + dx, p[3]->getPositionY()});
+        layer->onTouchMoved(touch.get());
+        EXPECT_NE(drawn(GameplayLayer::kTagFocusRing, 3), nullptr); // the first pet's ring
+        EXPECT_NE(drawn(GameplayLayer::kTagCoinMarker, 2), nullptr);
+        EXPECT_NE(drawn(GameplayLayer::kTagCoinMarker, 3), nullptr);
+    }
+    // Back one: the last ring, link and coin go with the pet that left.
+    touch->moveTo(p[2]->getPosition());
+    layer->onTouchMoved(touch.get());
+    ASSERT_EQ(layer->chainLength(), 3);
+    EXPECT_EQ(drawn(GameplayLayer::kTagLink, 2), nullptr);
+    EXPECT_EQ(drawn(GameplayLayer::kTagFocusRing, 3), nullptr);
+    EXPECT_EQ(drawn(GameplayLayer::kTagCoinMarker, 3), nullptr);
+    EXPECT_NE(drawn(GameplayLayer::kTagLink, 0), nullptr);
+    EXPECT_NE(drawn(GameplayLayer::kTagLink, 1), nullptr);
+    EXPECT_NE(drawn(GameplayLayer::kTagFocusRing, 2), nullptr);
+    EXPECT_NE(drawn(GameplayLayer::kTagCoinMarker, 2), nullptr);
+    layer->onTouchEnded(touch.get());
+}
+
 TEST_F(LinkTest, ABombTappedAndReleasedOverAShapeDestroysItsNeighbours) {
     emptyLevel();
     Pet* bomb = placePet(TYPE_BOMB, {600, 1000}, 1);

@@ -233,6 +233,21 @@ TEST_F(PlayfieldTest, TheWinBonusTurnsChosenPetsIntoBombsThatGoOff) {
     EXPECT_GT(current().score, scoreBefore + 300);
 }
 
+// Seven seconds of a 75-second level are a whole tenth yet less than a tenth of the
+// level's seconds in units: they still make one unit, so the bonus ends with the win
+// popup instead of waiting for ever.
+TEST_F(PlayfieldTest, ATimedLevelWonWithAWholeTenthLeftStillEnds) {
+    playStarted({.totalstep = 75, .timetype = 0, .totalpet = 40});
+    hud->setTimeLeft(7.5f);
+    winNow();
+    step();
+    ASSERT_EQ(current().playTime, 7);
+    EXPECT_EQ(gameplayrules::winBudgetUnits(levels()->getMapData(), current()), 1);
+    step(12 * 60);
+    EXPECT_EQ(current().playTime, 0);
+    EXPECT_TRUE(hud->getIsShowGameWin());
+}
+
 TEST_F(PlayfieldTest, ATimedLevelOfSixtySecondsWonWithTwentyFiveLeftConvertsFive) {
     // The HUD's clock starts from the seconds left when the pets drop and runs them
     // down; the level is won with 25 (or, without a clock, 26) seconds on it.

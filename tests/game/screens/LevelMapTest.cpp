@@ -144,8 +144,8 @@ TEST_F(LevelMapTest, PenguinAndFirstScrollFollowTheCurrentLevel) {
         {"a middle level", 50, false, 50, 50},
         {"a middle level after advancing walks from the previous one", 50, true, 49, 50},
         {"the last level centred below the top", 98, false, 98, 98},
-        {"99 is shown on the first button", 99, false, 0, 0},
-        {"99 after advancing starts on the first button", 99, true, 0, 0},
+        {"the last level (index 99) stands on its own button", 99, false, 99, 99},
+        {"the last level after advancing walks from the one before", 99, true, 98, 99},
     };
     for (const ArrivalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,8 +174,11 @@ TEST_F(LevelMapTest, PenguinAndFirstScrollFollowTheCurrentLevel) {
         if (c.current == 50) {
             EXPECT_NEAR(onScreen(here).y, height() / 2, 1.f);
         }
-        if (c.current == 0 || c.current == 99) {
+        if (c.current == 0) {
             EXPECT_EQ(offset(), 0.f);
+        }
+        if (c.current == 99) {
+            EXPECT_LT(offset(), 0.f); // opened at the top, not at the bottom
         }
     }
 }
@@ -336,6 +339,45 @@ TEST_F(LevelMapTest, TappingAnOpenLevelAsksForTheBoosterPopupALockedOneDoesNothi
     EXPECT_TRUE(mapScene()->getItemPopup()->isShow());
 }
 
+// A drag is a drag wherever it starts: one that begins on an open level button
+// scrolls the map once it has moved a few points and presses nothing; a finger that
+// wobbles less than that on the button is still a tap.
+TEST_F(LevelMapTest, ADragThatStartsOnALevelButtonScrollsTheMapAndPressesNothing) {
+    struct Case {
+        const char* name;
+        float move;   // upward, from where the finger went down
+        bool scrolls; // the map follows the finger
+        bool pressed; // the booster popup is asked for
+    };
+    const std::vector<Case> cases = {
+        {"a long drag", 300.f, true, false},
+        {"just past the threshold", SelectLevelLayer::kButtonDragThreshold + 2.f, true, false},
+        {"a wobble is still a tap", SelectLevelLayer::kButtonDragThreshold - 4.f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        progressAt(50, 50);
+        show(1);
+        const float before = offset();
+        const Vec2 start = onScreen(map()->itemForTag(50));
+        director->queueDesignTouch(eng::TouchPhase::Began, 1, start);
+        step();
+        director->queueDesignTouch(eng::TouchPhase::Moved, 1, start + Vec2{0.f, c.move});
+        step();
+        director->queueDesignTouch(eng::TouchPhase::Ended, 1, start + Vec2{0.f, c.move});
+        step();
+        if (c.scrolls) {
+            EXPECT_GT(offset(), before);
+        } else {
+            EXPECT_EQ(offset(), before);
+        }
+        EXPECT_EQ(eng::NotificationCenter::getInstance()->postCount("show_popup_item"),
+                  c.pressed ? 1u : 0u);
+    }
+}
+
 TEST_F(LevelMapTest, BoosterPopupOpensOneSecondAfterArrivalWhenAsked) {
     levels()->setIsShowPopItem(true);
     show(1);
@@ -429,7 +471,7 @@ TEST_F(LevelMapTest, MapFileWithMissingEntriesSkipsThemAndNeverLosesTheMarker) {
         {"current button missing: no marker, no scroll", 2, false, false, -1},
         {"current button missing after advancing", 2, true, false, -1},
         {"previous button missing: the marker starts on the current one", 3, true, true, 3},
-        {"the last promised button missing", 5, false, false, -1},
+        {"past the last button there is: the marker stands on it", 5, false, true, 4},
         {"a button that is there", 4, false, true, 4},
     };
     for (const MissingCase& c : cases) {

@@ -2,6 +2,7 @@
 // released on one plays the video, whose reward pays 200 coins after a coin shower.
 #include "game/screens/ScreenFixture.h"
 
+#include "data/LevelManager.h"
 #include "hud/PopupEffect.h"
 #include "platform/AdmobHelper.h"
 #include "platform/HostCallbacks.h"
@@ -41,6 +42,10 @@ protected:
         return n;
     }
     int coins() { return levels()->getSaveData().currCoin; }
+    // The balance in the profile on disk.
+    static int savedCoins() {
+        return gametest::getInt(gametest::readBytes(LevelManager::saveFilePath()), 4);
+    }
     std::string coinLabel() const {
         return dynamic_cast<eng::Label*>(map()->getChildByTag(SelectLevelLayer::kTagCoinLabel))
             ->getString();
@@ -103,7 +108,7 @@ TEST_F(MapGiftTest, BoxesWobbleEachWithItsOwnPause) {
     EXPECT_GT(angles.size(), 1u);
 }
 
-TEST_F(MapGiftTest, RewardThenCloseGivesOneShowerAndTwoHundredCoinsWhenItEnds) {
+TEST_F(MapGiftTest, TheRewardPaysTwoHundredCoinsAtOnceAndTheShowerOnlyShowsThem) {
     arrive(true);
     tap(giftOnScreen());
     EXPECT_EQ(host->callsOf("ShowRewardVideo").size(), 1u);
@@ -112,9 +117,14 @@ TEST_F(MapGiftTest, RewardThenCloseGivesOneShowerAndTwoHundredCoinsWhenItEnds) {
 
     HostCallbacks::nativeRewarded();
     EXPECT_TRUE(map()->isRewarded());
+    EXPECT_EQ(coins(), 1200); // the reward has arrived: paid and saved
+    EXPECT_EQ(savedCoins(), 1200);
+    HostCallbacks::nativeRewarded(); // a repeated report pays nothing more
+    EXPECT_EQ(coins(), 1200);
     const std::size_t loadsBefore = host->callsOf("LoadRewardAd").size();
+    host->rewardLoaded = false; // the video shown is used up
     HostCallbacks::nativeRewardedVideoAdClosed();
-    EXPECT_EQ(posted("notifi_videoadsrewarded"), 1u);
+    EXPECT_EQ(posted("notifi_videoadsrewarded"), 2u);
     EXPECT_EQ(posted("notifi_videoadsclosed"), 1u);
     EXPECT_EQ(host->callsOf("LoadRewardAd").size(), loadsBefore + 1);
     EXPECT_EQ(showers(), 1);
@@ -125,14 +135,13 @@ TEST_F(MapGiftTest, RewardThenCloseGivesOneShowerAndTwoHundredCoinsWhenItEnds) {
     EXPECT_FALSE(map()->isRewarded());
     EXPECT_EQ(visibleGifts(), 0);
 
-    step(149);
-    EXPECT_EQ(coins(), 1000);
-    step(); // 2.5 s: the shower ends and pays
-    EXPECT_EQ(coins(), 1200);
     step();
     EXPECT_EQ(coinLabel(), "1200");
+    step(149); // 2.5 s: the shower ends, and pays nothing more
+    EXPECT_TRUE(shower->isEffectDone());
     step(200);
     EXPECT_EQ(coins(), 1200); // once
+    EXPECT_EQ(savedCoins(), 1200);
     EXPECT_EQ(tracked(), (std::vector<std::string>{"ActionName_Gift_WatchVideo",
                                                    "ActionName_Gift_VideoDone"}));
 
@@ -141,9 +150,22 @@ TEST_F(MapGiftTest, RewardThenCloseGivesOneShowerAndTwoHundredCoinsWhenItEnds) {
     EXPECT_EQ(visibleGifts(), 10);
 }
 
+TEST_F(MapGiftTest, BoxesFollowWhetherAVideoIsReadyAfterARepeatedClose) {
+    arrive(true);
+    tap(giftOnScreen());
+    HostCallbacks::nativeRewardedVideoAdClosed();
+    host->rewardLoaded = true; // the next video is ready, its "loaded" already spent
+    HostCallbacks::nativeRewardedVideoAdClosed();
+    EXPECT_EQ(visibleGifts(), 10);
+    host->rewardLoaded = false;
+    HostCallbacks::nativeRewardedVideoAdClosed();
+    EXPECT_EQ(visibleGifts(), 0);
+}
+
 TEST_F(MapGiftTest, CloseWithoutRewardGrantsNothingAndTracksTheCancel) {
     arrive(true);
     tap(giftOnScreen());
+    host->rewardLoaded = false; // the video shown is used up
     HostCallbacks::nativeRewardedVideoAdClosed();
     EXPECT_EQ(showers(), 0);
     step(200);
@@ -175,6 +197,7 @@ TEST_F(MapGiftTest, TouchDraggedOffTheBoxOrCancelledStartsNothing) {
 TEST_F(MapGiftTest, VideoStartedByTheBoosterPopupGrantsNothingHere) {
     arrive(true);
     // No box was tapped: the video is another screen part's.
+    host->rewardLoaded = false; // and it is used up
     HostCallbacks::nativeRewarded();
     HostCallbacks::nativeRewardedVideoAdClosed();
     EXPECT_EQ(posted("notifi_videoadsrewarded"), 1u);

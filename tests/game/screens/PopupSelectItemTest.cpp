@@ -245,6 +245,48 @@ TEST_F(PopupSelectItemTest, BoostersBoughtAndThePopupClosedRestoreTheBalance) {
     EXPECT_EQ(saveFileRecord().currCoin, 1000);
 }
 
+// Every purchase is stored with the coins it took, until the level starts with it
+// or it is paid back; the stored record always adds up to the balance before.
+TEST_F(PopupSelectItemTest, PurchasesAreStoredWithTheirChargeUntilPlayOrRefund) {
+    unlockAll();
+    open(6);
+    pressSlot(0);
+    pressSlot(3);
+    strSaveData stored = saveFileRecord();
+    EXPECT_EQ(stored.currCoin, 600);
+    EXPECT_EQ(stored.boostersBought, 0b1001);
+    EXPECT_EQ(stored.boostersPaid, 2 * kPrice);
+    pressSlot(0); // deselected: paid back
+    stored = saveFileRecord();
+    EXPECT_EQ(stored.currCoin, 800);
+    EXPECT_EQ(stored.boostersBought, 0b1000);
+    EXPECT_EQ(stored.boostersPaid, kPrice);
+    pressPlay(); // taken into the level: final
+    stored = saveFileRecord();
+    EXPECT_EQ(stored.currCoin, 800);
+    EXPECT_EQ(stored.boostersBought, 0);
+    EXPECT_EQ(stored.boostersPaid, 0);
+}
+
+// Taps on a popup that shrinks away change nothing: the close has paid back what
+// was bought, and a booster bought now would be paid back by nobody.
+TEST_F(PopupSelectItemTest, TapsOnAClosingPopupBuyNothing) {
+    unlockAll();
+    open(6);
+    pressSlot(1);
+    pressClose();
+    step(15);
+    ASSERT_TRUE(popup->isClosing());
+    pressSlot(0);
+    pressPlay();
+    EXPECT_EQ(coins(), 1000);
+    EXPECT_FALSE(popup->isItemSelected(0));
+    EXPECT_EQ(saveFileRecord().boostersBought, 0);
+    step(30);
+    open(6);
+    EXPECT_EQ(coins(), 1000);
+}
+
 TEST_F(PopupSelectItemTest, ADoubleCloseRefundsOnce) {
     unlockAll();
     open(6);
@@ -335,6 +377,7 @@ TEST_F(PopupSelectItemTest, ABoosterGrantedByAVideoStaysGrantedOnTheNextOpening)
     open(2);
     EXPECT_TRUE(popup->isItemSelected(0));
     EXPECT_TRUE(popup->getCheck(0)->isVisible());
+    EXPECT_EQ(detail(), PopupSelectItem::kSlots[0].description); // not "No item selected"
     pressSlot(0);
     EXPECT_EQ(coins(), 1000); // not charged
     pressPlay();
