@@ -4,6 +4,7 @@
 //     armatures that turn a little every frame (as they roll), the top and bottom
 //     bars with their labels and the score bar; drawn by 4 threads and by 1;
 //   UprightPets: the same with every pet upright;
+//   Background: the full-screen background alone (opaque art drawn 1:1);
 //   FrameCopy: one memcpy of a frame's pixels, the floor any drawing sits on;
 //   BusyScene: the older busy frame (sixty pets, a colour layer, two particle
 //     systems), drawn and as a whole director frame.
@@ -200,6 +201,24 @@ BENCHMARK_DEFINE_F(Playfield, UprightPets)(benchmark::State& state) {
     drawFrames(state, false);
 }
 BENCHMARK_REGISTER_F(Playfield, UprightPets)
+    ->ArgName("threads")
+    ->Arg(4)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+class BackgroundFrame : public Playfield {};
+
+BENCHMARK_DEFINE_F(BackgroundFrame, Background)(benchmark::State& state) {
+    start(
+        [] {
+            Scene* scene = Scene::create();
+            addBackground(scene);
+            return scene;
+        },
+        10, static_cast<int>(state.range(0)));
+    drawFrames(state, false);
+}
+BENCHMARK_REGISTER_F(BackgroundFrame, Background)
     ->ArgName("threads")
     ->Arg(4)
     ->Arg(1)

@@ -1,10 +1,10 @@
-# CARROWDEEN_DEPS_FROM_SOURCE: SDL2, SDL2_image, SDL2_mixer, Chipmunk2D and expat (and,
+# CARROWDEEN_DEPS_FROM_SOURCE: SDL2, SDL2_image, SDL2_mixer, Chipmunk2D, expat, libdeflate (and,
 # when cross-compiling, GoogleTest and Google Benchmark) compiled from Debian's source
 # packages, as a phone build needs them. scripts/fetch-sources (run by scripts/setup)
 # unpacks the packages outside the repository; cmake/deps builds them into
 # <build>/deps at configure time, with this build's compilers and toolchain file, and
 # again only when something changed. Defines the same targets the Debian-package build
-# uses: PkgConfig::SDL2 (SDL2 with SDL2_image and SDL2_mixer), EXPAT::EXPAT,
+# uses: PkgConfig::SDL2 (SDL2 with SDL2_image and SDL2_mixer), PkgConfig::DEFLATE, EXPAT::EXPAT,
 # chipmunk::chipmunk, nlohmann_json::nlohmann_json, CLI11::CLI11, JNI_INCLUDE_DIRS.
 
 if(DEFINED ENV{CARROWDEEN_SOURCES})
@@ -50,7 +50,8 @@ if(NOT rc EQUAL 0)
 endif()
 
 # An edit of the superbuild configures (and so builds the libraries) again.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/deps/CMakeLists.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/cmake/deps/CMakeLists.txt ${CMAKE_SOURCE_DIR}/cmake/deps/libdeflate/CMakeLists.txt)
 
 # Their package files, from the prefix only. SDL2_image's and SDL2_mixer's own config
 # files look for every optional codec library whether it was built in or not, so their
@@ -70,6 +71,11 @@ set_target_properties(EXPAT::EXPAT PROPERTIES
   IMPORTED_LOCATION ${EXPAT_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${deps_prefix}/include
   INTERFACE_COMPILE_DEFINITIONS XML_STATIC)
+
+add_library(PkgConfig::DEFLATE STATIC IMPORTED)
+set_target_properties(PkgConfig::DEFLATE PROPERTIES
+  IMPORTED_LOCATION ${deps_prefix}/lib/libdeflate.a
+  INTERFACE_INCLUDE_DIRECTORIES ${deps_prefix}/include)
 
 add_library(chipmunk::chipmunk STATIC IMPORTED)
 set_target_properties(chipmunk::chipmunk PROPERTIES

@@ -9,6 +9,7 @@
 #include "engine/core/SceneDump.h"
 #include "engine/core/StateDump.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/NotificationCenter.h"
 
@@ -69,16 +70,15 @@ std::optional<nlohmann::json> stateSection(const std::string& name) {
 }
 
 bool writeState(const std::string& path, std::string& error) {
-    std::error_code ec;
-    std::filesystem::path target = std::filesystem::absolute(path, ec);
-    if (ec || path.empty()) {
-        error = "bad state path \"" + path + "\"";
+    if (path.empty()) {
+        error = "bad state path \"\"";
         return false;
     }
-    if (!eng::FileUtils::getInstance()->writeStringToFile(
-            fullState().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
-            target.string())) {
-        error = "could not write the state to " + path;
+    const std::string body =
+        fullState().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string why;
+    if (!eng::atomicfile::writeOutput(path, body.data(), body.size(), why)) {
+        error = "could not write the state to " + path + " (" + why + ")";
         return false;
     }
     return true;

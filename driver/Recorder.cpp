@@ -134,8 +134,9 @@ bool Recorder::write(const std::string& path, std::string& error) const {
     const nlohmann::json events =
         host && host->contains("events") ? (*host)["events"] : nlohmann::json();
     const std::string body = text(eng::Director::getInstance()->getTotalFrames(), events);
-    if (!eng::atomicfile::write(path, body.data(), body.size())) {
-        error = "cannot write the recording " + path;
+    std::string why;
+    if (!eng::atomicfile::writeOutput(path, body.data(), body.size(), why)) {
+        error = "cannot write the recording " + path + " (" + why + ")";
         return false;
     }
     return true;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <unistd.h>
@@ -38,6 +39,22 @@ bool FrameHost::focus(bool, std::string& error) {
     error = "there is no window to lose or regain the focus";
     return false;
 }
+
+namespace {
+
+// A dump or screenshot goes into a folder that is there; none is made for it.
+bool outputFolderExists(const char* what, const std::string& file, std::string& reason) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(file, ec).parent_path();
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+        reason =
+            std::string(what) + " " + file + " (the folder " + folder.string() + " does not exist)";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 namespace {
 
@@ -169,7 +186,8 @@ bool ScriptRunner::perform(const Command& c, std::string& reason) {
     case CommandKind::Dump:
         return dump(c, reason);
     case CommandKind::Screenshot:
-        return host_.screenshot(c.file, reason);
+        return outputFolderExists("could not save the screenshot to", c.file, reason) &&
+               host_.screenshot(c.file, reason);
     case CommandKind::Key:
         return host_.key(c.key, reason) && stepFrames(1, reason);
     case CommandKind::Focus:
@@ -386,7 +404,8 @@ bool ScriptRunner::cheat(const Command& c, std::string& reason) {
 }
 
 bool ScriptRunner::dump(const Command& c, std::string& reason) const {
-    return writeState(c.file, reason);
+    return outputFolderExists("could not write the state to", c.file, reason) &&
+           writeState(c.file, reason);
 }
 
 } // namespace driver

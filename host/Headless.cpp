@@ -1,14 +1,15 @@
-// The headless host: no window, exact 1/60 s frames through the null renderer,
-// a script (--script, --level), scripted touches, and the final state as JSON.
-// Screenshots (--screenshot, a script's `screenshot`) draw the frame on show again
-// offscreen with the SDL renderer; nothing in a frame depends on which renderer
-// draws it, so every frame runs through the null renderer.
+// The headless host: no window, exact 1/60 s frames that draw nothing (nothing is
+// shown, so no quad is computed), a script (--script, --level), scripted touches, and
+// the final state as JSON. Screenshots (--screenshot, a script's `screenshot`) draw
+// the frame on show offscreen with the SDL renderer; nothing in a frame depends on
+// whether or how it is drawn, so frames run without a renderer.
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/render/NullRenderer.h"
+#include "engine/core/FrameStats.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/DataFolderLock.h"
 #include "engine/services/FileUtils.h"
 #include "host/HostOptions.h"
 
@@ -189,10 +190,39 @@ int runHeadless(const HostOptions& options) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setResourceRoot(options.resourcesDir);
     files->setWritablePath(options.dataDir);
+    // One game per data folder: a headless run on a folder in use does not start.
+    eng::DataFolderLock lock;
+    std::string lockError;
+    const std::string dataFolder = files->getWritablePath();
+    switch (options.lockDataFolder ? lock.acquire(dataFolder, lockError)
+                                   : eng::DataFolderLock::Result::Locked) {
+    case eng::DataFolderLock::Result::Locked:
+        break;
+    case eng::DataFolderLock::Result::InUse:
+        std::fprintf(stderr,
+                     "carrowdeen: the data folder %s is in use by another game; a headless run "
+                     "does not start on it\n",
+                     dataFolder.c_str());
+        return 2;
+    case eng::DataFolderLock::Result::Failed:
+        eng::logf("headless", "the data folder is not locked: %s", lockError.c_str());
+        break;
+    }
 
     eng::Director* director = eng::Director::getInstance();
-    eng::NullRenderer nullRenderer;
-    director->setRenderer(&nullRenderer);
+    director->setRenderer(nullptr);
+    // The frame-time report times real drawing: every frame drawn offscreen.
+    std::unique_ptr<eng::FrameStats> frameStats;
+    std::unique_ptr<eng::SdlRenderer> timedRenderer;
+    if (!options.frameStatsFile.empty()) {
+        frameStats = std::make_unique<eng::FrameStats>();
+        timedRenderer = eng::SdlRenderer::createOffscreen(
+            static_cast<int>(options.frameSize.width), static_cast<int>(options.frameSize.height));
+        if (timedRenderer) {
+            director->setRenderer(timedRenderer.get());
+        }
+        director->setFrameStats(frameStats.get());
+    }
     director->setFrameSize(options.frameSize);
     director->setAnimationInterval(kFrameSeconds);
     HeadlessFrames frameHost(options.frameSize, options);
@@ -254,6 +284,17 @@ int runHeadless(const HostOptions& options) {
     if (!options.screenshot.empty() && !frameHost.screenshot(options.screenshot, error)) {
         std::fprintf(stderr, "carrowdeen: --screenshot: %s\n", error.c_str());
         code = 1;
+    }
+    if (frameStats) {
+        director->setFrameStats(nullptr);
+        frameStats->measureCopyFloor(static_cast<std::size_t>(options.frameSize.width) *
+                                     static_cast<std::size_t>(options.frameSize.height) * 4);
+        std::ofstream out(options.frameStatsFile, std::ios::trunc);
+        if (!(out << frameStats->toJson() << '\n')) {
+            std::fprintf(stderr, "carrowdeen: --frame-stats: cannot write %s\n",
+                         options.frameStatsFile.c_str());
+            code = 1;
+        }
     }
     director->setRenderer(nullptr);
     eng::lifecycle::resetAll();

@@ -16,14 +16,20 @@ namespace host {
 
 struct HostOptions {
     bool headless = false;
-    int frames = 0;                 // frames to run (after the script), each exactly 1/60 s
-    std::string dataDir;            // writable folder (saved data); empty: the default
+    int frames = 0;      // frames to run (after the script), each exactly 1/60 s
+    std::string dataDir; // writable folder (saved data); empty: the default
+    // One game per data folder (engine/services/DataFolderLock.h); the samples, which
+    // keep nothing of the game's, run without it.
+    bool lockDataFolder = true;
     std::string resourcesDir;       // packaged assets (the folder holding hd/ and anims/)
     std::string stateOut;           // JSON state written at exit; empty: none
     std::string touchesFile;        // headless: scripted touches; empty: none
     eng::Size frameSize{768, 1024}; // window pixels (--window WxH)
     bool frameSizeGiven = false;    // --window was on the command line
     std::string screenshot;         // PNG of the last frame; empty: none
+    // Headless: every frame is also drawn offscreen by the software renderer and the
+    // logic's and the drawing's p50 / p99 / max are written here as JSON; empty: none.
+    std::string frameStatsFile;
     // Commands run once the first screen is up (--level, then --script), before the
     // --frames frames; empty: none. A failing command ends the run with exit code 1.
     driver::Script script;

@@ -15,6 +15,7 @@
 #include "engine/core/StateDump.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/DataFolderLock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -380,8 +381,18 @@ bool checkRunPaths(const HostOptions& options, const char* program) {
                      program, options.resourcesDir.c_str());
         return false;
     }
+    // The data folder may be missing (it is made), but what is there must be a folder.
+    if (!options.dataDir.empty() && fs::exists(fs::path(options.dataDir), ec) &&
+        !fs::is_directory(fs::path(options.dataDir), ec)) {
+        std::fprintf(stderr, "%s: --data-dir %s is not a folder (%s is there)\n", program,
+                     options.dataDir.c_str(),
+                     eng::FileUtils::describeEntry(options.dataDir).c_str());
+        return false;
+    }
     const std::pair<const char*, const std::string*> outputs[] = {
-        {"--state-out", &options.stateOut}, {"--screenshot", &options.screenshot}};
+        {"--state-out", &options.stateOut},
+        {"--screenshot", &options.screenshot},
+        {"--record", &options.recordFile}};
     for (const auto& [flag, path] : outputs) {
         if (path->empty()) {
             continue;
@@ -438,7 +449,38 @@ int runWindowHost(const HostOptions& options) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setResourceRoot(options.resourcesDir);
     files->setWritablePath(options.dataDir);
-    const std::string dataFolder = files->getWritablePath();
+    std::string dataFolder = files->getWritablePath();
+    // One game per data folder. A second one plays on in a private copy of the folder
+    // and saves nothing: the other game's progress and temporaries are left alone.
+    eng::DataFolderLock lock;
+    eng::PrivateDataCopy unsaved;
+    std::string lockError;
+    switch (options.lockDataFolder ? lock.acquire(dataFolder, lockError)
+                                   : eng::DataFolderLock::Result::Locked) {
+    case eng::DataFolderLock::Result::Locked:
+        break;
+    case eng::DataFolderLock::Result::InUse: {
+        const std::string copy = unsaved.make(dataFolder, lockError);
+        if (copy.empty()) {
+            std::fprintf(stderr,
+                         "carrowdeen: the data folder %s is in use by another game, and a "
+                         "private copy could not be made (%s)\n",
+                         dataFolder.c_str(), lockError.c_str());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return 2;
+        }
+        std::fprintf(stderr,
+                     "carrowdeen: the data folder %s is in use by another game; this game "
+                     "plays without saving (nothing it does is kept)\n",
+                     dataFolder.c_str());
+        files->setWritablePath(copy);
+        dataFolder = files->getWritablePath();
+        break;
+    }
+    case eng::DataFolderLock::Result::Failed:
+        eng::logf("window", "the data folder is not locked: %s", lockError.c_str());
+        break;
+    }
 
     // The window opens where it was last closed; --window sets its size.
     int width = static_cast<int>(options.frameSize.width);
@@ -460,6 +502,10 @@ int runWindowHost(const HostOptions& options) {
                      SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
+    }
+    if (!unsaved.path().empty()) {
+        const std::string title = std::string(AppDelegate::kViewName) + " (not saving)";
+        SDL_SetWindowTitle(window, title.c_str());
     }
     std::unique_ptr<eng::SdlRenderer> renderer = eng::SdlRenderer::createForWindow(window);
     if (!renderer) {

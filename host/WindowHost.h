@@ -35,8 +35,8 @@ void addDisplayOptions(CLI::App& app, HostOptions& options);
 CLI::Validator nonEmptyPath();
 
 // Checks the paths of a run before anything starts: the resources folder must hold
-// the game's assets (hd/maps.plist and anims/), and the folders that --state-out and
-// --screenshot write into must exist (nothing is created for them). On a problem
+// the game's assets (hd/maps.plist and anims/), and the folders that --state-out,
+// --screenshot and --record write into must exist (nothing is created for them). On a problem
 // prints one line naming the flag, prefixed by `program`, and returns false.
 bool checkRunPaths(const HostOptions& options, const char* program);
 

@@ -55,7 +55,20 @@ bool loadScript(const std::string& path, driver::Script& out) {
         std::fprintf(stderr, "carrowdeen: cannot read the script %s\n", path.c_str());
         return false;
     }
-    driver::ParseResult parsed = driver::parseScript(text.str());
+    // A script is plain UTF-8 text; an editor's other encodings are named, not misread.
+    const std::string bytes = text.str();
+    const char* encoding = nullptr;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        encoding = "begins with a byte-order mark; save it as UTF-8 without one";
+    } else if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+               (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'))) {
+        encoding = "is in UTF-16; save it as UTF-8";
+    }
+    if (encoding != nullptr) {
+        std::fprintf(stderr, "carrowdeen: the script %s %s\n", path.c_str(), encoding);
+        return false;
+    }
+    driver::ParseResult parsed = driver::parseScript(bytes);
     if (!parsed.ok()) {
         std::fprintf(stderr, "carrowdeen: %s:%d: %s\n", path.c_str(), parsed.error->line,
                      parsed.error->message.c_str());
@@ -76,7 +89,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Carrowdeen: a physics puzzle game (desktop window or headless run)",
                  "carrowdeen"};
     app.add_flag("--headless", options.headless,
-                 "Run without a window: fixed 1/60 s frames, null renderer");
+                 "Run without a window: fixed 1/60 s frames, nothing drawn but screenshots");
     app.add_option("--frames", options.frames, "Frames to run headless (each exactly 1/60 s)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", options.dataDir,
@@ -88,6 +101,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--state-out", options.stateOut,
                    "Write the final state as JSON to this file (also after a failed script)");
+    app.add_option("--frame-stats", options.frameStatsFile,
+                   "Headless: draw every frame with the software renderer too and write the "
+                   "p50 / p99 / max of the frames' logic and drawing (ms) as JSON to this file")
+        ->check(host::nonEmptyPath());
     app.add_option("--touches", options.touchesFile,
                    "Headless: scripted touches, one per line: FRAME began|moved|ended|cancelled "
                    "X Y (design coordinates; # starts a comment)")
@@ -139,8 +156,9 @@ int main(int argc, char** argv) {
                    "comments) as a script to FILE when the run ends; --script FILE plays it again");
     long seed = 0;
     app.add_option("--seed", seed,
-                   "Start the gameplay's random draws from this seed (default 0, the sequence "
-                   "every run plays)");
+                   "Start the gameplay's random draws from this seed, 0 to 2147483647 (default "
+                   "0, the sequence every run plays)")
+        ->check(CLI::Range(0L, 2147483647L));
     host::addDisplayOptions(app, options);
     host::SimulatedHostOptions simulated;
     std::string platformConfig;

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     // Samples play levels and save as the game does; they never touch the player's own
     // progress, so their writable folder is a scratch one unless told otherwise.
     options.dataDir = (std::filesystem::temp_directory_path() / "carrowdeen-samples/").string();
+    options.lockDataFolder = false; // samples save nothing of the game's
     app.add_option("--data-dir", options.dataDir, "Writable folder")
         ->check(host::nonEmptyPath())
         ->capture_default_str();

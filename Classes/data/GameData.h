@@ -14,6 +14,13 @@ constexpr int kBoosterCount = 4;
 constexpr int kPlayfieldBoosters = 2;
 // Full scale of the power gauge.
 constexpr int kPowerFullCount = 60;
+// The limits of a playable level record (the level table is clamped to them).
+constexpr int kMaxBudget = 9999;        // moves or seconds
+constexpr int kMaxPetColors = 6;        // the animals: a goal colour is one of them
+constexpr int kMaxLevelPets = 100;      // pets dropped at the start: what the playfield holds
+constexpr int kMaxGoalScore = 99999999; // score goal
+constexpr int kMaxGoalPets = 9999;      // pets of one color to collect
+constexpr int kMaxTraps = 10;           // obstacles
 
 // One level definition, read from "maps.plist".
 struct strMapData {

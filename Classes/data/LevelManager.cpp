@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/PropertyList.h"
 #include "engine/services/UserDefault.h"
 
 #include <algorithm>
@@ -40,13 +41,57 @@ int intAt(const eng::ValueMap& map, const char* key, int level) {
                   d);
         return 0;
     }
-    case eng::Value::Type::String:
-        eng::logf(kTag, "maps.plist: level %d: %s \"%.40s\" is not a number, using 0", level, key,
-                  v.asString().c_str());
+    case eng::Value::Type::String: {
+        const std::string& text = v.asString();
+        const bool digits =
+            !text.empty() && text.find_first_not_of("+-0123456789") == std::string::npos;
+        eng::logf(kTag, "maps.plist: level %d: %s \"%.40s\" is %s, using 0", level, key,
+                  text.c_str(), digits ? "out of range" : "not a number");
         return 0;
+    }
     default:
         eng::logf(kTag, "maps.plist: level %d: %s is not a number, using 0", level, key);
         return 0;
+    }
+}
+
+// What the game can play: every value of a level record is kept within these (a
+// value outside is brought to the nearest end, with a line naming it). The kinds
+// (maptype, timetype, traptype) and the colours dealt (totalpetcolor, read through
+// petColorsDealt()) take any value: each plays as documented.
+struct PlayableRange {
+    const char* key;
+    int strMapData::*field;
+    int lo;
+    int hi;
+};
+constexpr PlayableRange kPlayable[] = {
+    {"totalstep", &strMapData::totalStep, 0, kMaxBudget},
+    {"totalpet", &strMapData::totalPet, 0, kMaxLevelPets},
+    {"starscore", &strMapData::starScore, 0, kMaxGoalScore},
+    {"neededscore", &strMapData::neededScore, 0, kMaxGoalScore},
+    {"totalneededpetcolor", &strMapData::totalNeededPetColor, 0, kGoalSlots},
+    {"trapcount", &strMapData::trapCount, 0, kMaxTraps},
+};
+
+int keepWithin(int value, int lo, int hi, const char* key, int level) {
+    const int kept = std::clamp(value, lo, hi);
+    if (kept != value) {
+        eng::logf(kTag, "maps.plist: level %d: %s %d is outside %d..%d, using %d", level, key,
+                  value, lo, hi, kept);
+    }
+    return kept;
+}
+
+void keepPlayable(strMapData& m) {
+    for (const PlayableRange& r : kPlayable) {
+        m.*r.field = keepWithin(m.*r.field, r.lo, r.hi, r.key, m.mapId);
+    }
+    for (int i = 0; i < kGoalSlots; ++i) {
+        static const char* const kColorKeys[] = {"petcolor0", "petcolor1", "petcolor2"};
+        static const char* const kNeededKeys[] = {"neededcolor0", "neededcolor1", "neededcolor2"};
+        m.petColor[i] = keepWithin(m.petColor[i], 0, kMaxPetColors - 1, kColorKeys[i], m.mapId);
+        m.neededColor[i] = keepWithin(m.neededColor[i], 0, kMaxGoalPets, kNeededKeys[i], m.mapId);
     }
 }
 
@@ -70,7 +115,31 @@ bool LevelManager::init() {
 // ---------------------------------------------------------------- level table
 
 void LevelManager::loadMaps() {
-    loadMapsFrom(eng::FileUtils::getInstance()->getValueMapFromFile("maps.plist"));
+    // Read here rather than through getValueMapFromFile(), so that one number too large
+    // for any integer costs only its own value (named when the level is read), not the
+    // whole table.
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename("maps.plist");
+    std::string bytes;
+    std::string error;
+    eng::Value root;
+    eng::plist::Limits limits;
+    limits.integerOutOfRangeAsText = true;
+    if (path.empty() ||
+        !eng::FileUtils::readRegularFile(path, eng::FileUtils::kMaxReadBytes, bytes, error) ||
+        !eng::plist::parse(bytes, root, error, limits)) {
+        if (!path.empty()) {
+            eng::logf(kTag, "maps.plist cannot be read (%s); no levels", error.c_str());
+        }
+        loadMapsFrom({});
+        return;
+    }
+    if (root.getType() != eng::Value::Type::Map) {
+        eng::logf(kTag, "maps.plist does not hold a dictionary; no levels");
+        loadMapsFrom({});
+        return;
+    }
+    loadMapsFrom(root.asValueMap());
 }
 
 void LevelManager::loadMapsFrom(const eng::ValueMap& table) {
@@ -119,16 +188,13 @@ void LevelManager::loadMapsFrom(const eng::ValueMap& table) {
         }
         m.trapType = intAt(level, "traptype", n);
         m.trapCount = intAt(level, "trapcount", n);
-        // Accepted as they stand; the readers of these values keep them in range.
+        keepPlayable(m);
+        // More colours than animals play (as documented for Pet); fewer than one deal one.
         if (m.totalPetColor < 1) {
             eng::logf(kTag, "level %d: totalpetcolor %d, dealing 1 color", n, m.totalPetColor);
         }
         if (m.timeType == 0 && m.totalStep < 10) {
             eng::logf(kTag, "level %d: timed with totalstep %d (below 10)", n, m.totalStep);
-        }
-        if (m.totalNeededPetColor > kGoalSlots || m.totalNeededPetColor < 0) {
-            eng::logf(kTag, "level %d: totalneededpetcolor %d, using %d goal slots", n,
-                      m.totalNeededPetColor, goalSlotsInUse(m));
         }
     }
     mapCount = size;
@@ -148,6 +214,8 @@ void LevelManager::playLevel(int index) {
     }
     currMapId = level;
     std::fill(std::begin(itemSelecteds), std::end(itemSelecteds), false);
+    // Playing the level last played, already open, changes nothing on disk.
+    const bool changed = saveData.lastPlay != level || saveData.playableId < level;
     saveData.lastPlay = level;
     if (saveData.playableId < level) {
         saveData.playableId = level;
@@ -155,7 +223,9 @@ void LevelManager::playLevel(int index) {
     }
     currMapData = maps[level];
     resetCurrentData();
-    saveDataUser();
+    if (changed || saveOwed || unsavedProgress) {
+        saveDataUser();
+    }
 }
 
 void LevelManager::resetCurrentData() {
@@ -443,6 +513,7 @@ void LevelManager::loadDataUser() {
     damagedProfileInPlace = false;
     profileUnreadable = false;
     leftoversToClear = false;
+    saveOwed = false;
     if (loaded.status == savefile::LoadStatus::Ok) {
         saveData = loaded.decoded.record;
         eng::atomicfile::removeLeftovers(path);
@@ -468,7 +539,8 @@ void LevelManager::loadDataUser() {
         for (const std::string& problem : found.decoded.problems) {
             eng::logf(kTag, "%s: %s", found.file.c_str(), problem.c_str());
         }
-        eng::logf(kTag, "%s is missing; going on with the progress kept in %s", path.c_str(),
+        eng::logf(kTag, "%s is %s; going on with the progress kept in %s", path.c_str(),
+                  loaded.status == savefile::LoadStatus::Missing ? "missing" : "cut short",
                   found.file.c_str());
         break;
     case savefile::Source::Fresh:
@@ -525,6 +597,7 @@ bool LevelManager::readProfileAgain() {
 }
 
 void LevelManager::saveDataUser() {
+    saveOwed = true;
     if (profileUnreadable && !readProfileAgain()) {
         return;
     }
@@ -537,6 +610,7 @@ void LevelManager::saveDataUser() {
         eng::logf(kTag, "progress not saved; it is kept in memory until the next save");
         return;
     }
+    saveOwed = false;
     unsavedProgress = false;
     if (leftoversToClear) {
         leftoversToClear = false;

@@ -142,6 +142,8 @@ private:
     bool damagedProfileInPlace = false;
     bool profileUnreadable = false;
     bool leftoversToClear = false;
+    // Memory holds progress the profile does not (a save failed or was held back).
+    bool saveOwed = false;
     // Coins picked up in play since the last save.
     bool unsavedProgress = false;
     // The record the session started from while the profile could not be read.

@@ -102,6 +102,40 @@ private:
 
 constexpr int kIntMax = 0x7fffffff;
 
+// A profile cut short after `size` bytes, completed from a kept original.
+strSaveData completeCutShort(const strSaveData& cut, std::size_t size, const strSaveData& kept) {
+    auto holds = [size](std::size_t at, std::size_t width) { return at + width <= size; };
+    strSaveData out = kept;
+    if (holds(0, 1)) {
+        out.isFresh = cut.isFresh && kept.isFresh;
+    }
+    if (holds(kCoinOffset, 4)) {
+        out.currCoin = cut.currCoin; // the newer balance
+    }
+    if (holds(kPlayableOffset, 4)) {
+        out.playableId = std::max(cut.playableId, kept.playableId);
+    }
+    if (holds(kLastPlayOffset, 4)) {
+        out.lastPlay = cut.lastPlay;
+    }
+    out.lastPlay = std::clamp(out.lastPlay, 0, out.playableId);
+    for (int i = 0; i < kMaxLevels; ++i) {
+        const auto at = static_cast<std::size_t>(i) * 4;
+        if (holds(kHighScoreOffset + at, 4)) {
+            out.highScore[i] = std::max(cut.highScore[i], kept.highScore[i]);
+        }
+        if (holds(kStarOffset + at, 4)) {
+            out.star[i] = std::max(cut.star[i], kept.star[i]);
+        }
+    }
+    for (int i = 0; i < kBoosterCount; ++i) {
+        if (holds(kItemOffset + static_cast<std::size_t>(i), 1)) {
+            out.itemState[i] = cut.itemState[i] || kept.itemState[i];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 Bytes encode(const strSaveData& record) {
@@ -130,6 +164,7 @@ Decoded decode(const std::uint8_t* data, std::size_t size) {
     Decoded d;
     const strSaveData fresh = strSaveData::fresh();
     d.record = fresh;
+    d.size = size;
     if (size != kRecordSize) {
         char line[96];
         std::snprintf(line, sizeof line, "size %zu bytes instead of %zu", size, kRecordSize);
@@ -277,7 +312,9 @@ Recovered recover(const std::string& path, const Loaded& current) {
             return found;
         }
     }
-    if (current.status == LoadStatus::Repaired) {
+    const bool cutShort =
+        current.status == LoadStatus::Repaired && current.decoded.size < kRecordSize;
+    if (current.status == LoadStatus::Repaired && !cutShort) {
         found.source = Source::Profile;
         found.file = path;
         found.decoded = current.decoded;
@@ -289,8 +326,18 @@ Recovered recover(const std::string& path, const Loaded& current) {
             found.source = Source::KeptOriginal;
             found.file = kept;
             found.decoded = std::move(k.decoded);
+            if (cutShort) {
+                found.decoded.record = completeCutShort(current.decoded.record,
+                                                        current.decoded.size, found.decoded.record);
+            }
             return found;
         }
+    }
+    if (cutShort) {
+        found.source = Source::Profile;
+        found.file = path;
+        found.decoded = current.decoded;
+        return found;
     }
     found.decoded.record = strSaveData::fresh();
     return found;

@@ -32,6 +32,8 @@ struct Decoded {
     bool repaired = false;
     // One line per problem, for the log.
     std::vector<std::string> problems;
+    // How many bytes the record was decoded from; fields past them are not known.
+    std::size_t size = 0;
 };
 
 // Reads a stored profile of any length. Fields the bytes hold completely are taken
@@ -56,6 +58,7 @@ enum class Source {
     Profile,      // the profile itself (repaired when it was damaged)
     Temporary,    // a whole record a save left before it could be renamed into place
     KeptOriginal, // the newest damaged original kept beside the profile, repaired
+                  // (completed by what a damaged profile cut short still held)
     Fresh,        // nothing: a fresh profile
 };
 struct Recovered {
@@ -65,7 +68,10 @@ struct Recovered {
 };
 // What to play with when the profile at `path` is not a whole record (`current` is
 // what load() found): a whole temporary record first (the newest), then the damaged
-// profile repaired, then the newest kept original repaired, then a fresh profile.
+// profile repaired, then the newest kept original repaired, then a fresh profile. A
+// damaged profile cut short (shorter than a record) is completed from the newest kept
+// original: the fields it holds whole are the newer, the rest come from the original,
+// and of the two the better score, stars, level and boosters are kept.
 Recovered recover(const std::string& path, const Loaded& current);
 
 // Writes the record to `path` through the engine's atomic write. On failure the

@@ -10,6 +10,7 @@
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/base/SafeCast.h"
 #include "engine/core/Director.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -312,7 +313,7 @@ std::vector<Pet*> GameplayLayer::tutSearchAllNearPoint(std::vector<Pet*> list) {
             if (dx * dx + dy * dy > kFarSquared) {
                 continue;
             }
-            const int d = static_cast<int>(std::hypot(dx, dy));
+            const int d = eng::saturatingInt(std::hypot(dx, dy));
             if (d >= kNormalReach || q->getPetColor() != from->getPetColor() ||
                 q->getPetState() != STATE_NORMAL) {
                 continue;

@@ -11,6 +11,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/SafeCast.h"
 #include "engine/input/Touch.h"
 #include "engine/label/Label.h"
 #include "engine/physics/PhysicsBody.h"
@@ -33,7 +34,7 @@ constexpr const char* kCountSounds[7] = {
 
 // Distances between pet centres are truncated toward zero before any comparison.
 int truncatedDistance(eng::Vec2 a, eng::Vec2 b) {
-    return static_cast<int>(std::hypot(b.x - a.x, b.y - a.y));
+    return eng::saturatingInt(std::hypot(b.x - a.x, b.y - a.y));
 }
 
 Pet* petOfBody(const eng::PhysicsBody* body) {

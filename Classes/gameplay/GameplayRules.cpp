@@ -1,5 +1,6 @@
 #include "gameplay/GameplayRules.h"
 
+#include "engine/base/SafeCast.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -31,7 +32,7 @@ int scoreFor(const ScoreInput& pet) {
         points = pet.isBig ? 100 + base : base;
     }
     if (pet.scoreBooster) {
-        points = static_cast<int>(static_cast<float>(points) * 1.5f);
+        points = eng::saturatingInt(static_cast<float>(points) * 1.5f);
     }
     return points;
 }

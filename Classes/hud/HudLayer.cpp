@@ -18,6 +18,7 @@
 #include "engine/animation/Animate.h"
 #include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
+#include "engine/base/SafeCast.h"
 #include "engine/core/Director.h"
 #include "engine/core/StateDump.h"
 #include "engine/input/Touch.h"
@@ -362,7 +363,7 @@ void HudLayer::update(float dt) {
         return;
     }
     timeLeft = std::max(0.f, timeLeft - dt);
-    LevelManager::getInstance()->setPlayTime(static_cast<int>(timeLeft));
+    LevelManager::getInstance()->setPlayTime(eng::saturatingInt(timeLeft));
 }
 
 void HudLayer::refreshDisplay(float dt) {
@@ -457,7 +458,7 @@ void HudLayer::refreshPowerBar(float dt, const strCurrentData& counters) {
             if (!levels->IsGameOver() && !levels->IsGameWin()) {
                 powerTimer -= dt;
             }
-            percent = static_cast<int>(powerTimer / kPowerSeconds * 100.f);
+            percent = eng::saturatingInt(powerTimer / kPowerSeconds * 100.f);
         }
         bar->setPercentage(static_cast<float>(percent));
         return;
@@ -467,7 +468,7 @@ void HudLayer::refreshPowerBar(float dt, const strCurrentData& counters) {
     } else if (!isShowGameOver && !isShowGameWin) {
         hideLamp();
     }
-    if (percent != static_cast<int>(bar->getPercentage())) {
+    if (percent != eng::saturatingInt(bar->getPercentage())) {
         if (eng::Node* back = getChildByTag(kTagPowerBarBack)) {
             back->stopActionByTag(kPowerFlashActionTag);
             back->setColor(kPowerFlash);
@@ -848,7 +849,7 @@ bool HudLayer::canShuffle() const {
 
 void HudLayer::setTimeLeft(float seconds) {
     timeLeft = std::max(0.f, seconds);
-    LevelManager::getInstance()->setPlayTime(static_cast<int>(timeLeft));
+    LevelManager::getInstance()->setPlayTime(eng::saturatingInt(timeLeft));
 }
 
 void HudLayer::refuseDrop(bool tellListener) {

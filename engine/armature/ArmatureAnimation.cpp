@@ -97,11 +97,19 @@ void ArmatureAnimation::evaluate() {
     const size_t n = data_ ? data_->bones.size() : 0;
     poses_.resize(n);
     displays_.resize(n);
+    if (cursors_.size() != n || cursorsFor_ != current_) {
+        cursors_.assign(n, 0);
+        cursorsFor_ = current_;
+    }
     for (size_t i = 0; i < n; ++i) {
         const BoneData& bone = data_->bones[i];
         if (current_) {
-            poses_[i] = current_->pose(bone, i, frame_);
-            displays_[i] = current_->display(bone, i, frame_);
+            cursors_[i] = current_->cursorAt(i, frame_, cursors_[i]);
+            poses_[i] = current_->pose(bone, i, frame_, cursors_[i]);
+            const std::string& shown = current_->displayAtCursor(bone, i, cursors_[i]);
+            if (displays_[i] != shown) {
+                displays_[i] = shown;
+            }
         } else {
             poses_[i] = bone.setup;
             displays_[i] = bone.display;

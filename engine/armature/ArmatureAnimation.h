@@ -60,6 +60,9 @@ private:
     float blendElapsed_ = 0.f;
     std::vector<BoneTransform> poses_;
     std::vector<std::string> displays_;
+    // Per bone, the first key after the frame in the current animation's track.
+    std::vector<size_t> cursors_;
+    const AnimationData* cursorsFor_ = nullptr;
     uint64_t revision_ = 0;
 };
 

@@ -51,26 +51,31 @@ float applyEase(TweenEase ease, float t) {
 
 namespace {
 
-// The keyed value of one property at `frame`: tweened between the keys that give
-// it, held before the first and after the last; nullopt when no key gives it.
+// The keyed value of one property at `frame`, the first key after it at `cursor`:
+// tweened between the keys that give it, held before the first and after the last;
+// nullopt when no key gives it.
 std::optional<float> keyed(const std::vector<KeyFrame>& keys, std::optional<float> KeyFrame::*prop,
-                           float frame) {
+                           float frame, size_t cursor) {
     const KeyFrame* before = nullptr;
-    for (const KeyFrame& k : keys) {
+    for (size_t i = cursor; i-- > 0;) {
+        if (keys[i].*prop) {
+            before = &keys[i];
+            break;
+        }
+    }
+    for (size_t i = cursor; i < keys.size(); ++i) {
+        const KeyFrame& k = keys[i];
         if (!(k.*prop)) {
             continue;
         }
-        if (k.frame > frame) {
-            if (!before) {
-                return *(k.*prop);
-            }
-            const float span = k.frame - before->frame;
-            float t = span > 0.f ? (frame - before->frame) / span : 1.f;
-            t = applyEase(before->ease, std::clamp(t, 0.f, 1.f));
-            const float a = *(before->*prop), b = *(k.*prop);
-            return a + (b - a) * t;
+        if (!before) {
+            return *(k.*prop);
         }
-        before = &k;
+        const float span = k.frame - before->frame;
+        float t = span > 0.f ? (frame - before->frame) / span : 1.f;
+        t = applyEase(before->ease, std::clamp(t, 0.f, 1.f));
+        const float a = *(before->*prop), b = *(k.*prop);
+        return a + (b - a) * t;
     }
     if (before) {
         return *(before->*prop);
@@ -80,7 +85,29 @@ std::optional<float> keyed(const std::vector<KeyFrame>& keys, std::optional<floa
 
 } // namespace
 
+size_t AnimationData::cursorAt(size_t boneIndex, float frame, size_t cursor) const {
+    if (boneIndex >= tracks.size()) {
+        return 0;
+    }
+    const auto& keys = tracks[boneIndex];
+    if (std::isnan(frame)) {
+        return keys.size(); // no key lies after an unknown frame
+    }
+    if (cursor > keys.size() || (cursor > 0 && keys[cursor - 1].frame > frame)) {
+        cursor = 0;
+    }
+    while (cursor < keys.size() && !(keys[cursor].frame > frame)) {
+        ++cursor;
+    }
+    return cursor;
+}
+
 BoneTransform AnimationData::pose(const BoneData& bone, size_t boneIndex, float frame) const {
+    return pose(bone, boneIndex, frame, cursorAt(boneIndex, frame, 0));
+}
+
+BoneTransform AnimationData::pose(const BoneData& bone, size_t boneIndex, float frame,
+                                  size_t cursor) const {
     BoneTransform p = bone.setup;
     if (boneIndex >= tracks.size()) {
         return p;
@@ -89,22 +116,23 @@ BoneTransform AnimationData::pose(const BoneData& bone, size_t boneIndex, float 
     if (keys.empty()) {
         return p;
     }
-    if (auto v = keyed(keys, &KeyFrame::x, frame)) {
+    cursor = std::min(cursor, keys.size());
+    if (auto v = keyed(keys, &KeyFrame::x, frame, cursor)) {
         p.x += *v;
     }
-    if (auto v = keyed(keys, &KeyFrame::y, frame)) {
+    if (auto v = keyed(keys, &KeyFrame::y, frame, cursor)) {
         p.y += *v;
     }
-    if (auto v = keyed(keys, &KeyFrame::rotation, frame)) {
+    if (auto v = keyed(keys, &KeyFrame::rotation, frame, cursor)) {
         p.rotation += *v;
     }
-    if (auto v = keyed(keys, &KeyFrame::scaleX, frame)) {
+    if (auto v = keyed(keys, &KeyFrame::scaleX, frame, cursor)) {
         p.scaleX *= *v;
     }
-    if (auto v = keyed(keys, &KeyFrame::scaleY, frame)) {
+    if (auto v = keyed(keys, &KeyFrame::scaleY, frame, cursor)) {
         p.scaleY *= *v;
     }
-    if (auto v = keyed(keys, &KeyFrame::opacity, frame)) {
+    if (auto v = keyed(keys, &KeyFrame::opacity, frame, cursor)) {
         p.opacity = std::clamp(*v, 0.f, 255.f);
     }
     return p;
@@ -112,18 +140,20 @@ BoneTransform AnimationData::pose(const BoneData& bone, size_t boneIndex, float 
 
 const std::string& AnimationData::display(const BoneData& bone, size_t boneIndex,
                                           float frame) const {
-    const std::string* shown = &bone.display;
+    return displayAtCursor(bone, boneIndex, cursorAt(boneIndex, frame, 0));
+}
+
+const std::string& AnimationData::displayAtCursor(const BoneData& bone, size_t boneIndex,
+                                                  size_t cursor) const {
     if (boneIndex < tracks.size()) {
-        for (const KeyFrame& k : tracks[boneIndex]) {
-            if (k.frame > frame) {
-                break;
-            }
-            if (k.display) {
-                shown = &*k.display;
+        const auto& keys = tracks[boneIndex];
+        for (size_t i = std::min(cursor, keys.size()); i-- > 0;) {
+            if (keys[i].display) {
+                return *keys[i].display;
             }
         }
     }
-    return *shown;
+    return bone.display;
 }
 
 int ArmatureData::boneIndex(const std::string& bone) const {

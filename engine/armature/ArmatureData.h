@@ -62,6 +62,14 @@ struct AnimationData {
     // The bone's display at `frame`: the last display key at or before it, else the
     // setup display.
     const std::string& display(const BoneData& bone, size_t boneIndex, float frame) const;
+
+    // A playing animation keeps one cursor per track: the index of the track's first
+    // key after the frame. Moving it from where it was last is a step or two as the
+    // frame advances (a jump back searches from the start); the pose and display at
+    // the cursor's frame are then found next to it.
+    size_t cursorAt(size_t boneIndex, float frame, size_t cursor) const;
+    BoneTransform pose(const BoneData& bone, size_t boneIndex, float frame, size_t cursor) const;
+    const std::string& displayAtCursor(const BoneData& bone, size_t boneIndex, size_t cursor) const;
 };
 
 struct ArmatureData {

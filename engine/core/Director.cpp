@@ -4,6 +4,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/StateDump.h"
 #include "engine/input/TouchDispatcher.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace eng {
 
@@ -192,6 +194,13 @@ void Director::mainLoop(double dt) {
     if (!animating_) {
         return;
     }
+    // The clock is read only while frame times are recorded.
+    using Clock = std::chrono::steady_clock;
+    FrameStats* const stats = frameStats_;
+    Clock::time_point start, drawStart, drawEnd;
+    if (stats) {
+        start = Clock::now();
+    }
     frameLogMark_ = logcapture::totalLogged();
     const float step = static_cast<float>(dt);
     switchScene();
@@ -203,11 +212,22 @@ void Director::mainLoop(double dt) {
         }
     }
     deliverTouches();
+    if (stats) {
+        drawStart = Clock::now();
+    }
     if (renderer_) {
         render(*renderer_);
     }
+    if (stats) {
+        drawEnd = Clock::now();
+    }
     ++totalFrames_;
     AutoreleasePool::current().drain();
+    if (stats) {
+        const std::chrono::duration<double> logic = (drawStart - start) + (Clock::now() - drawEnd);
+        const std::chrono::duration<double> drawing = drawEnd - drawStart;
+        stats->addFrame(logic.count(), drawing.count());
+    }
 }
 
 void Director::render(Renderer& renderer) {

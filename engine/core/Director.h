@@ -39,6 +39,7 @@
 namespace eng {
 
 class ActionManager;
+class FrameStats;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -109,6 +110,9 @@ public:
     void render(Renderer& renderer);
     // Not owned; nullptr draws nothing.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    // Times every frame's logic and drawing into `stats` (not owned); nullptr, the
+    // default, reads no clock.
+    void setFrameStats(FrameStats* stats) { frameStats_ = stats; }
     Renderer* getRenderer() const { return renderer_; }
 
     // ---- input ----
@@ -147,6 +151,7 @@ private:
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<TouchDispatcher> touches_;
     Renderer* renderer_ = nullptr;
+    FrameStats* frameStats_ = nullptr;
 
     Size frameSize_{768.f, 1024.f};
     Size design_{768.f, 1024.f};

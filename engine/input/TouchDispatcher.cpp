@@ -6,27 +6,10 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace eng {
 
 namespace {
-
-// Numbers every visible node of the tree in drawing order.
-void numberInDrawingOrder(Node* node, std::unordered_map<const Node*, std::size_t>& index) {
-    if (!node->isVisible()) {
-        return;
-    }
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        numberInDrawingOrder(children[i], index);
-    }
-    index[node] = index.size();
-    for (; i < children.size(); ++i) {
-        numberInDrawingOrder(children[i], index);
-    }
-}
 
 bool nodeAccepts(const Node* node) {
     if (!node->isRunning() || node->isPaused()) {
@@ -116,36 +99,76 @@ void TouchDispatcher::compact() {
     }
 }
 
-std::vector<std::shared_ptr<TouchDispatcher::Record>> TouchDispatcher::ordered() const {
-    std::unordered_map<const Node*, std::size_t> index;
-    Director* director = Director::peekInstance();
-    if (Scene* scene = director ? director->getRunningScene() : nullptr) {
-        numberInDrawingOrder(scene, index);
+bool TouchDispatcher::appendDrawingKey(const Node* node, const Node* scene) {
+    path_.clear();
+    const Node* n = node;
+    for (; n && n != scene; n = n->getParent()) {
+        if (!n->isVisible()) {
+            return false;
+        }
+        path_.push_back(n);
     }
-    std::vector<std::shared_ptr<Record>> before, graph, after;
+    if (!n || !scene->isVisible()) {
+        return false;
+    }
+    // Where `child` is drawn among its parent's children and the parent itself.
+    auto slotInParent = [](const Node* child) {
+        const auto& siblings = child->getParent()->getChildren();
+        const auto at = std::find(siblings.begin(), siblings.end(), child);
+        const auto i = static_cast<uint32_t>(at - siblings.begin());
+        return child->getLocalZOrder() < 0 ? i : i + 1;
+    };
+    for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
+        keys_.push_back(slotInParent(*it));
+    }
+    const auto& children = node->getChildren();
+    const auto behind = std::find_if(children.begin(), children.end(),
+                                     [](const Node* c) { return c->getLocalZOrder() >= 0; });
+    keys_.push_back(static_cast<uint32_t>(behind - children.begin()));
+    return true;
+}
+
+void TouchDispatcher::order(std::vector<Record*>& out) {
+    out.clear();
+    ranked_.clear();
+    keys_.clear();
+    Director* director = Director::peekInstance();
+    const Scene* scene = director ? director->getRunningScene() : nullptr;
     for (const auto& r : records_) {
         if (r->removed) {
             continue;
         }
         if (!r->node) {
-            (r->fixedPriority < 0 ? before : after).push_back(r);
-        } else if (index.count(r->node)) {
-            graph.push_back(r);
+            out.push_back(r.get());
+            continue;
+        }
+        const std::size_t begin = keys_.size();
+        if (scene && appendDrawingKey(r->node, scene)) {
+            ranked_.push_back({r.get(), begin, keys_.size()});
+        } else {
+            keys_.resize(begin);
         }
     }
-    auto byPriority = [](const auto& a, const auto& b) {
+    auto byPriority = [](const Record* a, const Record* b) {
         return a->fixedPriority != b->fixedPriority ? a->fixedPriority < b->fixedPriority
                                                     : a->order < b->order;
     };
-    std::sort(before.begin(), before.end(), byPriority);
-    std::sort(after.begin(), after.end(), byPriority);
-    std::sort(graph.begin(), graph.end(), [&](const auto& a, const auto& b) {
-        std::size_t ia = index.at(a->node), ib = index.at(b->node);
-        return ia != ib ? ia > ib : a->order < b->order;
+    std::sort(out.begin(), out.end(), byPriority);
+    // Front-most first: the larger drawing key first, then the order of adding.
+    const uint32_t* keys = keys_.data();
+    std::sort(ranked_.begin(), ranked_.end(), [keys](const Ranked& a, const Ranked& b) {
+        const bool aFirst = std::lexicographical_compare(keys + b.keyBegin, keys + b.keyEnd,
+                                                         keys + a.keyBegin, keys + a.keyEnd);
+        const bool bFirst = std::lexicographical_compare(keys + a.keyBegin, keys + a.keyEnd,
+                                                         keys + b.keyBegin, keys + b.keyEnd);
+        return aFirst != bFirst ? aFirst : a.record->order < b.record->order;
     });
-    before.insert(before.end(), graph.begin(), graph.end());
-    before.insert(before.end(), after.begin(), after.end());
-    return before;
+    const auto firstAfter =
+        std::find_if(out.begin(), out.end(), [](const Record* r) { return r->fixedPriority >= 0; });
+    const auto at = out.insert(firstAfter, ranked_.size(), nullptr);
+    for (std::size_t i = 0; i < ranked_.size(); ++i) {
+        at[static_cast<std::ptrdiff_t>(i)] = ranked_[i].record;
+    }
 }
 
 void TouchDispatcher::dispatch(TouchPhase phase, Touch* touch) {
@@ -154,8 +177,16 @@ void TouchDispatcher::dispatch(TouchPhase phase, Touch* touch) {
     }
     RefPtr<Touch> keepTouch(touch);
     const int id = touch->getId();
+    // One delivery list per nesting depth (a handler may deliver another event); the
+    // records stay alive while delivering, as removal only marks them until the end.
+    const auto depth = static_cast<std::size_t>(dispatching_);
+    if (deliveries_.size() <= depth) {
+        deliveries_.resize(depth + 1);
+    }
+    order(deliveries_[depth]);
     ++dispatching_;
-    for (const auto& r : ordered()) {
+    for (std::size_t k = 0; k < deliveries_[depth].size(); ++k) {
+        Record* r = deliveries_[depth][k];
         if (r->removed) {
             continue;
         }

@@ -15,6 +15,9 @@
 // Adding or removing listeners while a touch is being delivered is safe: a listener
 // removed mid-delivery gets nothing more, one added mid-delivery first hears the
 // next event. The node of the listener being called is kept alive until it returns.
+//
+// Only the listeners' own nodes are ranked (by their path from the scene), in storage
+// kept between events, so a finger moving over a full playfield allocates nothing.
 
 #include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
@@ -57,10 +60,26 @@ private:
     };
     // Registers `listener` once: bound to `node`, or with `fixedPriority` when `node` is null.
     void addRecord(TouchListener* listener, Node* node, int fixedPriority);
-    std::vector<std::shared_ptr<Record>> ordered() const;
+    // Fills `out` with the live records in delivery order.
+    void order(std::vector<Record*>& out);
+    // Appends to keys_ where `node` is drawn: for each node from the scene's child
+    // down, its slot among its parent's children (the parent itself drawn after its
+    // negative-z children), then the node's own slot among its children. A node drawn
+    // later has the larger key. False when the node is hidden or not in `scene`.
+    bool appendDrawingKey(const Node* node, const Node* scene);
     void compact();
 
     std::vector<std::shared_ptr<Record>> records_;
+    // Reused from event to event: one delivery list per nested dispatch, the ranked
+    // node-bound records with their keys, and the keys themselves.
+    std::vector<std::vector<Record*>> deliveries_;
+    struct Ranked {
+        Record* record;
+        std::size_t keyBegin, keyEnd;
+    };
+    std::vector<Ranked> ranked_;
+    std::vector<uint32_t> keys_;
+    std::vector<const Node*> path_;
     uint64_t nextOrder_ = 0;
     int dispatching_ = 0;
 };

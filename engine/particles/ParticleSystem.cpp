@@ -1,18 +1,52 @@
 #include "engine/particles/ParticleSystem.h"
 
+#include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleMesh.h"
 #include "engine/particles/ParticlePresets.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace eng {
 
 namespace {
 constexpr const char* kSoftDotKey = "<particle soft dot>";
+
+// Particle files parsed so far, by full path: a burst started again and again reads
+// and parses its file once (a file that failed is tried again next time).
+using ParsedFiles = std::unordered_map<std::string, ParticleConfig>;
+std::unique_ptr<ParsedFiles>& parsedFilesInstance() {
+    static std::unique_ptr<ParsedFiles> files;
+    return files;
+}
+ParsedFiles& parsedFiles() {
+    auto& files = parsedFilesInstance();
+    if (!files) {
+        files = std::make_unique<ParsedFiles>();
+        lifecycle::onReset([] { parsedFilesInstance().reset(); });
+    }
+    return *files;
+}
+
+const ParticleConfig* parsedFile(const std::string& file) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    auto& files = parsedFiles();
+    if (auto it = files.find(full); !full.empty() && it != files.end()) {
+        return &it->second;
+    }
+    std::optional<ParticleConfig> config = loadParticleConfig(file);
+    if (!config) {
+        return nullptr;
+    }
+    return &files.insert_or_assign(std::move(full), std::move(*config)).first->second;
+}
 } // namespace
 
 Texture* softParticleTexture() {
@@ -39,7 +73,7 @@ Texture* softParticleTexture() {
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    std::optional<ParticleConfig> config = loadParticleConfig(plistFile);
+    const ParticleConfig* config = parsedFile(plistFile);
     if (!config) {
         return nullptr;
     }

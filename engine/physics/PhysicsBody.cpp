@@ -394,16 +394,34 @@ void PhysicsBody::nodeTransformChanged(Node& node) {
     setRotation(node.getRotation() + parentTurn(node));
 }
 
-void PhysicsBody::afterStep() {
-    // Resting bodies are synced too: a body can fall asleep in the step that last
-    // moved it.
+void PhysicsBody::afterStep(ParentFrame& frame) {
+    // Resting bodies are synced once more: a body can fall asleep in the step that
+    // last moved it.
     if (!node_ || cpBodyGetType(body_) == CP_BODY_TYPE_STATIC) {
         return;
     }
     const Node* parent = node_->getParent();
+    if (!frame.known || frame.parent != parent) {
+        frame.parent = parent;
+        frame.known = true;
+        frame.toWorld = parent ? parent->nodeToWorldTransform() : Affine::identity();
+        frame.toNode = frame.toWorld.inverted();
+        frame.turn =
+            parent ? static_cast<float>(std::atan2(-frame.toWorld.b, frame.toWorld.a) / kRadPerDeg)
+                   : 0.f;
+    }
+    const Affine& w = frame.toWorld;
+    const bool resting = isResting();
+    if (resting && restSynced_ && w.a == restParent_.a && w.b == restParent_.b &&
+        w.c == restParent_.c && w.d == restParent_.d && w.tx == restParent_.tx &&
+        w.ty == restParent_.ty) {
+        return;
+    }
+    restSynced_ = resting;
+    restParent_ = w;
     Vec2 p = getPosition();
-    Vec2 local = parent ? parent->convertToNodeSpace(p) : p;
-    float rotation = getRotation() - parentTurn(*node_);
+    Vec2 local = parent ? frame.toNode.apply(p) : p;
+    float rotation = getRotation() - frame.turn;
     if (local == node_->getPosition() && rotation == node_->getRotation()) {
         return;
     }

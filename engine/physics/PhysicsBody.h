@@ -129,8 +129,18 @@ private:
     // the simulation (needed after every shape or type change).
     void updateMass();
     void applyType();
-    // Called by the world after every step: moves the node to the body.
-    void afterStep();
+    // Where a parent node sits in the world, worked out once per step for all the
+    // bodies whose nodes share that parent.
+    struct ParentFrame {
+        const Node* parent = nullptr;
+        bool known = false;
+        Affine toWorld, toNode;
+        float turn = 0.f; // degrees clockwise
+    };
+    // Called by the world after every step: moves the node to the body. A resting
+    // body whose node was moved to it since it fell asleep, under a parent that has
+    // not moved since, is skipped.
+    void afterStep(ParentFrame& frame);
 
     cpBody* body_ = nullptr;
     std::vector<std::unique_ptr<PhysicsShape>> shapes_;
@@ -140,6 +150,8 @@ private:
     bool dynamic_ = true;
     bool gravityEnabled_ = true;
     bool syncingNode_ = false; // the node is being moved to the body
+    bool restSynced_ = false;  // resting, and the node moved to the body since
+    Affine restParent_;        // the parent's place in the world at that sync
     float mass_ = 0.f;
     double moment_ = 0.0;
     Vec2 centroid_;

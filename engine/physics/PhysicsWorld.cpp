@@ -85,9 +85,10 @@ void PhysicsWorld::stepOnce() {
     for (const auto& b : snapshot) {
         b->resetForces();
     }
+    PhysicsBody::ParentFrame frame;
     for (const auto& b : snapshot) {
         if (b->getWorld() == this) {
-            b->afterStep();
+            b->afterStep(frame);
         }
     }
     snapshot.clear();
@@ -105,6 +106,7 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
         body->world_->removeBody(body);
     }
     body->world_ = this;
+    body->restSynced_ = false; // a node that joins is moved to its body at the next step
     auto it = std::lower_bound(bodies_.begin(), bodies_.end(), body, bySerial);
     bodies_.insert(it, body);
     cpBody* cb = body->cpHandle();

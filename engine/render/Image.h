@@ -25,10 +25,13 @@ struct Image {
     Color4B at(int x, int y) const;
     void set(int x, int y, Color4B c);
 
-    // Loads a PNG or JPEG file; logs one line and returns nothing when the file is
-    // missing or not an image.
+    // Loads a PNG or JPEG file, told apart by their first bytes, not by the name; the
+    // size the header declares is checked before anything is decoded (a side of at
+    // most 8192 pixels, 16 million pixels in all). Logs one line and returns nothing
+    // when the file is missing, of another format or too large.
     static std::optional<Image> load(const std::string& path);
-    // Writes a PNG (through a temporary file renamed into place). False on failure.
+    // Writes a PNG as an output (see atomicfile::writeOutput): no folder is created.
+    // False on failure.
     bool savePNG(const std::string& path) const;
 };
 

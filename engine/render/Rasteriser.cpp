@@ -176,6 +176,18 @@ template <bool High, Tint T> AVX2_FN __m256i filter4(const Texels8& x, __m256i t
     return px;
 }
 
+// Eight texels from `row`: lane i takes row[pick[i]] (pick 0..7).
+AVX2_FN __m256i pickTexels(const uint32_t* row, __m256i pick) {
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row)),
+                                       pick);
+}
+
+// Eight texels from `row`: lane i takes row[pick[i]] (pick 0..15; `second` marks the
+// lanes whose pick is 8 or more).
+AVX2_FN __m256i pickTexels16(const uint32_t* row, __m256i pick, __m256i second) {
+    return _mm256_blendv_epi8(pickTexels(row, pick), pickTexels(row + 8, pick), second);
+}
+
 // Premultiplied source over destination, 16-bit channels.
 AVX2_FN __m256i over4(__m256i src, __m256i dst) {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
@@ -204,6 +216,8 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
     const __m256i tint =
         _mm256_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma);
     const int* t = reinterpret_cast<const int*>(base);
+    // Texture coordinates that move along a row of texels, left to right.
+    const bool alongRows = s.dv == 0 && s.du >= 0;
     for (int i = 0; i < s.count; i += 8) {
         // The last group may be short: its missing lanes read and write nothing.
         const int left = s.count - i;
@@ -231,10 +245,35 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV),
                                             _mm256_srai_epi32(u, 16));
         Texels8 x;
-        x.t00 = _mm256_mask_i32gather_epi32(zero, t, at, live, 4);
-        x.t01 = _mm256_mask_i32gather_epi32(zero, t + 1, at, live, 4);
-        x.t10 = _mm256_mask_i32gather_epi32(zero, t + stride, at, live, 4);
-        x.t11 = _mm256_mask_i32gather_epi32(zero, t + stride + 1, at, live, 4);
+        const int64_t firstTexel = u0 >> 16;
+        const int64_t reach = (u1 >> 16) - firstTexel; // texels from the first pixel's
+        if (alongRows && reach <= 15) {
+            // Along one row of texels, eight pixels read at most seventeen neighbours
+            // of two rows: contiguous loads, each pixel picking its own texel (from the
+            // first eight or the next eight). The lanes past the span repeat the first
+            // pixel's texels.
+            const __m256i pick = _mm256_sub_epi32(_mm256_srai_epi32(u, 16),
+                                                  _mm256_set1_epi32(static_cast<int>(firstTexel)));
+            const uint32_t* row =
+                base + static_cast<std::ptrdiff_t>(s.v >> 16) * stride + firstTexel;
+            if (reach <= 7) {
+                x.t00 = pickTexels(row, pick);
+                x.t01 = pickTexels(row + 1, pick);
+                x.t10 = pickTexels(row + stride, pick);
+                x.t11 = pickTexels(row + stride + 1, pick);
+            } else {
+                const __m256i second = _mm256_cmpgt_epi32(pick, _mm256_set1_epi32(7));
+                x.t00 = pickTexels16(row, pick, second);
+                x.t01 = pickTexels16(row + 1, pick, second);
+                x.t10 = pickTexels16(row + stride, pick, second);
+                x.t11 = pickTexels16(row + stride + 1, pick, second);
+            }
+        } else {
+            x.t00 = _mm256_mask_i32gather_epi32(zero, t, at, live, 4);
+            x.t01 = _mm256_mask_i32gather_epi32(zero, t + 1, at, live, 4);
+            x.t10 = _mm256_mask_i32gather_epi32(zero, t + stride, at, live, 4);
+            x.t11 = _mm256_mask_i32gather_epi32(zero, t + stride + 1, at, live, 4);
+        }
         const __m256i any =
             _mm256_or_si256(_mm256_or_si256(x.t00, x.t01), _mm256_or_si256(x.t10, x.t11));
         if (_mm256_testz_si256(any, any)) {
@@ -424,7 +463,7 @@ void TexelBuffer::assign(const Image& image) {
         return;
     }
     const int s = stride();
-    data_.assign(static_cast<std::size_t>(s) * static_cast<std::size_t>(height_ + 2), 0u);
+    data_.assign(static_cast<std::size_t>(s) * static_cast<std::size_t>(height_ + 2) + kSlack, 0u);
     for (int y = 0; y < height_; ++y) {
         const uint8_t* src = &image.pixels[static_cast<std::size_t>(y) * width_ * 4];
         uint32_t* row = data_.data() + static_cast<std::ptrdiff_t>(y + 1) * s + 1;

@@ -77,6 +77,10 @@ public:
                       static_cast<std::size_t>(bx)] != 0;
     }
 
+    // Texels after the last row that may be read (never used): sixteen at a time
+    // are loaded along a row from any texel of it and the next.
+    static constexpr std::size_t kSlack = 24;
+
 private:
     std::vector<uint8_t> clear_;
     int blocksWide_ = 0;

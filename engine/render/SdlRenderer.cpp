@@ -39,6 +39,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         logLine("render", "no window to draw into");
         return nullptr;
     }
+    // A window surface is the window's own (not a GL texture behind it), so a window
+    // drawn in software brings up no GL driver at all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->window_ = window;
     if (!r->setUpGpu(allowGpu)) {

@@ -179,6 +179,91 @@ bool write(const std::string& path, const void* bytes, std::size_t size) {
     return true;
 }
 
+namespace {
+
+// Writes the whole of `bytes` to an existing output that is not a regular file (or
+// one the system gives, like standard output), as it stands: no temporary, no rename.
+bool writeThrough(const std::string& path, const void* bytes, std::size_t size,
+                  std::string& error) {
+    // Appending: standard output redirected to a file keeps what was written before.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = writeAll(fd, static_cast<const char*>(bytes), size);
+    const int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!ok) {
+        error = "cannot write " + path + ": " + std::strerror(savedErrno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeOutput(const std::string& path, const void* bytes, std::size_t size, std::string& error) {
+    if (path.empty()) {
+        error = "an empty path";
+        return false;
+    }
+    // Follows symbolic links by hand, so that a link to a file not made yet is written
+    // at its target too. A link into /proc (as /dev/stdout is) names an open stream.
+    constexpr int kMaxLinks = 40;
+    std::string target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                error = target + ": " + std::strerror(errno);
+                return false;
+            }
+            break; // a new file
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (hops == kMaxLinks) {
+                error = path + " is a loop of symbolic links";
+                return false;
+            }
+            std::string link(4096, '\0');
+            ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+            if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+                error = "cannot read the symbolic link " + target;
+                return false;
+            }
+            link.resize(static_cast<std::size_t>(n));
+            if (link.compare(0, 6, "/proc/") == 0) {
+                return writeThrough(path, bytes, size, error);
+            }
+            target = link[0] == '/' ? link : (fs::path(folderOf(target)) / link).string();
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            error = path + " is a folder";
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return writeThrough(target, bytes, size, error);
+        }
+        break; // a regular file, replaced whole below
+    }
+    struct stat folder {};
+    const std::string dir = folderOf(target);
+    if (::stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+        error = "the folder " + dir + " does not exist";
+        return false;
+    }
+    if (!write(target, bytes, size)) {
+        error = "cannot write " + target;
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::string> leftovers(const std::string& path) {
     const std::string prefix = nameOf(path) + kTempInfix;
     struct Entry {

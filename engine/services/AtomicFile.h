@@ -34,6 +34,15 @@ const char* stepName(Step step);
 // Replaces `path` by `size` bytes, as above. The folder must exist.
 bool write(const std::string& path, const void* bytes, std::size_t size);
 
+// Writes an output the user named (a state dump, a recording, a screenshot): a
+// regular file, or a name not yet taken, is replaced through write() above; a
+// symbolic link is followed and its target written the same way (the link stays); a
+// path that is not a regular file (a FIFO, a device, standard output as /dev/stdout)
+// is opened and written straight through, never renamed over. A folder is refused,
+// and no folder is created: the folder of the path must exist. False with a short
+// reason in `error` on failure.
+bool writeOutput(const std::string& path, const void* bytes, std::size_t size, std::string& error);
+
 // Temporaries of `path` left by writes that never finished, newest first.
 std::vector<std::string> leftovers(const std::string& path);
 // Removes them; returns how many were removed.

@@ -102,27 +102,66 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     }
 }
 
-std::string FileUtils::resolve(const std::string& name) const {
+std::vector<std::string> FileUtils::candidates(const std::string& name) const {
+    std::vector<std::string> out;
     if (name.empty()) {
-        return {};
+        return out;
     }
     fs::path n(name);
     if (n.is_absolute()) {
-        return isFile(n) ? name : std::string();
+        out.push_back(name);
+        return out;
     }
     fs::path root = resourceRoot_.empty() ? fs::path(".") : fs::path(resourceRoot_);
     if (searchPaths_.empty()) {
-        fs::path candidate = root / n;
-        return isFile(candidate) ? normalAbsolute(candidate) : std::string();
+        out.push_back((root / n).string());
+        return out;
     }
     for (const std::string& sp : searchPaths_) {
         fs::path dir(sp);
-        fs::path candidate = (dir.is_absolute() ? dir : root / dir) / n;
+        out.push_back(((dir.is_absolute() ? dir : root / dir) / n).string());
+    }
+    return out;
+}
+
+std::string FileUtils::resolve(const std::string& name) const {
+    for (const std::string& candidate : candidates(name)) {
         if (isFile(candidate)) {
-            return normalAbsolute(candidate);
+            return fs::path(name).is_absolute() ? name : normalAbsolute(candidate);
         }
     }
     return {};
+}
+
+std::string FileUtils::describeEntry(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return "nothing";
+    }
+    if (S_ISLNK(st.st_mode)) {
+        if (::stat(path.c_str(), &st) != 0) {
+            return errno == ELOOP ? "a loop of symbolic links" : "a symbolic link to nothing";
+        }
+    }
+    if (S_ISREG(st.st_mode)) {
+        return "a file";
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(st.st_mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(st.st_mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(st.st_mode)) {
+        return "a block device";
+    }
+    if (S_ISSOCK(st.st_mode)) {
+        return "a socket";
+    }
+    return "not a file";
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -131,6 +170,15 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         std::string where;
         for (const std::string& sp : searchPaths_) {
             where += (where.empty() ? "" : ", ") + (sp.empty() ? std::string("(root)") : sp);
+        }
+        // Something that is not a file in a file's place is named for what it is.
+        for (const std::string& candidate : candidates(name)) {
+            struct stat st {};
+            if (::lstat(candidate.c_str(), &st) == 0) {
+                logf(kTag, "file \"%s\" cannot be read: \"%s\" is %s, not a file", name.c_str(),
+                     candidate.c_str(), describeEntry(candidate).c_str());
+                return full;
+            }
         }
         logf(kTag, "file \"%s\" not found (root \"%s\", search paths: %s)", name.c_str(),
              resourceRoot_.c_str(), where.empty() ? "(root)" : where.c_str());

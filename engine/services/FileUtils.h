@@ -45,6 +45,9 @@ public:
     // Absolute, normalised path of `name` (an absolute name is returned unchanged when
     // the file exists), else the first search path holding it; empty (one log line) when none.
     std::string fullPathForFilename(const std::string& name) const;
+    // What is at `path`, for a log line: "a file", "a folder", "a FIFO", "a character
+    // device", "a loop of symbolic links", "nothing", ...
+    static std::string describeEntry(const std::string& path);
     // Like fullPathForFilename() but quiet: true when the name resolves to a file.
     bool isFileExist(const std::string& name) const;
 
@@ -85,6 +88,8 @@ private:
     FileUtils() = default;
     // Quiet resolution shared by the public look-ups.
     std::string resolve(const std::string& name) const;
+    // The paths a name may be at, in search order.
+    std::vector<std::string> candidates(const std::string& name) const;
     std::string resolveForWrite(const std::string& path) const;
     bool readWhole(const std::string& fullPath, std::string& out) const;
     // False (already logged) when the file is missing or malformed.

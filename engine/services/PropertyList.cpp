@@ -95,6 +95,16 @@ bool parseInteger(std::string_view text, long long& out) {
     return true;
 }
 
+// Digits with an optional sign: an integer, whatever its size.
+bool looksLikeInteger(std::string_view text) {
+    std::string_view s = trimmed(text);
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        s.remove_prefix(1);
+    }
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool parseReal(std::string_view text, double& out) {
     std::string s(trimmed(text));
     if (s.empty()) {
@@ -325,6 +335,10 @@ private:
         case Kind::Integer: {
             long long v = 0;
             if (!parseInteger(text_, v)) {
+                if (limits_.integerOutOfRangeAsText && looksLikeInteger(text_)) {
+                    place(Value(std::string(trimmed(text_))));
+                    return;
+                }
                 fail("not an integer: \"" + text_.substr(0, 40) + "\"");
                 return;
             }

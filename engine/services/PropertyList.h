@@ -30,6 +30,9 @@ struct Limits {
     std::size_t maxBytes = 16u * 1024u * 1024u;
     int maxDepth = 64;
     std::size_t maxElements = 1000000;
+    // An <integer> beyond 64 bits is an error, unless this is set: it is then read as
+    // a string holding its text, for a reader that names it and keeps the rest.
+    bool integerOutOfRangeAsText = false;
 };
 
 bool parse(std::string_view bytes, Value& out, std::string& error, const Limits& limits = {});

@@ -6,8 +6,12 @@
 #include "engine/services/FileUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace eng {
 
@@ -40,9 +44,34 @@ void UserDefault::ensureLoaded() {
     }
 }
 
+std::string UserDefault::unreadable(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? std::string() : std::strerror(errno);
+    }
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        why = "a folder, not a file";
+    }
+    ::close(fd);
+    return why;
+}
+
 void UserDefault::load(const std::string& path) {
     loadedFrom_ = path;
     values_.clear();
+    unreadable_ = false;
+    if (std::string why = unreadable(path); !why.empty()) {
+        logf(kTag,
+             "store \"%s\" cannot be read (%s); the switches live in memory and it is not "
+             "written over",
+             path.c_str(), why.c_str());
+        unreadable_ = true;
+        return;
+    }
     // Temporaries of writes cut off by a crash are of no use: the store is whole.
     atomicfile::removeLeftovers(path);
     struct stat st {};
@@ -82,6 +111,19 @@ void UserDefault::load(const std::string& path) {
 }
 
 bool UserDefault::save() {
+    if (unreadable_) {
+        if (!unreadable(loadedFrom_).empty()) {
+            return false; // said when loading
+        }
+        // Readable again: what it holds, with this session's values over it.
+        ValueMap session = std::move(values_);
+        load(loadedFrom_);
+        for (auto& [key, value] : session) {
+            values_[key] = std::move(value);
+        }
+        logf(kTag, "store \"%s\" can be read again; this session's values are added to it",
+             loadedFrom_.c_str());
+    }
     return FileUtils::getInstance()->writeValueMapToFile(values_, loadedFrom_);
 }
 
@@ -105,16 +147,22 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
     return static_cast<int>(std::clamp<long long>(v->asInt64(), INT_MIN, INT_MAX));
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) {
+void UserDefault::set(const std::string& key, Value value) {
     ensureLoaded();
-    values_[key] = Value(value);
+    Value& stored = values_[key];
+    if (stored.getType() == value.getType() && stored == value) {
+        return; // the file already says so
+    }
+    stored = std::move(value);
     save();
 }
 
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    set(key, Value(value));
+}
+
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    ensureLoaded();
-    values_[key] = Value(value);
-    save();
+    set(key, Value(value));
 }
 
 bool UserDefault::flush() {

@@ -138,10 +138,12 @@ std::string whyNoXWindow() {
     return "this build's SDL has no X11 video driver";
 }
 
-// The X libraries keep a few allocations to the end of the process: not ours. The X11
+// Leaks are checked; the system libraries' own are suppressed by name (not ours). The X11
 // driver is asked for by name, so a window that cannot open fails instead of falling back.
 const std::string kInXvfb = "xvfb-run -a -s '-screen 0 1600x1200x24' env "
-                            "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+                            "LSAN_OPTIONS=suppressions='" +
+                            testsupport::resourcesPath() +
+                            "/../tools/lsan-system-modules.supp' SDL_RENDER_DRIVER=software "
                             "SDL_VIDEODRIVER=x11";
 
 TEST(DesktopKeys, InAWindowEscapeF11AndTheFocusActThroughTheWindowsOwnEvents) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,45 @@ TEST(Headless, RunsTheFramesAndWritesTheState) {
     EXPECT_EQ(scene["position"], nlohmann::json::array({0.0, 0.0}));
     EXPECT_TRUE(scene["children"].is_array());
     EXPECT_EQ(state["director"]["totalFrames"], 120);
+}
+
+TEST(Headless, ALaunchWithAnExistingProfileWritesNothing) {
+    TempDir dir;
+    ASSERT_EQ(run(headlessArgs(dir, 60)).exitCode, 0); // the first launch makes the files
+    const std::filesystem::path data = dir.path() / "data";
+    std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>> before;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        before.emplace_back(entry.path(), entry.last_write_time());
+    }
+    ASSERT_GE(before.size(), 2u); // the profile and the key-value store
+    ProcessResult again = run(headlessArgs(dir, 60));
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        ++files;
+        (void)entry;
+    }
+    EXPECT_EQ(files, before.size());
+    for (const auto& [path, written] : before) {
+        EXPECT_EQ(std::filesystem::last_write_time(path), written) << path << " was written again";
+    }
+}
+
+TEST(Headless, FrameStatsWriteTheLogicAndDrawingTimesOfTheRun) {
+    TempDir dir;
+    const std::string report = dir.str() + "/frames.json";
+    ProcessResult r = run(headlessArgs(dir, 30) + " --frame-stats '" + report + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json stats = readJson(report);
+    ASSERT_FALSE(stats.is_discarded()) << "the report is not JSON";
+    EXPECT_EQ(stats["frames"], 30);
+    for (const char* part : {"logic_ms", "draw_ms"}) {
+        const nlohmann::json& p = stats[part];
+        EXPECT_LE(p["p50"].get<double>(), p["p99"].get<double>()) << part;
+        EXPECT_LE(p["p99"].get<double>(), p["max"].get<double>() + 0.001) << part;
+    }
+    EXPECT_GT(stats["draw_ms"]["max"].get<double>(), 0.0); // the frames were really drawn
+    EXPECT_TRUE(stats.contains("memcpy_floor_ms"));
 }
 
 TEST(Headless, DeliversScriptedTouchesAndSkipsBadLines) {
@@ -111,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"BadBooster", "--headless --level 0 --boosters 0,7", 2,
                  "--boosters: a booster is"},
         FlagCase{"BoostersWithoutLevel", "--headless --boosters 1", 2, "--level"},
+        FlagCase{"SeedOutOfRange", "--headless --frames 1 --seed 4294967296", 2, "--seed"},
+        FlagCase{"NegativeSeed", "--headless --frames 1 --seed -1", 2, "--seed"},
         FlagCase{"HelpListsScript", "--help", 0, "--script"},
         FlagCase{"HelpListsLevel", "--help", 0, "--boosters"}),
     [](const auto& info) { return info.param.name; });

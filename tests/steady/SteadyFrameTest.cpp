@@ -7,6 +7,7 @@
 // a test asks it to (its own executable, so no other suite runs under the counter).
 // When a frame allocates, the test prints where the first allocations came from.
 #include "game/gameplay/PlayfieldFixture.h"
+#include "game/screens/ScreenFixture.h"
 #include "host/SimulatedHost.h"
 #include "samples/PetPile.h"
 #include "support/EngineTest.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <execinfo.h>
+#include <memory>
 #include <new>
 #include <unistd.h>
 
@@ -78,6 +80,30 @@ public:
         }
     }
 };
+
+// The allocations of `frames` frames, `frame(i)` running frame i, printing where the
+// first ones came from.
+template <typename Frame> long allocationsOver(int frames, Frame frame) {
+    AllocationCounter counter;
+    for (int i = 0; i < frames; ++i) {
+        frame(i);
+    }
+    const long allocations = counter.allocations();
+    if (allocations > 0) {
+        AllocationCounter::printWhere();
+    }
+    return allocations;
+}
+
+// The director drawing offscreen at the window's size (backtrace warmed up first: its
+// first call loads a library).
+std::unique_ptr<eng::SdlRenderer> drawOffscreen(eng::Director* director) {
+    void* warm[2];
+    backtrace(warm, 2);
+    auto renderer = eng::SdlRenderer::createOffscreen(768, 1024);
+    director->setRenderer(renderer.get());
+    return renderer;
+}
 
 class SteadyFrameTest : public testsupport::EngineTest {};
 
@@ -155,6 +181,110 @@ TEST_F(SteadyLevelTest, ALevelInPlayDrawsHundredsOfFramesWithoutAllocating) {
     }
     EXPECT_EQ(allocations, 0) << "heap allocations in 300 frames of a level in play";
     EXPECT_GT(renderer->triangles(), 40); // the pets, the HUD and its labels were drawn
+    director->setRenderer(nullptr);
+}
+
+class SteadyTouchTest : public gametest::PlayfieldFixture {
+protected:
+    // The allocations of `frames` frames, `perFrame(i)` called before frame i.
+    template <typename PerFrame> long allocationsOver(int frames, PerFrame perFrame) {
+        return ::allocationsOver(frames, [&](int i) {
+            perFrame(i);
+            step();
+        });
+    }
+
+    void SetUp() override {
+        gametest::PlayfieldFixture::SetUp();
+        renderer = drawOffscreen(director);
+        ASSERT_TRUE(renderer);
+    }
+    void TearDown() override {
+        director->setRenderer(nullptr);
+        gametest::PlayfieldFixture::TearDown();
+    }
+    // A finger through the director's queue, as the host gives it.
+    void finger(eng::TouchPhase phase, eng::Vec2 at) { director->queueDesignTouch(phase, 3, at); }
+
+    std::unique_ptr<eng::SdlRenderer> renderer;
+};
+
+TEST_F(SteadyTouchTest, AFingerHoldingAChainMovesBackAndForthWithoutAllocating) {
+    gametest::PlayLevel level;
+    level.totalpet = 40;   // a full field: every touch event ranks the listeners over it
+    playStarted(level, 5); // past the first levels' tutorial hands
+    // A chain of two held high above the pile; the finger then sways over the open
+    // field beside it, where nothing links (a pet of the chain under the finger takes
+    // the chain's last display items down for the tick to make again).
+    const eng::Vec2 a{300, 1700}, b{500, 1700};
+    for (eng::Vec2 at : {a, b}) {
+        placePet(TYPE_NORMAL, at, 1);
+    }
+    step(600); // the field settles
+    finger(eng::TouchPhase::Began, a);
+    step();
+    finger(eng::TouchPhase::Moved, b);
+    step();
+    ASSERT_EQ(layer->chainLength(), 2);
+    // Back and forth twice a second, warmed up for two seconds (the chain's count has
+    // faded away by then).
+    auto sway = [&](int i) {
+        const float t = static_cast<float>(i % 30) / 30.f;
+        const float x = 800.f + 400.f * (t < 0.5f ? 2.f * t : 2.f - 2.f * t);
+        finger(eng::TouchPhase::Moved, {x, 1700.f + 40.f * t});
+    };
+    for (int i = 0; i < 120; ++i) {
+        sway(i);
+        step();
+    }
+    EXPECT_EQ(allocationsOver(300, sway), 0) << "heap allocations in 300 frames of a finger moving";
+    EXPECT_EQ(layer->chainLength(), 2);
+    finger(eng::TouchPhase::Ended, b);
+    step();
+}
+
+TEST_F(SteadyTouchTest, TheWinPopupOnShowDrawsWithoutAllocating) {
+    gametest::PlayLevel level;
+    level.totalstep = 3; // a short win bonus
+    level.totalpet = 30;
+    playStarted(level, 5);
+    step(300);
+    winNow();
+    for (int i = 0; i < 60 * 60 && !hud->getIsShowGameWin(); ++i) {
+        step();
+    }
+    ASSERT_TRUE(hud->getIsShowGameWin());
+    step(8 * 60); // the stars, their sparks and the buttons have come in
+    EXPECT_EQ(allocationsOver(300, [](int) {}), 0)
+        << "heap allocations in 300 frames of the win popup on show";
+}
+
+class SteadyMapTest : public gametest::ScreenFixture {};
+
+TEST_F(SteadyMapTest, TheMapScrolledBackAndForthDrawsWithoutAllocating) {
+    std::unique_ptr<eng::SdlRenderer> renderer = drawOffscreen(director);
+    ASSERT_TRUE(renderer);
+    progressAt(40, 40);
+    show(1); // the level map, scrolled to level 40
+    step(300);
+    // A finger held on the landscape and moved up and down, a screen's height a second.
+    const eng::Vec2 start{60.f, 1200.f};
+    director->queueDesignTouch(eng::TouchPhase::Began, 1, start);
+    step();
+    auto sway = [&](int i) {
+        const float t = static_cast<float>(i % 60) / 60.f;
+        const float dy = 1000.f * (t < 0.5f ? 2.f * t : 2.f - 2.f * t) - 500.f;
+        director->queueDesignTouch(eng::TouchPhase::Moved, 1, start + eng::Vec2{0.f, dy});
+        director->mainLoop(1.0 / 60.0);
+    };
+    for (int i = 0; i < 120; ++i) {
+        sway(i);
+    }
+    EXPECT_EQ(allocationsOver(300, sway), 0)
+        << "heap allocations in 300 frames of the map scrolled";
+    EXPECT_GT(renderer->triangles(), 40); // the landscape and its buttons were drawn
+    director->queueDesignTouch(eng::TouchPhase::Ended, 1, start);
+    step();
     director->setRenderer(nullptr);
 }
 

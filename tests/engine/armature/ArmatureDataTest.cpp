@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +178,48 @@ TEST(ArmatureParse, MinimalFileAndOutOfRangeValues) {
     EXPECT_TRUE(d->animations[0].loop);
     EXPECT_EQ(d->animations[0].tracks[0][0].frame, 0.f);
     EXPECT_EQ(d->animations[0].pose(d->bones[0], 0, 0).opacity, 0.f);
+}
+
+} // namespace
+
+namespace {
+
+// A playing animation moves each track's cursor from where it was; whatever way the
+// frame goes (small steps, a loop back to the start, a jump), the pose and display at
+// the cursor are those looked up afresh.
+TEST(ArmatureCursorTest, ACursorMovedAlongGivesThePosesOfAFreshLookup) {
+    for (const char* file :
+         {"DogAnim.ExportJson", "PenguinAnim.ExportJson", "BombAnim.ExportJson"}) {
+        std::ifstream in(testsupport::resourcesPath() + "/anims/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        std::optional<ArmatureData> data = parseArmatureJson(text.str(), error);
+        ASSERT_TRUE(data) << file << ": " << error;
+        for (const AnimationData& animation : data->animations) {
+            std::vector<size_t> cursors(data->bones.size(), 0);
+            // Forward in uneven steps past the end, then back to the start and a jump.
+            std::vector<float> frames;
+            for (float f = 0.f; f <= animation.duration + 3.f; f += 0.37f) {
+                frames.push_back(f);
+            }
+            for (float f : {0.f, animation.duration * 0.5f, 0.1f, animation.duration, -1.f}) {
+                frames.push_back(f);
+            }
+            for (float frame : frames) {
+                for (size_t i = 0; i < data->bones.size(); ++i) {
+                    const BoneData& bone = data->bones[i];
+                    cursors[i] = animation.cursorAt(i, frame, cursors[i]);
+                    EXPECT_EQ(cursors[i], animation.cursorAt(i, frame, 0));
+                    EXPECT_EQ(animation.pose(bone, i, frame, cursors[i]),
+                              animation.pose(bone, i, frame))
+                        << file << " " << animation.name << " bone " << i << " frame " << frame;
+                    EXPECT_EQ(animation.displayAtCursor(bone, i, cursors[i]),
+                              animation.display(bone, i, frame));
+                }
+            }
+        }
+    }
 }
 
 } // namespace

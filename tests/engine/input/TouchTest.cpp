@@ -76,6 +76,43 @@ TEST_F(TouchTest, FrontMostDrawnNodeHearsFirst) {
                         "underBack began", "fixedLate began"}));
 }
 
+TEST_F(TouchTest, DeliveryIsTheReverseDrawingOrderThroughNestedZOrders) {
+    // Drawn: b, b1, the scene, a1, a1x, a2, a, a3x, a3, c.
+    Node* a = nodeIn(scene, 0, "a");
+    Node* a1 = nodeIn(a, -2, "a1");
+    Node* a1x = nodeIn(a1, 3, "a1x");
+    Node* a2 = nodeIn(a, -2, "a2"); // the same z as a1, added later: drawn after it
+    Node* a3 = nodeIn(a, 0, "a3");
+    Node* a3x = nodeIn(a3, -1, "a3x");
+    Node* b = nodeIn(scene, -5, "b");
+    Node* b1 = nodeIn(b, 1, "b1");
+    Node* c = nodeIn(scene, 0, "c");
+    const std::vector<std::pair<const char*, Node*>> nodes = {
+        {"a", a},   {"b1", b1}, {"a3x", a3x}, {"scene", scene}, {"c", c}, {"a1", a1},
+        {"a2", a2}, {"a3", a3}, {"b", b},     {"a1x", a1x},     {"a'", a}};
+    for (const auto& [name, node] : nodes) {
+        dispatcher->addListener(listen(name, false, false), node);
+    }
+    auto began = [this] {
+        log.clear();
+        tap();
+        std::string order;
+        for (const std::string& line : log) {
+            order += line.substr(0, line.find(' ')) + " ";
+        }
+        return order;
+    };
+    EXPECT_EQ(began(), "c a3 a3x a a' a2 a1x a1 scene b1 b ");
+    // The order follows the tree as it is at each touch.
+    a->setLocalZOrder(10);
+    EXPECT_EQ(began(), "a3 a3x a a' a2 a1x a1 c scene b1 b ");
+    a3x->setLocalZOrder(1);
+    a2->setVisible(false);
+    EXPECT_EQ(began(), "a3x a3 a a' a1x a1 c scene b1 b ");
+    c->removeFromParent();
+    EXPECT_EQ(began(), "a3x a3 a a' a1x a1 scene b1 b ");
+}
+
 struct ClaimCase {
     std::string name;
     bool frontClaims, frontSwallows, backClaims;

@@ -1,12 +1,17 @@
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/particles/ParticleConfig.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/services/FileUtils.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -35,6 +40,29 @@ TEST_F(ParticleLoaderTest, LoadsADesignerFileAndFindsItsTexture) {
     EXPECT_EQ(c->textureFileName, "spark.png");
     EXPECT_EQ(std::filesystem::path(c->texturePath),
               std::filesystem::path(testsupport::dataPath("particles/spark.png")));
+}
+
+TEST_F(ParticleLoaderTest, ABurstFileIsReadAndParsedOnceForEverySystemMadeFromIt) {
+    testsupport::TempDir dir;
+    std::ifstream in(testsupport::dataPath("particles/sparks.plist"), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string broken = dir.write("burst.plist", "not a property list");
+    // A file that fails is tried again at the next burst.
+    EXPECT_EQ(eng::ParticleSystem::create(broken), nullptr);
+    dir.write("burst.plist", text);
+    eng::RefPtr<eng::ParticleSystem> first = eng::ParticleSystem::create(broken);
+    ASSERT_NE(first, nullptr);
+    // Later bursts share what was parsed: the file is not read again.
+    dir.write("burst.plist", "not a property list");
+    eng::logcapture::clear();
+    eng::RefPtr<eng::ParticleSystem> second = eng::ParticleSystem::create(broken);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getTotalParticles(), 40);
+    EXPECT_TRUE(eng::logcapture::lines().empty());
+    // A fresh engine reads it again.
+    first = second = nullptr;
+    eng::lifecycle::resetAll();
+    EXPECT_EQ(eng::ParticleSystem::create(broken), nullptr);
 }
 
 TEST_F(ParticleLoaderTest, ResolvesThroughTheSearchPaths) {

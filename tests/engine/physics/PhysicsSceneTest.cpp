@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace eng;
@@ -35,6 +37,24 @@ protected:
         return n;
     }
     static PhysicsBody* bodyOf(Node* n) { return static_cast<PhysicsBody*>(n->getBody()); }
+    // The funnel's floor (and its box when `boxed`) and `count` pieces of the pile's
+    // sizes dropped over it, on `layer`.
+    std::vector<Node*> dropPile(Layer* layer, int count, bool boxed) {
+        Node* floor = Node::create();
+        floor->setBody(pile::createFloor());
+        layer->addChild(floor, 0);
+        if (boxed) {
+            Node* wall = Node::create();
+            wall->setBody(pile::createBox());
+            layer->addChild(wall, 1);
+        }
+        pile::DropPoints drops;
+        std::vector<Node*> pieces;
+        for (int i = 0; i < count; ++i) {
+            pieces.push_back(ball(layer, drops.point(), pile::radiusOf(i)));
+        }
+        return pieces;
+    }
 
     Director* director = nullptr;
     PhysicsScene* scene = nullptr;
@@ -151,17 +171,7 @@ TEST_F(PhysicsSceneTest, ReplacingTheSceneReleasesEverything) {
 TEST_F(PhysicsSceneTest, APileOfNodesSettlesAndTheirNodesRestWithTheirBodies) {
     Layer* layer = Layer::create();
     scene->addChild(layer);
-    Node* floor = Node::create();
-    floor->setBody(pile::createFloor());
-    layer->addChild(floor, 0);
-    Node* wall = Node::create();
-    wall->setBody(pile::createBox());
-    layer->addChild(wall, 1);
-    pile::DropPoints drops;
-    std::vector<Node*> pieces;
-    for (int i = 0; i < 60; ++i) {
-        pieces.push_back(ball(layer, drops.point(), pile::radiusOf(i)));
-    }
+    const std::vector<Node*> pieces = dropPile(layer, 60, true);
     frames(600);
     ASSERT_EQ(world->getAllBodies().size(), 62u);
     for (Node* p : pieces) {
@@ -169,6 +179,34 @@ TEST_F(PhysicsSceneTest, APileOfNodesSettlesAndTheirNodesRestWithTheirBodies) {
         EXPECT_LT(bodyOf(p)->getVelocity().length(), 5.f);
         EXPECT_GT(p->getPosition().y, pile::kFloorY);
     }
+}
+
+TEST_F(PhysicsSceneTest, RestingBodiesKeepTheirNodesInPlaceWhenTheirParentMoves) {
+    // A settled pile is skipped while it sleeps; a parent that moves still has its
+    // resting children put back where their bodies lie in the scene, and a woken
+    // body moves its node again.
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    const std::vector<Node*> pieces = dropPile(layer, 12, false);
+    frames(900);
+    Node* resting = nullptr;
+    for (Node* p : pieces) {
+        if (bodyOf(p)->isResting()) {
+            resting = p;
+            break;
+        }
+    }
+    ASSERT_NE(resting, nullptr) << "the pile has fallen asleep";
+    const Vec2 inScene = bodyOf(resting)->getPosition();
+    layer->setPosition({40.f, -25.f});
+    frames(1);
+    EXPECT_TRUE(bodyOf(resting)->isResting());
+    EXPECT_NEAR(resting->getPosition().x, inScene.x - 40.f, 1e-3f);
+    EXPECT_NEAR(resting->getPosition().y, inScene.y + 25.f, 1e-3f);
+    bodyOf(resting)->setVelocity({0.f, 300.f}); // woken: it flies up
+    frames(5);
+    EXPECT_GT(resting->getPosition().y, inScene.y + 25.f + 1.f);
+    EXPECT_NEAR(resting->getPosition().y, bodyOf(resting)->getPosition().y + 25.f, 1e-3f);
 }
 
 } // namespace

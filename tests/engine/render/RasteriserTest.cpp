@@ -252,6 +252,15 @@ Image cutOut(int w, int h, std::mt19937& rng) {
     return img;
 }
 
+// `q` drawn over `before` by the vector code or by the plain code.
+Frame drawnBy(bool vectorCode, const raster::TexelBuffer& tex, const Quad& q, const Frame& before) {
+    Frame out = before;
+    raster::setVectorCode(vectorCode);
+    drawQuad(out.target(), tex, q);
+    raster::setVectorCode(true);
+    return out;
+}
+
 TEST_F(RasteriserTest, VectorCodeDrawsTheSamePixelsAsThePlainCode) {
     if (!raster::vectorCode()) {
         GTEST_SKIP() << "no vector code on this processor";
@@ -265,13 +274,57 @@ TEST_F(RasteriserTest, VectorCodeDrawsTheSamePixelsAsThePlainCode) {
         tex.assign(texImage);
         const Quad q = randomQuad(rng, true);
         const Frame before = background(rng);
-        Frame vector = before, plain = before;
-        raster::setVectorCode(true);
-        drawQuad(vector.target(), tex, q);
-        raster::setVectorCode(false);
-        drawQuad(plain.target(), tex, q);
-        raster::setVectorCode(true);
-        EXPECT_EQ(vector.pixels, plain.pixels);
+        EXPECT_EQ(drawnBy(true, tex, q, before).pixels, drawnBy(false, tex, q, before).pixels);
+    }
+}
+
+TEST_F(RasteriserTest, UprightArtAtAnyScaleDrawsTheSamePixelsInVectorAndPlainCode) {
+    if (!raster::vectorCode()) {
+        GTEST_SKIP() << "no vector code on this processor";
+    }
+    // Upright quads read their texels along rows: enlarged, 1:1, shrunk up to the
+    // sixteen-texel reach of eight pixels and past it, mirrored, tinted, additive.
+    struct Case {
+        const char* name;
+        float texelsPerPixel;
+        bool mirrored, tinted, additive;
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : {Case{"enlarged 3x", 1.f / 3.f, false, false, false},
+                          Case{"one to one", 1.f, false, false, false},
+                          Case{"shrunk by 1.6", 1.6f, false, true, false},
+                          Case{"shrunk by 1.99", 1.99f, false, false, true},
+                          Case{"shrunk by 2.3 (gathered)", 2.3f, false, false, false},
+                          Case{"mirrored", 0.8f, true, false, false}}) {
+        for (int n = 0; n < 12; ++n) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(n));
+            const int w = 8 + static_cast<int>(rng() % 50), h = 8 + static_cast<int>(rng() % 50);
+            const Image texImage = n % 2 ? cutOut(w, h, rng) : noise(w, h, rng, false);
+            raster::TexelBuffer tex;
+            tex.assign(texImage);
+            Quad q = randomQuad(rng, true);
+            q.turned = false;
+            q.e1x = static_cast<float>(w) / c.texelsPerPixel;
+            q.e1y = 0.f;
+            q.e2x = 0.f;
+            q.e2y = static_cast<float>(h) / c.texelsPerPixel;
+            q.px = static_cast<float>(rng() % 16) + 0.3f;
+            q.py = static_cast<float>(rng() % 16) + 0.7f;
+            q.u0 = c.mirrored ? 1.f : 0.f;
+            q.u1 = c.mirrored ? 0.f : 1.f;
+            q.v0 = 0.f;
+            q.v1 = 1.f;
+            if (!c.tinted) {
+                for (float& k : q.c) {
+                    k = 255.f;
+                }
+            }
+            q.blend = c.additive ? BlendMode::Additive : BlendMode::Alpha;
+            const Frame before = background(rng);
+            const Frame vector = drawnBy(true, tex, q, before);
+            EXPECT_EQ(vector.pixels, drawnBy(false, tex, q, before).pixels);
+            EXPECT_NE(vector.pixels, before.pixels); // the quad was drawn
+        }
     }
 }
 

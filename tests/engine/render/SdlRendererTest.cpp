@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -286,6 +288,38 @@ TEST_F(SdlRendererTest, SavesTheLastFrameAsPng) {
     EXPECT_EQ(back->width, 16);
     EXPECT_EQ(back->height, 8);
     EXPECT_EQ(back->at(15, 7), (Color4B{1, 2, 3, 255}));
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SdlRendererTest, SavedPngsReadBackExactlyAndAreTheSameBytesEveryTime) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    testsupport::TempDir dir;
+    std::mt19937 noise(7);
+    for (const Case& c : {Case{"one pixel", 1, 1}, Case{"a column", 1, 9}, Case{"odd sides", 37, 5},
+                          Case{"a screen's width", 768, 3}}) {
+        // Every byte random, alpha included, so each filter step wraps somewhere.
+        Image image(c.width, c.height);
+        for (uint8_t& b : image.pixels) {
+            b = static_cast<uint8_t>(noise());
+        }
+        const std::string first = dir.str() + "/first.png", second = dir.str() + "/second.png";
+        ASSERT_TRUE(image.savePNG(first)) << c.name;
+        ASSERT_TRUE(image.savePNG(second)) << c.name;
+        std::optional<Image> back = Image::load(first);
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(back->width, c.width) << c.name;
+        EXPECT_EQ(back->height, c.height) << c.name;
+        EXPECT_EQ(back->pixels, image.pixels) << c.name;
+        EXPECT_EQ(fileBytes(first), fileBytes(second)) << c.name;
+    }
+    EXPECT_FALSE(Image().savePNG(dir.str() + "/empty.png"));
 }
 
 TEST_F(SdlRendererTest, TextureCacheLoadsOncePerPathAndLogsMissingFiles) {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <vector>
 
 namespace {
@@ -298,6 +300,39 @@ TEST_F(FileUtilsTest, ValueMapRoundTripsThroughAWrittenPropertyList) {
                {"nested", Value(ValueMap{{"k", Value(2)}})}};
     ASSERT_TRUE(fu()->writeValueMapToFile(m, "round.plist"));
     EXPECT_EQ(fu()->getValueMapFromFile(fu()->getWritablePath() + "round.plist"), m);
+}
+
+// Something other than a file where an asset should be is named for what it is,
+// not reported missing.
+TEST_F(FileUtilsTest, WhatIsInAnAssetsPlaceIsNamed) {
+    TempDir assets;
+    fs::create_directory(assets.path() / "folder.png");
+    ASSERT_EQ(::mkfifo((assets.str() + "/fifo.png").c_str(), 0600), 0);
+    fs::create_symlink("loop-b.png", assets.path() / "loop-a.png");
+    fs::create_symlink("loop-a.png", assets.path() / "loop-b.png");
+    fs::create_symlink("gone.png", assets.path() / "dangling.png");
+    const bool device =
+        ::mknod((assets.str() + "/device.png").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    fu()->setResourceRoot(assets.str());
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = {{"folder.png", "is a folder"},
+                          {"fifo.png", "is a FIFO"},
+                          {"loop-a.png", "is a loop of symbolic links"},
+                          {"dangling.png", "is a symbolic link to nothing"},
+                          {"device.png", "is a character device"},
+                          {"missing.png", "not found"}};
+    for (const Case& c : cases) {
+        if (std::string(c.name) == "device.png" && !device) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        eng::logcapture::clear();
+        EXPECT_TRUE(fu()->fullPathForFilename(c.name).empty());
+        EXPECT_EQ(linesNaming(c.said), 1u);
+    }
 }
 
 } // namespace

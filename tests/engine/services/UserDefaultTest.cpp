@@ -65,6 +65,36 @@ TEST_F(UserDefaultTest, ValuesSurviveARelaunch) {
     EXPECT_EQ(names, (std::vector<std::string>{UserDefault::kFileName}));
 }
 
+TEST_F(UserDefaultTest, SettingTheValueAKeyHoldsWritesNothing) {
+    ud()->setBoolForKey("ismusic", true);
+    ud()->setIntegerForKey("replaylevel", 7);
+    restart(); // as a launch that sets what the store already says
+    EXPECT_TRUE(ud()->getBoolForKey("ismusic")); // the store is loaded
+    // Each case starts without the file: any write brings it back.
+    struct Case {
+        const char* name;
+        bool writes;
+        void (*set)(UserDefault*);
+    };
+    for (const Case& c : {
+             Case{"the same boolean", false,
+                  [](UserDefault* u) { u->setBoolForKey("ismusic", true); }},
+             Case{"the same integer", false,
+                  [](UserDefault* u) { u->setIntegerForKey("replaylevel", 7); }},
+             Case{"an integer where a boolean was", true,
+                  [](UserDefault* u) { u->setIntegerForKey("ismusic", 1); }},
+             Case{"a new key", true, [](UserDefault* u) { u->setBoolForKey("iseffect", false); }},
+         }) {
+        fs::remove(storePath());
+        c.set(ud());
+        EXPECT_EQ(fs::exists(storePath()), c.writes) << c.name;
+    }
+    restart();
+    EXPECT_EQ(ud()->getIntegerForKey("ismusic"), 1);
+    EXPECT_FALSE(ud()->getBoolForKey("iseffect", true));
+    EXPECT_EQ(ud()->getIntegerForKey("replaylevel"), 7);
+}
+
 TEST_F(UserDefaultTest, StoreIsAPropertyListOfBooleansAndIntegers) {
     ud()->setBoolForKey("hintshuffle", true);
     ud()->setIntegerForKey("replaylevel", 3);
@@ -131,6 +161,23 @@ TEST_F(UserDefaultTest, FollowsTheWritableDirectory) {
     FileUtils::getInstance()->setWritablePath(dir.str());
     EXPECT_EQ(ud()->getIntegerForKey("replaylevel", -1), 2);
     EXPECT_TRUE(ud()->flush());
+}
+
+// A store that is there but cannot be read is never written over or moved, like the
+// profile; once it can be read, the session's switches are added to what it holds.
+TEST_F(UserDefaultTest, AnUnreadableStoreIsNeverWrittenOver) {
+    fs::create_directory(storePath()); // a folder cannot be read as a file
+    ud()->setBoolForKey("ismusic", true);
+    EXPECT_TRUE(ud()->getBoolForKey("ismusic"));
+    EXPECT_TRUE(eng::logcapture::contains("cannot be read"));
+    EXPECT_TRUE(fs::is_directory(storePath()));
+    EXPECT_FALSE(fs::exists(storePath() + ".bad"));
+
+    fs::remove(storePath());
+    ud()->setIntegerForKey("replaylevel", 4);
+    restart();
+    EXPECT_TRUE(ud()->getBoolForKey("ismusic"));
+    EXPECT_EQ(ud()->getIntegerForKey("replaylevel"), 4);
 }
 
 } // namespace

@@ -85,12 +85,16 @@ TEST_F(HostileFilesTest, BinaryPropertyListWithANulKeyIsRefusedEverywhere) {
 
 // 2. A folder where a file should be: no exception leaves the loader.
 TEST_F(HostileFilesTest, AFolderWhereAFileShouldBeIsAFailureNotAnException) {
+    // The store that cannot be read is never written over (like the profile): the
+    // switch lives in memory, the folder stays as it was.
     fs::create_directories(fs::path(store()) / "inside");
     relaunchStore();
     EXPECT_TRUE(ud()->getBoolForKey("ismusic", true));
     ud()->setBoolForKey("ismusic", false);
-    relaunchStore();
     EXPECT_FALSE(ud()->getBoolForKey("ismusic", true));
+    relaunchStore();
+    EXPECT_TRUE(fs::is_directory(fs::path(store()) / "inside"));
+    EXPECT_TRUE(ud()->getBoolForKey("ismusic", true));
 
     fs::create_directories(dir.path() / "config.json");
     setenv("CARROWDEEN_PLATFORM_CONFIG", file("config.json").c_str(), 1);

@@ -314,13 +314,52 @@ TEST_F(LevelManagerTest, MoreThanThreeGoalSlotsReadsThree) {
     start(
         {.maptype = 1, .totalneededpetcolor = 7, .petcolor = {1, 2, 3}, .neededcolor = {1, 1, 1}});
     EXPECT_TRUE(eng::logcapture::contains("totalneededpetcolor 7"));
-    EXPECT_EQ(lm()->getMapData().totalNeededPetColor, 7); // the table is accepted
+    EXPECT_EQ(lm()->getMapData().totalNeededPetColor, 3); // kept to the three slots
     EXPECT_EQ(goalSlotsInUse(lm()->getMapData()), 3);
     lm()->countUpPet(1);
     lm()->countUpPet(2);
     EXPECT_FALSE(lm()->IsGameWin());
     lm()->countUpPet(3);
     EXPECT_TRUE(lm()->IsGameWin());
+}
+
+// Every value of a level record is kept to what the game can play, with a line
+// naming it: budgets, goals and the counts that make objects.
+TEST_F(LevelManagerTest, ValuesBeyondWhatCanBePlayedAreClampedAndLogged) {
+    struct Case {
+        const char* key;
+        long long value;
+        int strMapData::*field;
+        int kept;
+    };
+    const Case cases[] = {
+        {"totalstep", 2147483647LL, &strMapData::totalStep, kMaxBudget},
+        {"totalstep", -5, &strMapData::totalStep, 0},
+        {"totalpet", 100000, &strMapData::totalPet, kMaxLevelPets},
+        {"totalpet", -1, &strMapData::totalPet, 0},
+        {"trapcount", 1000, &strMapData::trapCount, kMaxTraps},
+        {"neededscore", -2147483648LL, &strMapData::neededScore, 0},
+        {"neededscore", 2147483647LL, &strMapData::neededScore, kMaxGoalScore},
+        {"totalneededpetcolor", -2, &strMapData::totalNeededPetColor, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        eng::logcapture::clear();
+        eng::ValueMap table = levelTable(2);
+        table["map2"].asValueMap()[c.key] = eng::Value(static_cast<int>(c.value));
+        lm()->loadMapsFrom(table);
+        lm()->playLevel(1);
+        EXPECT_EQ(lm()->getMapData().*c.field, c.kept);
+        EXPECT_TRUE(eng::logcapture::contains("level 2: " + std::string(c.key) + " " +
+                                              std::to_string(c.value) + " is outside"));
+    }
+    eng::ValueMap table = levelTable(1);
+    table["map1"].asValueMap()["petcolor1"] = 9;
+    table["map1"].asValueMap()["neededcolor2"] = 123456;
+    lm()->loadMapsFrom(table);
+    lm()->playLevel(0);
+    EXPECT_EQ(lm()->getMapData().petColor[1], 5);
+    EXPECT_EQ(lm()->getMapData().neededColor[2], kMaxGoalPets);
 }
 
 TEST_F(LevelManagerTest, ReadersOfSuspectLevelValuesStayInRange) {
@@ -523,6 +562,34 @@ TEST_F(LevelTableFileTest, MissingTableLeavesItEmpty) {
     EXPECT_EQ(LevelManager::getInstance()->getMapCount(), 0);
     LevelManager::getInstance()->playLevel(0);
     EXPECT_EQ(LevelManager::getInstance()->getMapData().totalStep, 0);
+}
+
+} // namespace
+
+namespace {
+
+// One number too large for any integer costs its own value only: the other records,
+// and the other keys of its record, are read; the bad one is named.
+TEST_F(LevelTableFileTest, AnIntegerOutOfRangeCostsOnlyItsValue) {
+    testsupport::TempDir tables;
+    tables.write("maps.plist",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                 "<key>size</key><integer>2</integer>"
+                 "<key>map1</key><dict><key>totalstep</key><integer>25</integer></dict>"
+                 "<key>map2</key><dict><key>totalstep</key>"
+                 "<integer>99999999999999999999</integer>"
+                 "<key>totalpet</key><integer>40</integer></dict>"
+                 "</dict></plist>\n");
+    eng::FileUtils::getInstance()->setSearchPaths({tables.str()});
+    LevelManager* lm = LevelManager::getInstance();
+    EXPECT_EQ(lm->getMapCount(), 2);
+    EXPECT_TRUE(eng::logcapture::contains(
+        "level 2: totalstep \"99999999999999999999\" is out of range, using 0"));
+    lm->playLevel(0);
+    EXPECT_EQ(lm->getMapData().totalStep, 25);
+    lm->playLevel(1);
+    EXPECT_EQ(lm->getMapData().totalStep, 0);
+    EXPECT_EQ(lm->getMapData().totalPet, 40);
 }
 
 } // namespace

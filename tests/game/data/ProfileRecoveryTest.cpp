@@ -393,4 +393,40 @@ TEST_F(ProfileRecoveryTest, PlayableLevelIsRebuiltFromTheRecord) {
     }
 }
 
+// A profile cut short beside a whole kept original: the original's progress is
+// played, for every length, never a fresh profile; the cut file is kept too.
+TEST_F(ProfileRecoveryTest, AShortProfileBesideAKeptOriginalKeepsTheOriginal) {
+    strSaveData kept = strSaveData::fresh();
+    kept.isFresh = false;
+    kept.currCoin = 123456;
+    kept.playableId = 20;
+    kept.lastPlay = 20;
+    for (int i = 0; i < 20; ++i) {
+        kept.star[i] = 3;
+        kept.highScore[i] = 9000;
+    }
+    const savefile::Bytes original = savefile::encode(kept);
+    for (std::size_t length : {0, 1, 3, 7, 8, 15, 16, 300, 819}) {
+        SCOPED_TRACE(length);
+        // The short file is the start of an older, smaller record.
+        strSaveData older = kept;
+        older.currCoin = 500;
+        older.playableId = 2;
+        older.lastPlay = 2;
+        const savefile::Bytes olderBytes = savefile::encode(older);
+        startWith({});
+        writeBytes(profile(),
+                   std::vector<std::uint8_t>(olderBytes.begin(), olderBytes.begin() + length));
+        writeBytes(profile() + ".bad", {original.begin(), original.end()});
+        const strSaveData s = relaunch();
+        EXPECT_EQ(s.playableId, 20);
+        EXPECT_EQ(s.star[19], 3);
+        EXPECT_EQ(s.highScore[19], 9000);
+        EXPECT_EQ(s.currCoin, length >= 8 ? 500 : 123456); // a whole balance is the newer
+        EXPECT_EQ(readBytes(profile() + ".bad"),
+                  std::vector<std::uint8_t>(original.begin(), original.end()));
+        EXPECT_EQ(relaunch(), s) << "what was played with was saved";
+    }
+}
+
 } // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// Frame times over a run, for the frame-time report: each frame's logic (the
+// director's steps 1-5 and 7: scene switch, scheduler, actions, physics, input, the
+// pool) and its drawing (step 6), in microseconds.
+//
+// Recording costs two clock reads a frame and never allocates: times are counted per
+// whole microsecond up to kMaxMicros (a longer frame counts there, its maximum stays
+// exact), so the percentiles are exact to a microsecond. A director without a
+// FrameStats (the default) reads no clock at all.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FrameStats {
+public:
+    static constexpr int kMaxMicros = 100000; // 100 ms
+
+    // One part of the frame over the run, in milliseconds.
+    struct Summary {
+        double p50 = 0.0;
+        double p99 = 0.0;
+        double max = 0.0;
+    };
+
+    FrameStats();
+    void addFrame(double logicSeconds, double drawSeconds);
+    void clear();
+    uint64_t frames() const { return frames_; }
+    Summary logic() const { return logic_.summary(frames_); }
+    Summary drawing() const { return drawing_.summary(frames_); }
+    // The floor any drawing sits on: the median time of copying `bytes` (one frame's
+    // pixels) with memcpy, measured now and kept for the report.
+    void measureCopyFloor(std::size_t bytes);
+    double copyFloorMs() const { return copyFloorMs_; }
+    // {"frames": N, "logic_ms": {"p50":..,"p99":..,"max":..}, "draw_ms": {...},
+    //  "memcpy_floor_ms": F} on one line (the floor 0 until measured).
+    std::string toJson() const;
+
+private:
+    struct Histogram {
+        std::vector<uint32_t> counts; // per microsecond, 0..kMaxMicros
+        double maxSeconds = 0.0;
+        void add(double seconds);
+        Summary summary(uint64_t frames) const;
+    };
+    Histogram logic_, drawing_;
+    uint64_t frames_ = 0;
+    double copyFloorMs_ = 0.0;
+};
+
+} // namespace eng
