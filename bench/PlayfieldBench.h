@@ -2,7 +2,7 @@
 // What the playfield benchmarks share: the engine headless with a null renderer and the
 // game's atlases, armatures and frame animations, and a level of their own started.
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "gameplay/GameplayLayer.h"
 #include "gameplay/GameplayScene.h"

@@ -4,7 +4,7 @@
 // reachability test for one chain change at 100 pets in its worst case (every pet of
 // one colour and in reach), with the diagnostic lines off.
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "gameplay/GameplayLayer.h"
 #include "gameplay/GameplayScene.h"

@@ -5,7 +5,7 @@
 // search on its work budget, the hand); and the chain search alone from the biggest
 // group's first start.
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "gameplay/GameplayLayer.h"
 #include "gameplay/GameplayScene.h"
@@ -78,7 +78,7 @@ void BM_ChainSearch_BiggestGroup(benchmark::State& state) {
     const std::vector<Pet*> starts = layer->tutFindLowestLevelPets(biggest);
     std::size_t length = 0;
     for (auto _ : state) {
-        const std::vector<Pet*> chain = layer->tutFindLongestPath({starts.front()}, biggest);
+        const std::vector<Pet*> chain = layer->tutFindLongestPath({starts.front()});
         length = chain.size();
         benchmark::DoNotOptimize(length);
     }

@@ -2,7 +2,7 @@
 // both boosters in the bar, on an idle frame (nothing changed, so no label is laid
 // out again) and on a frame where the score and the power gauge changed.
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "hud/HudLayer.h"
 

@@ -4,7 +4,7 @@
 // without drawing.
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "screens/SelectLevelScene.h"
 
 #include "engine/armature/ArmatureDataManager.h"

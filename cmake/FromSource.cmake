@@ -107,4 +107,6 @@ if(CMAKE_CROSSCOMPILING)
       NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
     set(JNI_INCLUDE_DIRS ${JNI_INCLUDE_DIR} ${JNI_INCLUDE_DIR}/linux)
   endif()
+  # The JNI library is built from these headers alone; no JVM of this processor runs here.
+  set(CARROWDEEN_JNI_HEADERS_ONLY ON)
 endif()

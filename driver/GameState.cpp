@@ -1,6 +1,6 @@
 #include "driver/GameState.h"
 
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Lifecycle.h"

@@ -260,13 +260,24 @@ std::optional<bool> RandomPlayer::checkAcceptsChain() {
         const bool busy = !field->isStarted() || field->getIsPaused() || levels->IsGameOver() ||
                           hud->getPopupTarget()->isUp() || hud->isItemUsing() ||
                           field->getChainTip() != nullptr || (tut != nullptr && tut->isShow());
+        // The pet to touch is an idle one on the screen: a pet knocked out of the funnel
+        // (it can happen to one flung hard enough) is out of a finger's reach.
+        const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
         Pet* idle = nullptr;
         for (const eng::RefPtr<Pet>& pet : field->getPets()) {
             if (pet->getIsDelete()) {
                 idle = nullptr; // a chain is still on its way out
                 break;
             }
-            if (idle == nullptr && pet->getPetState() == STATE_NORMAL &&
+            const eng::Vec2 at = pet->getPosition();
+            const bool onScreen =
+                at.x >= 0.f && at.x <= screen.width && at.y >= 0.f && at.y <= screen.height;
+            const bool outOfFunnel = at.y < 0.f || at.x < 0.f || at.x > screen.width;
+            if (outOfFunnel && waited == 0) {
+                eng::logf("autoplay", "pet %d is out of the funnel at (%.0f, %.0f)", pet->getId(),
+                          at.x, at.y);
+            }
+            if (idle == nullptr && onScreen && pet->getPetState() == STATE_NORMAL &&
                 (pet->getPetType() == TYPE_NORMAL || pet->getPetType() == TYPE_BIG)) {
                 idle = pet.get();
             }

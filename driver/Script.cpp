@@ -585,8 +585,7 @@ ParseResult parseScript(std::string_view text) {
         start = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
 
         auto fail = [&](std::string message) {
-            result.script.commands.clear();
-            result.error = ParseError{number, std::move(message)};
+            result.fail(ParseError{number, std::move(message)});
         };
         if (line.find('\0') != std::string_view::npos) {
             fail("the line holds a NUL byte");
@@ -619,28 +618,26 @@ ParseResult parseScript(std::string_view text) {
             fail(error);
             return result;
         }
-        result.script.commands.push_back(std::move(c));
+        result.value.commands.push_back(std::move(c));
     }
     return result;
 }
 
-std::optional<Command> levelCommand(std::string_view level, std::string_view boosters,
-                                    std::string& error) {
+eng::Parsed<Command> levelCommand(std::string_view level, std::string_view boosters) {
     Command c;
     c.kind = CommandKind::Level;
     c.line = 0;
     if (!parseInt(level, c.number) || c.number < 0) {
-        error = "--level takes a level index, 0 or more";
-        return std::nullopt;
+        return eng::parsedFailure<Command>(std::string("--level takes a level index, 0 or more"));
     }
+    std::string error;
     std::size_t start = 0;
     while (start < boosters.size()) {
         std::size_t comma = boosters.find(',', start);
         std::string_view slot = boosters.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         if (!parseBooster(slot, c.boosters, error)) {
-            error = "--boosters: " + error;
-            return std::nullopt;
+            return eng::parsedFailure<Command>("--boosters: " + error);
         }
         start = comma == std::string_view::npos ? boosters.size() : comma + 1;
     }
@@ -649,7 +646,7 @@ std::optional<Command> levelCommand(std::string_view level, std::string_view boo
     if (!boosters.empty()) {
         c.text += " --boosters " + std::string(boosters);
     }
-    return c;
+    return eng::parsedClean(std::move(c));
 }
 
 } // namespace driver

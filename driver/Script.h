@@ -44,6 +44,8 @@
 // Adding a command: a CommandKind, a row in the command table of Script.cpp (its
 // name and how its words parse) and a case in ScriptRunner::execute.
 
+#include "engine/base/Parsed.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -132,19 +134,16 @@ struct ParseError {
     std::string message;
 };
 
-struct ParseResult {
-    Script script;
-    std::optional<ParseError> error; // the first malformed line; the script is empty then
-    bool ok() const { return !error.has_value(); }
-};
+// A parsed script: its commands, or not usable with the first malformed line as its
+// one problem (the script is empty then).
+using ParseResult = eng::Parsed<Script, ParseError>;
 
-// Parses a whole script. Never throws; any bytes give a script or an error.
+// Parses a whole script. Never throws; any bytes give a script or a malformed line.
 ParseResult parseScript(std::string_view text);
 
 // The command `--level N --boosters LIST` stands for (LIST: slots 0..3 joined by
-// commas, may be empty). Nothing and `error` set when either is malformed.
-std::optional<Command> levelCommand(std::string_view level, std::string_view boosters,
-                                    std::string& error);
+// commas, may be empty). Not usable, with the reason, when either is malformed.
+eng::Parsed<Command> levelCommand(std::string_view level, std::string_view boosters);
 
 // The highest finger id a touch line may name (fingers 0 .. kMaxFinger).
 inline constexpr int kMaxFinger = 9;

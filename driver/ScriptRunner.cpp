@@ -4,10 +4,10 @@
 #include "driver/GameState.h"
 #include "driver/NodeQuery.h"
 
+#include "app/BackKey.h"
 #include "data/GameData.h"
 #include "data/LevelManager.h"
-#include "frame/BackKey.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "gameplay/Pet.h"
 #include "hud/HudLayer.h"
 #include "platform/HostCallbacks.h"

@@ -38,8 +38,9 @@ void beginInput() {
 
 bool beginPropertyList(const std::uint8_t* data, std::size_t size, eng::Value& out) {
     beginInput();
-    std::string error;
-    return eng::plist::parse(asText(data, size), out, error);
+    eng::Parsed<eng::Value> parsed = eng::plist::parse(asText(data, size));
+    out = std::move(parsed.value);
+    return parsed.usable();
 }
 
 std::string writeScratch(const std::string& name, std::string_view bytes) {

@@ -1,7 +1,7 @@
 // Frame-animation files of the animation packer: any XML is read or refused.
 #include "FuzzSupport.h"
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsupport::beginInput();

@@ -4,7 +4,6 @@
 #include "engine/armature/ArmatureData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string error;
-    (void)eng::parseArmatureJson(std::string(fuzzsupport::asText(data, size)), error);
+    (void)eng::parseArmatureJson(std::string(fuzzsupport::asText(data, size)));
     return 0;
 }

@@ -4,7 +4,6 @@
 #include "engine/label/BMFontData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string error;
-    (void)eng::parseBMFont(fuzzsupport::asText(data, size), &error);
+    (void)eng::parseBMFont(fuzzsupport::asText(data, size));
     return 0;
 }

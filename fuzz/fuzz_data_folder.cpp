@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the launch will find, asked directly too.
     savefile::Loaded loaded = savefile::load(profile);
     savefile::Recovered found = savefile::recover(profile, loaded);
-    if (found.decoded.record.currCoin < 0 || found.decoded.record.playableId < 0 ||
-        found.decoded.record.playableId >= kMaxLevels) {
+    if (found.decoded.value.currCoin < 0 || found.decoded.value.playableId < 0 ||
+        found.decoded.value.playableId >= kMaxLevels) {
         std::abort();
     }
 

@@ -6,11 +6,11 @@
 // within the playfield's means.
 #include "FuzzSupport.h"
 
+#include "app/AppDelegate.h"
+#include "app/StartHook.h"
 #include "data/LevelManager.h"
 #include "driver/GameState.h"
 #include "driver/Script.h"
-#include "frame/AppDelegate.h"
-#include "frame/StartHook.h"
 #include "host/HostOptions.h"
 
 #include <cstdlib>
@@ -50,12 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.dataDir = fuzzsupport::scratch() + "data";
     options.touchesFile = fuzzsupport::writeScratch("touches.txt", touches);
     options.scriptName = "fuzz";
-    std::string error;
-    std::optional<driver::Command> start = driver::levelCommand("0", "0,1,2,3", error);
-    if (!start) {
+    eng::Parsed<driver::Command> start = driver::levelCommand("0", "0,1,2,3");
+    if (!start.usable()) {
         std::abort();
     }
-    options.script.commands.push_back(std::move(*start));
+    options.script.commands.push_back(std::move(start.value));
     options.appStart = [table] {
         appDelegate()->launch();
         LevelManager::getInstance()->loadMapsFrom(table);

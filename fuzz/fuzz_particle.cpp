@@ -9,12 +9,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzzsupport::beginPropertyList(data, size, root)) {
         return 0;
     }
-    std::optional<eng::ParticleConfig> config =
-        eng::parseParticleConfig(root.asValueMap(), "fuzz.plist");
-    if (!config) {
+    const eng::Parsed<eng::ParticleConfig> config = eng::parseParticleConfig(root.asValueMap());
+    if (!config.usable()) {
         return 0;
     }
-    eng::ParticleSystem* system = eng::ParticleSystem::createWithConfig(*config);
+    eng::ParticleSystem* system = eng::ParticleSystem::createWithConfig(config.value);
     if (system) {
         for (int frame = 0; frame < 60; ++frame) {
             system->update(1.f / 60.f);

@@ -7,16 +7,14 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    eng::Value value;
-    std::string error;
-    if (!eng::plist::parse(fuzzsupport::asText(data, size), value, error)) {
-        if (!value.isNull() || error.empty()) {
+    const eng::Parsed<eng::Value> read = eng::plist::parse(fuzzsupport::asText(data, size));
+    if (!read.usable()) {
+        if (!read.value.isNull() || read.problems.empty()) {
             std::abort(); // a refusal leaves nothing and says why
         }
         return 0;
     }
-    eng::Value again;
-    if (!eng::plist::parse(eng::plist::toXml(value), again, error)) {
+    if (!eng::plist::parse(eng::plist::toXml(read.value)).usable()) {
         std::abort(); // what the writer writes, the reader reads
     }
     return 0;

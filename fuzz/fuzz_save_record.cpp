@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     savefile::Decoded d = savefile::decode(data, size);
-    const strSaveData& s = d.record;
+    const strSaveData& s = d.value;
     if (s.currCoin < 0 || s.playableId < 0 || s.playableId >= kMaxLevels || s.lastPlay < 0 ||
         s.lastPlay > s.playableId) {
         std::abort();
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     savefile::Bytes bytes = savefile::encode(s);
     savefile::Decoded again = savefile::decode(bytes.data(), bytes.size());
-    if (again.repaired || !(again.record == s)) {
+    if (!again.clean() || !(again.value == s)) {
         std::abort();
     }
     return 0;

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     driver::ParseResult parsed = driver::parseScript(fuzzsupport::asText(data, size));
-    if (!parsed.ok() && (!parsed.script.commands.empty() || parsed.error->line < 1)) {
+    if (!parsed.usable() && (!parsed.value.commands.empty() || parsed.problems.front().line < 1)) {
         std::abort();
     }
     return 0;

@@ -12,10 +12,9 @@
 #include "engine/services/DataFolderLock.h"
 #include "engine/services/FileUtils.h"
 #include "host/HostOptions.h"
+#include "host/HostRun.h"
 
 #include "driver/Autoplay.h"
-#include "driver/GameState.h"
-#include "driver/Recorder.h"
 #include "driver/ScriptRunner.h"
 
 #include <algorithm>
@@ -109,11 +108,8 @@ public:
     HeadlessFrames(eng::Size frameSize, const HostOptions& options)
         : frameSize_(frameSize), options_(options) {}
 
-    // False once the game has asked to quit.
-    bool quit() const { return options_.quitRequested && options_.quitRequested(); }
-
     bool step() override {
-        if (quit()) {
+        if (quitAsked(options_)) {
             return false;
         }
         eng::Director::getInstance()->mainLoop(kFrameSeconds);
@@ -187,9 +183,8 @@ std::string recordingHeader(const HostOptions& options, eng::Size frameSize) {
 }
 
 int runHeadless(const HostOptions& options) {
+    useFolders(options);
     eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setResourceRoot(options.resourcesDir);
-    files->setWritablePath(options.dataDir);
     // One game per data folder: a headless run on a folder in use does not start.
     eng::DataFolderLock lock;
     std::string lockError;
@@ -233,54 +228,26 @@ int runHeadless(const HostOptions& options) {
         touches = readTouches(options.touchesFile, frames);
     }
 
-    if (options.appStart) {
-        options.appStart();
-    } else {
-        director->runWithScene(eng::Scene::create());
-    }
-
-    int code = 0;
-    driver::ScriptRunner runner(frameHost, options.scriptName);
-    std::unique_ptr<driver::Recorder> recorder;
-    if (!options.recordFile.empty()) {
-        recorder = std::make_unique<driver::Recorder>(recordingHeader(options, options.frameSize));
-        recorder->attach();
-        runner.setRecorder(recorder.get());
-    }
-    driver::RunResult result = runner.run(options.script);
-    if (!result.ok) {
-        if (frameHost.quit()) {
-            std::fprintf(stderr, "carrowdeen: the game was quit during the script\n");
-        } else {
-            std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
-            code = 1;
-        }
-    }
-
+    startApp(options);
+    ScriptedRun run(options, frameHost, options.frameSize);
+    int code = run.runScript();
     if (code == 0 && options.autoplay) {
-        code = runAutoplay(options, frameHost, runner);
+        code = runAutoplay(options, frameHost, run.runner());
     }
 
     std::size_t next = 0;
-    for (int frame = 1; code == 0 && frame <= frames && !frameHost.quit(); ++frame) {
+    for (int frame = 1; code == 0 && frame <= frames && !quitAsked(options); ++frame) {
         for (; next < touches.size() && touches[next].frame == frame; ++next) {
             director->queueDesignTouch(touches[next].phase, 0, touches[next].location);
         }
         frameHost.step();
     }
 
-    if (frameHost.quit() && options.appBackground) {
+    if (quitAsked(options) && options.appBackground) {
         options.appBackground(); // the game leaves as a closed window does
     }
+    code = run.finish(code);
     std::string error;
-    if (recorder && !recorder->write(options.recordFile, error)) {
-        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
-        code = 1;
-    }
-    if (!options.stateOut.empty() && !driver::writeState(options.stateOut, error)) {
-        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
-        code = 1;
-    }
     if (!options.screenshot.empty() && !frameHost.screenshot(options.screenshot, error)) {
         std::fprintf(stderr, "carrowdeen: --screenshot: %s\n", error.c_str());
         code = 1;

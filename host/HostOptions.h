@@ -27,9 +27,11 @@ struct HostOptions {
     eng::Size frameSize{768, 1024}; // window pixels (--window WxH)
     bool frameSizeGiven = false;    // --window was on the command line
     std::string screenshot;         // PNG of the last frame; empty: none
+    bool verbose = false;           // --verbose: the game's debug lines are logged too
     // Headless: every frame is also drawn offscreen by the software renderer and the
     // logic's and the drawing's p50 / p99 / max are written here as JSON; empty: none.
     std::string frameStatsFile;
+    std::string frameTimesFile; // window: the intervals between frames (ms), at exit
     // Commands run once the first screen is up (--level, then --script), before the
     // --frames frames; empty: none. A failing command ends the run with exit code 1.
     driver::Script script;
@@ -77,7 +79,7 @@ std::string recordingHeader(const HostOptions& options, eng::Size frameSize);
 
 // Each returns the process exit code.
 int runHeadless(const HostOptions& options);
-// The desktop window. The build without a window host reports that and returns 1.
+// The desktop window.
 int runWindowHost(const HostOptions& options);
 
 } // namespace host

@@ -1,10 +1,9 @@
 #include "host/WindowHost.h"
+#include "host/HostRun.h"
 #include "host/WindowPlace.h"
 
-#include "frame/AppDelegate.h"
+#include "app/AppDelegate.h"
 
-#include "driver/GameState.h"
-#include "driver/Recorder.h"
 #include "driver/ScriptRunner.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -27,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace host {
@@ -112,7 +112,7 @@ public:
           now_(eng::FrameClock::systemClock()),
           clock_(options.windowClock ? options.windowClock : now_,
                  eng::Director::getInstance()->getAnimationInterval()),
-          frameStart_(now_()), drawable_(renderer.outputSize()) {
+          nextDue_(now_()), drawable_(renderer.outputSize()) {
         noteWindowedPlace();
     }
 
@@ -127,28 +127,34 @@ public:
 
     bool step() override {
         pollEvents();
-        if (!quit_ && options_.quitRequested && options_.quitRequested()) {
+        if (!quit_ && quitAsked(options_)) {
             leave();
         }
         if (quit_) {
             return false;
         }
+        // A size change the window's events did not tell (a window manager's own
+        // fullscreen, a late resize) is taken before the frame, so it fills the window.
+        if (renderer_.outputSize() != drawable_) {
+            frameChanged();
+        }
         eng::Director* director = eng::Director::getInstance();
         const double interval = director->getAnimationInterval();
         const double passed = clock_.nextDelta(); // read every frame, so it stays current
         director->mainLoop(realTime_ ? passed : interval);
-        // With vsync the present waits for the display; without it, wait out the rest
-        // of the animation interval so the loop does not spin. (In the background the
-        // loop draws nothing, so it always waits.)
-        if (!renderer_.hasVsync() || !director->isAnimating()) {
-            const double elapsed = now_() - frameStart_;
-            if (elapsed < interval) {
-                SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
-            }
+        // With vsync the present waits for the display; without it, wait for the frame's
+        // turn. (In the background the loop draws nothing, so it always waits.)
+        if (!pacedByDisplay() || !director->isAnimating()) {
+            waitForNextFrame(interval);
+        } else {
+            nextDue_ = now_();
         }
-        frameStart_ = now_();
+        noteFrameTime(interval);
         return true;
     }
+
+    // The frame intervals seen so far, in milliseconds (with --frame-times).
+    const std::vector<double>& frameTimes() const { return frameTimes_; }
 
     bool screenshot(const std::string& path, std::string& error) override {
         if (!renderer_.saveLastFrame(path)) {
@@ -209,6 +215,59 @@ private:
         return true;
     }
 
+    // Frames fall due one interval apart, on a schedule of their own: a sleep in whole
+    // milliseconds to just short of the time, then a yielding wait for the rest, so
+    // the intervals are even and average exactly the animation interval. A frame a
+    // little late is made up by the next one; one well late (by a quarter interval)
+    // does not make the next ones hurry: the schedule starts again from it.
+    void waitForNextFrame(double interval) {
+        constexpr double kSpinSeconds = 0.002; // the sleep's own slack
+        nextDue_ += interval;
+        for (double left = nextDue_ - now_(); left > 0.0; left = nextDue_ - now_()) {
+            if (left > kSpinSeconds) {
+                SDL_Delay(static_cast<Uint32>((left - kSpinSeconds) * 1000.0));
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        const double now = now_();
+        if (now - nextDue_ > interval / 4.0) {
+            nextDue_ = now; // well late (a slow frame, a sleep that overslept): start again
+        }
+    }
+
+    // The display paces the frames when the renderer presents with vsync and the
+    // present really waits for it (a virtual display may accept vsync and not wait).
+    bool pacedByDisplay() const { return renderer_.hasVsync() && !vsyncIgnored_; }
+
+    // Notes the time since the last frame ended; a second of frames that mostly came
+    // much sooner than the interval means the present does not wait for the display.
+    void noteFrameTime(double interval) {
+        constexpr int kSample = 60;
+        const double now = now_();
+        const double seconds = lastFrameEnd_ > 0.0 ? now - lastFrameEnd_ : -1.0;
+        lastFrameEnd_ = now;
+        if (seconds < 0.0) {
+            return;
+        }
+        if (!options_.frameTimesFile.empty()) {
+            frameTimes_.push_back(seconds * 1000.0);
+        }
+        if (!pacedByDisplay()) {
+            return;
+        }
+        ++sampled_;
+        shortFrames_ += seconds < 0.8 * interval ? 1 : 0;
+        if (sampled_ == kSample) {
+            if (shortFrames_ > kSample / 2) {
+                vsyncIgnored_ = true;
+                nextDue_ = now;
+                eng::logf(kTag, "the display does not pace the frames; the clock does");
+            }
+            sampled_ = shortFrames_ = 0;
+        }
+    }
+
     void noteWindowedPlace() {
         if (isFullscreen()) {
             return;
@@ -221,6 +280,14 @@ private:
         const bool full = isFullscreen();
         if (!full) {
             noteWindowedPlace();
+            // Without a window manager nothing gives the window the screen's size, yet
+            // the window reports it: it is given that size itself first, so what is
+            // drawn for the reported size fills the window.
+            SDL_Rect screen;
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+                SDL_SetWindowPosition(window_, screen.x, screen.y);
+                SDL_SetWindowSize(window_, screen.w, screen.h);
+            }
         }
         if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             eng::logf(kTag, "cannot %s fullscreen: %s", full ? "leave" : "go", SDL_GetError());
@@ -350,7 +417,12 @@ private:
     const HostOptions& options_;
     eng::FrameClock::Clock now_;
     eng::FrameClock clock_;
-    double frameStart_;
+    double nextDue_;
+    double lastFrameEnd_ = 0.0;
+    int sampled_ = 0;
+    int shortFrames_ = 0;
+    bool vsyncIgnored_ = false;
+    std::vector<double> frameTimes_;
     eng::Size drawable_;
     WindowPlace windowed_;
     bool realTime_ = false;
@@ -437,6 +509,12 @@ void addDisplayOptions(CLI::App& app, HostOptions& options) {
     app.add_option("--screenshot", options.screenshot,
                    "Save the last frame of the run as a PNG file (window or headless)")
         ->type_name("FILE");
+    app.add_flag("--verbose", options.verbose,
+                 "Write the game's debug lines to the log too (what it does step by step)");
+    app.add_option("--frame-times", options.frameTimesFile,
+                   "In a window: write the time between frames, one line a frame in "
+                   "milliseconds, to FILE when the run ends (tools/frame-pacing reads it)")
+        ->type_name("FILE");
 }
 
 int runWindowHost(const HostOptions& options) {
@@ -446,9 +524,8 @@ int runWindowHost(const HostOptions& options) {
                      SDL_GetError());
         return 1;
     }
+    useFolders(options);
     eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setResourceRoot(options.resourcesDir);
-    files->setWritablePath(options.dataDir);
     std::string dataFolder = files->getWritablePath();
     // One game per data folder. A second one plays on in a private copy of the folder
     // and saves nothing: the other game's progress and temporaries are left alone.
@@ -528,36 +605,17 @@ int runWindowHost(const HostOptions& options) {
     eng::Size drawable = renderer->outputSize();
     director->setFrameSize(drawable);
     director->setRenderer(renderer.get());
-    if (options.appStart) {
-        options.appStart();
-    } else {
-        director->runWithScene(eng::Scene::create());
-    }
+    startApp(options);
     setWindowIcon(window);
 
     WindowFrames frames(window, *renderer, options);
     eng::statedump::setSection(kDumpSection, [&frames] { return frames.dumpState(); });
-    int code = 0;
-    driver::ScriptRunner runner(frames, options.scriptName);
-    std::unique_ptr<driver::Recorder> recorder;
-    if (!options.recordFile.empty()) {
-        recorder = std::make_unique<driver::Recorder>(recordingHeader(options, drawable));
-        recorder->attach();
-        runner.setRecorder(recorder.get());
-    }
-    driver::RunResult result = runner.run(options.script);
-    if (!result.ok) {
-        if (frames.quit() && options.quitRequested && options.quitRequested()) {
-            std::fprintf(stderr, "carrowdeen: the game was quit during the script\n");
-        } else {
-            std::fprintf(stderr, "carrowdeen: %s\n", result.message.c_str());
-            code = 1;
-        }
-    }
+    ScriptedRun run(options, frames, drawable);
+    int code = run.runScript();
     // After the script the player has the window, in real time, until it is closed
     // (or for --frames more frames). A recorded session keeps exact 1/60 s frames, so
     // that it plays again the same.
-    if (!recorder) {
+    if (!run.recording()) {
         frames.runInRealTime();
     }
     for (int framesRun = 0; code == 0 && !frames.quit();) {
@@ -570,19 +628,23 @@ int runWindowHost(const HostOptions& options) {
         }
     }
 
-    std::string error;
-    if (recorder && !recorder->write(options.recordFile, error)) {
-        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
-        code = 1;
-    }
-    if (!options.stateOut.empty() && !driver::writeState(options.stateOut, error)) {
-        std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
-        code = 1;
-    }
+    code = run.finish(code);
     if (!options.screenshot.empty() && !renderer->saveLastFrame(options.screenshot)) {
         std::fprintf(stderr, "carrowdeen: could not save the screenshot to %s\n",
                      options.screenshot.c_str());
         code = 1;
+    }
+    if (!options.frameTimesFile.empty()) {
+        if (FILE* f = std::fopen(options.frameTimesFile.c_str(), "w")) {
+            for (double ms : frames.frameTimes()) {
+                std::fprintf(f, "%.3f\n", ms);
+            }
+            std::fclose(f);
+        } else {
+            std::fprintf(stderr, "carrowdeen: cannot write the frame times to %s\n",
+                         options.frameTimesFile.c_str());
+            code = 1;
+        }
     }
     saveWindowPlace(dataFolder, frames.windowedPlace());
     eng::statedump::removeSection(kDumpSection);

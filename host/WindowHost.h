@@ -28,7 +28,7 @@
 
 namespace host {
 
-// Adds --window WxH and --screenshot FILE, stored in `options`.
+// Adds --window WxH, --screenshot FILE and --verbose, stored in `options`.
 void addDisplayOptions(CLI::App& app, HostOptions& options);
 
 // A check for a flag naming a folder or file: an empty value is refused.

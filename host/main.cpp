@@ -4,15 +4,16 @@
 #include "host/SimulatedHost.h"
 #include "host/WindowHost.h"
 
-#include "frame/AppDelegate.h"
-#include "frame/AppSwitch.h"
-#include "frame/BackKey.h"
-#include "frame/GameManager.h"
-#include "frame/StartHook.h"
+#include "app/AppDelegate.h"
+#include "app/AppSwitch.h"
+#include "app/BackKey.h"
+#include "app/StartHook.h"
+#include "flow/GameManager.h"
 
 #include "driver/GameState.h"
 #include "driver/Script.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -29,13 +30,6 @@
 #endif
 
 namespace host {
-
-// Used until a window host is linked in (it defines the strong symbol).
-__attribute__((weak)) int runWindowHost(const HostOptions&) {
-    std::fprintf(stderr, "carrowdeen: the window host comes with the rendering work; "
-                         "run with --headless for now\n");
-    return 1;
-}
 
 // Reads and parses the script file into `out`; false (the reason printed) when the
 // file cannot be read or a line is malformed.
@@ -69,12 +63,13 @@ bool loadScript(const std::string& path, driver::Script& out) {
         return false;
     }
     driver::ParseResult parsed = driver::parseScript(bytes);
-    if (!parsed.ok()) {
-        std::fprintf(stderr, "carrowdeen: %s:%d: %s\n", path.c_str(), parsed.error->line,
-                     parsed.error->message.c_str());
+    if (!parsed.usable()) {
+        const driver::ParseError& error = parsed.problems.front();
+        std::fprintf(stderr, "carrowdeen: %s:%d: %s\n", path.c_str(), error.line,
+                     error.message.c_str());
         return false;
     }
-    for (driver::Command& c : parsed.script.commands) {
+    for (driver::Command& c : parsed.value.commands) {
         out.commands.push_back(std::move(c));
     }
     return true;
@@ -143,6 +138,12 @@ int main(int argc, char** argv) {
                    "(216000: an hour of play)")
         ->check(CLI::NonNegativeNumber)
         ->needs(autoplayFlag);
+    std::string skill = "casual";
+    app.add_option("--autoplay-skill", skill,
+                   "With --autoplay: how the bot plays: novice (short chains, misses some), "
+                   "casual (greedy, goal animals first) or expert (plans the longest chain)")
+        ->check(CLI::IsMember({"novice", "casual", "expert"}))
+        ->needs(autoplayFlag);
     app.add_option("--autoplay-random", options.autoplayOptions.randomFrames,
                    "With --autoplay: a random-touch player plays N frames of each level first "
                    "(two fingers, boosters, buttons), then checks the level still takes a chain")
@@ -177,16 +178,16 @@ int main(int argc, char** argv) {
     if (!host::checkRunPaths(options, "carrowdeen")) {
         return 2;
     }
+    eng::logging::setDebug(options.verbose);
 
     // Every line is checked before the game starts: a malformed one runs no frame.
     if (!level.empty()) {
-        std::string error;
-        std::optional<driver::Command> start = driver::levelCommand(level, boosters, error);
-        if (!start) {
-            std::fprintf(stderr, "carrowdeen: %s\n", error.c_str());
+        eng::Parsed<driver::Command> start = driver::levelCommand(level, boosters);
+        if (!start.usable()) {
+            std::fprintf(stderr, "carrowdeen: %s\n", start.summary().c_str());
             return 2;
         }
-        options.script.commands.push_back(std::move(*start));
+        options.script.commands.push_back(std::move(start.value));
     }
     if (options.autoplay) {
         if (!options.headless) {
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         options.autoplayOptions.seed = static_cast<int>(seed);
+        driver::parseSkill(skill, options.autoplayOptions.skill);
         options.autoplayOptions.fromMenu = level.empty();
         if (!level.empty()) {
             options.autoplayOptions.firstLevel = options.script.commands.front().number;

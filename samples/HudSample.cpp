@@ -11,7 +11,7 @@
 #include "PetPile.h"
 #include "Sample.h"
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "hud/HudLayer.h"
 

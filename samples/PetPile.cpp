@@ -135,7 +135,7 @@ bool dropEveryPet(eng::Layer* layer) {
                 const int column = n % kPerRow;
                 const float x = 170.f + (w - 340.f) * static_cast<float>(column) / (kPerRow - 1) +
                                 static_cast<float>((n / kPerRow) % 2) * 40.f - 20.f;
-                Pet* pet = Pet::create(nullptr, {x, h + 150.f}, look.type);
+                Pet* pet = Pet::create({x, h + 150.f}, look.type);
                 pet->setPetColor(look.color);
                 layer->addChild(pet, 99);
                 pets.emplace_back(pet, state);

@@ -7,8 +7,8 @@
 #include "PetPile.h"
 #include "Sample.h"
 
-#include "hud/BasePopup.h"
 #include "hud/PopTutorial.h"
+#include "popups/BasePopup.h"
 
 #include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"

@@ -10,7 +10,7 @@
 #include "Sample.h"
 
 #include "data/LevelManager.h"
-#include "screens/PopupCoinShop.h"
+#include "popups/PopupCoinShop.h"
 #include "screens/PopupSelectItem.h"
 
 #include "engine/physics/PhysicsScene.h"

@@ -4,6 +4,7 @@
 //   samples NAME --headless --frames N --screenshot FILE
 #include "Sample.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     if (!list && !host::checkRunPaths(options, "samples")) {
         return 2;
     }
+    eng::logging::setDebug(options.verbose);
 
     if (list || name.empty()) {
         for (const samples::SampleInfo& s : samples::allSamples()) {

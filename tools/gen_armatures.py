@@ -67,10 +67,12 @@ def pet_armature(kind):
         p + "_face_blink.png": pets.layer(kind, "blink"),
         p + "_face_happy.png": pets.layer(kind, "happy"),
         p + "_glow.png": pets.glow(PET_PX + 30, pets.PET_COLORS[kind] if kind != "panda" else (200, 220, 255)),
+        p + "_ring.png": pets.ring(PET_PX + 44),
     }
     bones = [
         bone("root"),
         bone("glow", "root", "", z=0, opacity=0),
+        bone("ring", "root", "", z=0, opacity=0),   # behind the body: ears and tails stay on top
         bone("body", "root", "", z=1),   # shown by every animation: the setup pose is the face alone
         bone("face", "body", p + "_face.png", z=2),
     ]
@@ -82,6 +84,7 @@ def pet_armature(kind):
         "face": [key(0, y=0, display=p + "_face.png", ease="inout"), key(30, y=-2, ease="inout"), key(60, y=0),
                  key(96, display=p + "_face_blink.png"), key(102, display=p + "_face.png"), key(120, y=0)],
     }}
+    # linked: lifted and enlarged, a steady bright rim, the happy face
     selected = {"name": "selected", "duration": 40, "loop": True, "tracks": {
         "root": [key(0, y=0, scaleX=1.0, scaleY=1.0, ease="out"), key(8, y=14, scaleX=1.14, scaleY=1.14, ease="inout"),
                  key(24, y=18, scaleX=1.12, scaleY=1.16, ease="inout"), key(40, y=14, scaleX=1.14, scaleY=1.14)],
@@ -89,22 +92,28 @@ def pet_armature(kind):
                  key(30, rotation=6, ease="inout"),
                  key(40, rotation=0)],
         "face": [key(0, display=p + "_face_happy.png")],
-        "glow": [key(0, display=p + "_glow.png", opacity=200)],
+        "glow": [key(0, display=p + "_glow.png", opacity=220)],
+        "ring": [key(0, display=p + "_ring.png", opacity=255, scaleX=1.0, scaleY=1.0)],
     }}
-    preselected = {"name": "preselected", "duration": 60, "loop": True, "tracks": {
-        "glow": [key(0, display=p + "_glow.png", opacity=90, scaleX=0.96, scaleY=0.96, ease="inout"),
-                 key(30, opacity=230, scaleX=1.04, scaleY=1.04, ease="inout"),
-                 key(60, opacity=90, scaleX=0.96, scaleY=0.96)],
-        "body": [key(0, display=p + "_body.png", scaleX=1.0, scaleY=1.0, ease="inout"),
-                 key(30, scaleX=1.05, scaleY=1.05, ease="inout"), key(60, scaleX=1.0, scaleY=1.0)],
-        "face": [key(0, display=p + "_face.png"), key(20, display=p + "_face_happy.png"),
-                 key(50, display=p + "_face.png")],
+    # may be linked next: a pulsing rim and a small hop, quick enough to catch the eye
+    preselected = {"name": "preselected", "duration": 36, "loop": True, "tracks": {
+        "root": [key(0, y=0, scaleX=1.02, scaleY=1.02, ease="inout"), key(18, y=10, scaleX=1.09, scaleY=1.09,
+                                                                             ease="inout"),
+                 key(36, y=0, scaleX=1.02, scaleY=1.02)],
+        "ring": [key(0, display=p + "_ring.png", opacity=150, scaleX=0.97, scaleY=0.97, ease="inout"),
+                 key(18, opacity=255, scaleX=1.06, scaleY=1.06, ease="inout"),
+                 key(36, opacity=150, scaleX=0.97, scaleY=0.97)],
+        "glow": [key(0, display=p + "_glow.png", opacity=120, ease="inout"), key(18, opacity=255, ease="inout"),
+                 key(36, opacity=120)],
+        "body": [key(0, display=p + "_body.png")],
+        "face": [key(0, display=p + "_face.png"), key(12, display=p + "_face_happy.png"),
+                 key(30, display=p + "_face.png")],
     }}
     if kind == "penguin":
         # on the level map the penguin is the marker that hops above the current level:
         # its preselected look waves the flippers a little more
-        preselected["tracks"]["root"] = [key(0, rotation=-4, ease="inout"), key(30, rotation=4, ease="inout"),
-                                         key(60, rotation=-4)]
+        preselected["tracks"]["root"] = [key(0, rotation=-4, y=0, ease="inout"), key(18, rotation=4, y=10, ease="inout"),
+                                         key(36, rotation=-4, y=0)]
     for a in (normal, preselected, selected):
         a["blend"] = 6
     export(name, frames, bones, [normal, preselected, selected])

@@ -96,7 +96,8 @@ def build():
     add(a, "lb_level_play.png", ui.text_image("LEVEL", 38, (255, 255, 255), (200, 235, 255)))
     add(a, "lb_score_target.png", ui.text_image("TARGET", 32, (255, 255, 255), (255, 220, 120)))
     add(a, "symbol_check.png", icon_frame(56, ui.icon_check, 1.0))
-    add(a, "icon_coin.png", icon_frame(56, ui.icon_coin, 0.98))
+    # small enough that beside the coin labels placed 50 to its right it covers no digit
+    add(a, "icon_coin.png", icon_frame(42, ui.icon_coin, 0.98))
     add(a, "top_slot.png", ui.top_slot(44))
     add(a, "item_bomb_0.png", bomb_item(60))
     add(a, "item_magic_0.png", icon_frame(60, ui.icon_magic, 0.95))
@@ -113,6 +114,7 @@ def build():
     add(a, "box_win.png", ui.panel(600, 700, frame=(255, 170, 60)))
     add(a, "box_lose.png", ui.panel(550, 560, frame=(130, 150, 200), inner=(235, 240, 255)))
     add(a, "box_shopcoin.png", ui.panel(600, 750, frame=ui.WOOD))
+    add(a, "box_quit.png", ui.panel(600, 380, frame=ui.WOOD))
 
     # ---- main_ui_3: popup content
     a = "main_ui_3"
@@ -171,15 +173,19 @@ def build():
 
 
 def _badge(ctx, cx, cy, s, icon, text):
-    icon(ctx, cx, cy - (s * 0.06 if text else 0), s * (0.8 if text else 0.95))
-    if text:
-        from common import text_path
-        text_path(ctx, text, s * 0.3, cx + s * 0.18, cy + s * 0.33)
-        ctx.set_source_rgba(*rgb(OUTLINE))
-        ctx.set_line_width(s * 0.08)
-        ctx.stroke_preserve()
-        ctx.set_source_rgba(1, 0.9, 0.3, 1)
-        ctx.fill()
+    # the rescue popup sets the frame flush with its button's right edge and a little below its
+    # middle: the icon keeps left of the centre and the count sits beside it, clear of the rim
+    if not text:
+        icon(ctx, cx - s * 0.1, cy, s * 0.8)
+        return
+    icon(ctx, cx - s * 0.16, cy - s * 0.04, s * 0.62)
+    from common import text_path
+    text_path(ctx, text, s * 0.26, cx + s * 0.2, cy + s * 0.18)
+    ctx.set_source_rgba(*rgb(OUTLINE))
+    ctx.set_line_width(s * 0.08)
+    ctx.stroke_preserve()
+    ctx.set_source_rgba(1, 0.9, 0.3, 1)
+    ctx.fill()
 
 
 def main():

@@ -125,9 +125,13 @@ void LevelManager::loadMaps() {
     eng::Value root;
     eng::plist::Limits limits;
     limits.integerOutOfRangeAsText = true;
-    if (path.empty() ||
-        !eng::FileUtils::readRegularFile(path, eng::FileUtils::kMaxReadBytes, bytes, error) ||
-        !eng::plist::parse(bytes, root, error, limits)) {
+    if (!path.empty() &&
+        eng::FileUtils::readRegularFile(path, eng::FileUtils::kMaxReadBytes, bytes, error)) {
+        eng::Parsed<eng::Value> parsed = eng::plist::parse(bytes, limits);
+        root = std::move(parsed.value);
+        error = parsed.summary();
+    }
+    if (path.empty() || !error.empty()) {
         if (!path.empty()) {
             eng::logf(kTag, "maps.plist cannot be read (%s); no levels", error.c_str());
         }
@@ -408,10 +412,10 @@ void LevelManager::saveIfChanged() {
 }
 
 void LevelManager::addCoin(int amount) {
-    eng::logf(kTag, "before add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "before add %d ", saveData.currCoin);
     saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + amount);
     saveDataUser();
-    eng::logf(kTag, "after add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "after add %d ", saveData.currCoin);
 }
 
 void LevelManager::activeItem(int slot) {
@@ -439,12 +443,12 @@ void LevelManager::chargeBooster(int slot, int price) {
         eng::logf(kTag, "chargeBooster(%d): no such booster", slot);
         return;
     }
-    eng::logf(kTag, "before add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "before add %d ", saveData.currCoin);
     saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) - price);
     saveData.boostersBought |= 1 << slot;
     saveData.boostersPaid = saturate(static_cast<long long>(saveData.boostersPaid) + price);
     saveDataUser();
-    eng::logf(kTag, "after add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "after add %d ", saveData.currCoin);
 }
 
 void LevelManager::refundBooster(int slot, int price) {
@@ -452,13 +456,13 @@ void LevelManager::refundBooster(int slot, int price) {
         eng::logf(kTag, "refundBooster(%d): no such booster", slot);
         return;
     }
-    eng::logf(kTag, "before add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "before add %d ", saveData.currCoin);
     saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + price);
     saveData.boostersBought &= ~(1 << slot);
     saveData.boostersPaid =
         saveData.boostersBought == 0 ? 0 : std::max(0, saveData.boostersPaid - price);
     saveDataUser();
-    eng::logf(kTag, "after add %d ", saveData.currCoin);
+    eng::logDebugf(kTag, "after add %d ", saveData.currCoin);
 }
 
 void LevelManager::keepBoostersBought() {
@@ -515,7 +519,7 @@ void LevelManager::loadDataUser() {
     leftoversToClear = false;
     saveOwed = false;
     if (loaded.status == savefile::LoadStatus::Ok) {
-        saveData = loaded.decoded.record;
+        saveData = loaded.decoded.value;
         eng::atomicfile::removeLeftovers(path);
         if (saveData.boostersBought != 0) {
             refundBoostersNeverTaken();
@@ -527,7 +531,7 @@ void LevelManager::loadDataUser() {
         eng::logf(kTag, "%s: %s", path.c_str(), problem.c_str());
     }
     savefile::Recovered found = savefile::recover(path, loaded);
-    saveData = found.decoded.record;
+    saveData = found.decoded.value;
     switch (found.source) {
     case savefile::Source::Temporary:
         eng::logf(kTag, "using the whole save left in %s", found.file.c_str());
@@ -590,7 +594,7 @@ bool LevelManager::readProfileAgain() {
         eng::logf(kTag, "%s is gone; saving this session's progress in its place", path.c_str());
         return true;
     }
-    saveData = savefile::merge(loaded.decoded.record, sessionStart, saveData);
+    saveData = savefile::merge(loaded.decoded.value, sessionStart, saveData);
     damagedProfileInPlace = loaded.status == savefile::LoadStatus::Repaired;
     eng::logf(kTag, "%s can be read again; this session's progress is added to it", path.c_str());
     return true;

@@ -2,8 +2,8 @@
 // The single keeper of game data: the level table, the level in play with its
 // counters, the win, loss and star rules, and the player's progress record.
 
+#include "base/Singleton.h"
 #include "data/GameData.h"
-#include "frame/Singleton.h"
 
 #include "engine/base/Value.h"
 

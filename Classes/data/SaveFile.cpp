@@ -2,15 +2,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/services/AtomicFile.h"
+#include "engine/services/FileUtils.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace savefile {
 
@@ -63,8 +59,7 @@ public:
             std::snprintf(line, sizeof line, "%s[%d] %d out of range, using %d", field, index,
                           value, kept);
         }
-        out_.problems.emplace_back(line);
-        out_.repaired = true;
+        out_.note(line);
     }
 
     bool readBool(std::size_t at, const char* field, int index, bool fallback) {
@@ -163,16 +158,15 @@ Bytes encode(const strSaveData& record) {
 Decoded decode(const std::uint8_t* data, std::size_t size) {
     Decoded d;
     const strSaveData fresh = strSaveData::fresh();
-    d.record = fresh;
+    d.value = fresh;
     d.size = size;
     if (size != kRecordSize) {
         char line[96];
         std::snprintf(line, sizeof line, "size %zu bytes instead of %zu", size, kRecordSize);
-        d.problems.emplace_back(line);
-        d.repaired = true;
+        d.note(line);
     }
     Reader r(data, size, d);
-    strSaveData& s = d.record;
+    strSaveData& s = d.value;
     s.isFresh = r.readBool(0, "isFresh", -1, fresh.isFresh);
     if (r.has(kBoughtOffset, 3)) {
         const int bought = data[kBoughtOffset];
@@ -237,66 +231,36 @@ Decoded decode(const std::uint8_t* data, std::size_t size) {
 
 Loaded load(const std::string& path) {
     Loaded result;
-    result.decoded.record = strSaveData::fresh();
-    auto unreadable = [&](const char* why) {
-        result.status = LoadStatus::Unreadable;
-        result.decoded.problems.emplace_back(why);
+    result.decoded.value = strSaveData::fresh();
+    // One byte more than a record, so that a longer file is noticed.
+    using Status = eng::FileUtils::ReadStatus;
+    const eng::FileUtils::FileStart read = eng::FileUtils::readFileStart(path, kRecordSize + 1);
+    switch (read.status) {
+    case Status::Missing:
+        result.status = LoadStatus::Missing;
         return result;
-    };
-    // Non-blocking: a pipe in the profile's place must not stop the launch.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) { // nothing there
-            result.status = LoadStatus::Missing;
-            return result;
-        }
-        return unreadable(std::strerror(error));
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return unreadable(std::strerror(error));
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return unreadable("a folder, not a file");
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+    case Status::NotRegular:
         result.status = LoadStatus::Repaired;
-        result.decoded.repaired = true;
-        result.decoded.problems.emplace_back("not a regular file");
+        result.decoded.note(read.error);
         return result;
+    case Status::Folder:
+    case Status::TooLarge:
+    case Status::Failed:
+        result.status = LoadStatus::Unreadable;
+        result.decoded.problems.push_back(read.error);
+        return result;
+    case Status::Ok:
+        break;
     }
-    // Read one byte more than a record, so that a longer file is noticed.
-    std::uint8_t bytes[kRecordSize + 1];
-    std::size_t size = 0;
-    while (size < sizeof bytes) {
-        ssize_t n = ::read(fd, bytes + size, sizeof bytes - size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return unreadable(std::strerror(error));
-        }
-        if (n == 0) {
-            break;
-        }
-        size += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    result.decoded = decode(bytes, size);
-    if (size > kRecordSize && !result.decoded.problems.empty()) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.bytes.data());
+    result.decoded = decode(bytes, read.bytes.size());
+    if (read.bytes.size() > kRecordSize && !result.decoded.problems.empty()) {
         char line[96];
-        std::snprintf(line, sizeof line, "size %lld bytes instead of %zu",
-                      static_cast<long long>(st.st_size), kRecordSize);
+        std::snprintf(line, sizeof line, "size %llu bytes instead of %zu",
+                      static_cast<unsigned long long>(read.size), kRecordSize);
         result.decoded.problems.front() = line;
     }
-    result.status = result.decoded.repaired ? LoadStatus::Repaired : LoadStatus::Ok;
+    result.status = result.decoded.clean() ? LoadStatus::Ok : LoadStatus::Repaired;
     return result;
 }
 
@@ -327,8 +291,8 @@ Recovered recover(const std::string& path, const Loaded& current) {
             found.file = kept;
             found.decoded = std::move(k.decoded);
             if (cutShort) {
-                found.decoded.record = completeCutShort(current.decoded.record,
-                                                        current.decoded.size, found.decoded.record);
+                found.decoded.value = completeCutShort(current.decoded.value, current.decoded.size,
+                                                       found.decoded.value);
             }
             return found;
         }
@@ -339,7 +303,7 @@ Recovered recover(const std::string& path, const Loaded& current) {
         found.decoded = current.decoded;
         return found;
     }
-    found.decoded.record = strSaveData::fresh();
+    found.decoded.value = strSaveData::fresh();
     return found;
 }
 

@@ -7,6 +7,8 @@
 
 #include "data/GameData.h"
 
+#include "engine/base/Parsed.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,22 +19,16 @@ namespace savefile {
 
 constexpr std::size_t kRecordSize = 820;
 inline constexpr const char* kFileName = "userdata.dat";
-// Largest profile file read; anything longer is damaged anyway.
-constexpr std::size_t kMaxFileSize = 64 * 1024;
 
 using Bytes = std::array<std::uint8_t, kRecordSize>;
 
 Bytes encode(const strSaveData& record);
 
-// What reading a stored profile found.
-struct Decoded {
-    strSaveData record;
-    // True when the bytes were not a well-formed record (wrong size, values out of
-    // range); `record` then holds what could be kept of them.
-    bool repaired = false;
-    // One line per problem, for the log.
-    std::vector<std::string> problems;
-    // How many bytes the record was decoded from; fields past them are not known.
+// What reading a stored profile found: the record, one line per repair, and how many
+// bytes it was decoded from (fields past them are not known). Bytes that are not a
+// well-formed record (wrong size, values out of range) are not clean(); `value` then
+// holds what could be kept of them.
+struct Decoded : eng::Parsed<strSaveData> {
     std::size_t size = 0;
 };
 
@@ -50,7 +46,7 @@ struct Loaded {
     Decoded decoded;
 };
 // Reads the profile at `path`. Only a regular file is read (never a pipe or a
-// device, which could block or never end), and at most kMaxFileSize bytes of it.
+// device, which could block or never end), and at most one byte more than a record of it.
 Loaded load(const std::string& path);
 
 // Where a launch found the progress it plays with.

@@ -1,5 +1,4 @@
-// Boosters in play (the bomb and colour boosters dragged from the HUD, the shuffle)
-// and the out-of-moves popup's answers.
+// Boosters in play (the bomb and colour boosters dragged from the HUD, the shuffle).
 //
 // A dragged booster's target is kept in chainTip with IsItem set, so the tick draws
 // the focus ring on it and no chain can start while the drag lasts. Only the current
@@ -11,7 +10,8 @@
 #include "gameplay/GameplayLayer.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelExit.h"
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
@@ -180,33 +180,4 @@ void GameplayLayer::onReOrder() {
         const float m = body->getMass();
         body->applyForce({750.f * static_cast<float>(r % 5), m * 100.f * 2400.f});
     }
-}
-
-void GameplayLayer::onSaveMeClose(eng::Ref* object) {
-    (void)object;
-    hud->showGameoverPopup();
-}
-
-void GameplayLayer::onSaveMePlayOn(eng::Ref* object) {
-    (void)object;
-    isPaused = false;
-    hud->onContinue();
-}
-
-void GameplayLayer::onSaveMeSkip(eng::Ref* object) {
-    (void)object;
-    LevelManager* levels = LevelManager::getInstance();
-    const int index = levels->getCurrMapId();
-    levels->saveScore(false, true);
-    levels->isLevelAdvanced = true;
-    levels->setIsShowPopItem(true);
-    levels->setTempLevel(index + 1);
-    levels->playLevel(index + 1);
-    levels->saveDataUser();
-    GameManager::getInstance()->runSceneWithID(1);
-}
-
-void GameplayLayer::onShowShop(eng::Ref* object) {
-    (void)object;
-    hud->showShopPopup();
 }

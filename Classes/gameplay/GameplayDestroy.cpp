@@ -5,7 +5,7 @@
 #include "gameplay/GameplayLayer.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
@@ -16,6 +16,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/sprite/Sprite.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -53,7 +54,7 @@ void GameplayLayer::onDestroyPet(eng::Node* node) {
 
     // A big pet leaves a special pet behind.
     if (type == TYPE_BIG) {
-        eng::logf("GameplayLayer", "step 3");
+        eng::logDebugf("GameplayLayer", "step 3");
         if (level == kBombLessonLevel) {
             createPet(TYPE_BOMB, at);
         } else {
@@ -69,8 +70,10 @@ void GameplayLayer::onDestroyPet(eng::Node* node) {
         levels->countUpPet(pet->getPetColor());
     }
 
-    eng::Label* label = eng::Label::createWithBMFont(
-        "font_button.fnt", "+" + std::to_string(pet->getScore()), eng::TextHAlignment::Left, 0.f);
+    char points[16];
+    std::snprintf(points, sizeof points, "+%d", pet->getScore());
+    eng::Label* label =
+        eng::Label::createWithBMFont("font_button.fnt", points, eng::TextHAlignment::Left, 0.f);
     label->setPosition(at);
     addChild(label, kZScoreLabel);
     label->setScale(0.f);

@@ -87,8 +87,7 @@ std::vector<Pet*> petsOf(const std::vector<int>& nodes, const std::vector<Pet*>&
 
 } // namespace
 
-void GameplayLayer::tutTouchBegan(eng::Touch* touch) {
-    (void)touch;
+void GameplayLayer::tutTouchBegan() {
     hud->removeChildByName(kNameTutorialHand);
     hud->hideTut();
     tutTimer = hud->getCurrTutType() == TUT_SHUFFLE ? 10.f : 5.f;
@@ -347,9 +346,8 @@ std::vector<Pet*> GameplayLayer::tutFindLowestLevelPets(std::vector<Pet*> list) 
     return out;
 }
 
-std::vector<Pet*> GameplayLayer::tutFindLongestPath(std::vector<Pet*> path,
-                                                    std::vector<Pet*> group) {
-    (void)group; // the chain is found through the neighbours alone
+std::vector<Pet*> GameplayLayer::tutFindLongestPath(std::vector<Pet*> path) {
+    // The chain is found through the neighbours alone.
     if (path.empty() ||
         std::any_of(path.begin(), path.end(), [](const Pet* p) { return p == nullptr; })) {
         return path;

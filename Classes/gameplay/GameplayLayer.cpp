@@ -3,10 +3,13 @@
 
 #include "gameplay/GameplayLayer.h"
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelExit.h"
+#include "gameplay/ChainPointer.h"
 #include "gameplay/GameplayRules.h"
+#include "gameplay/PlayfieldPace.h"
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
@@ -31,7 +34,6 @@
 
 namespace {
 
-constexpr const char* kReplayLevelKey = "replaylevel";
 constexpr const char* kTickKey = "ticked";
 constexpr float kFloorY = 250.f;
 
@@ -91,19 +93,9 @@ GameplayLayer* GameplayLayer::create() {
     return layer;
 }
 
-GameplayLayer::GameplayLayer() {
-    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
-    centre->addObserver(this, &GameplayLayer::onSaveMeClose, "saveme_close");
-    centre->addObserver(this, &GameplayLayer::onSaveMePlayOn, "saveme_playon");
-    centre->addObserver(this, &GameplayLayer::onSaveMeSkip, "saveme_skip");
-    centre->addObserver(this, &GameplayLayer::onShowShop, "show_shop");
-}
+GameplayLayer::GameplayLayer() = default;
 
 GameplayLayer::~GameplayLayer() {
-    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
-    for (const char* name : {"saveme_close", "saveme_playon", "saveme_skip", "show_shop"}) {
-        centre->removeObserver(this, name);
-    }
     // The next level's playfield may already have taken the section over.
     if (gDumpedLayer == this) {
         gDumpedLayer = nullptr;
@@ -119,11 +111,11 @@ bool GameplayLayer::init() {
 
     // A replay offered by the lose popup comes with 5 more moves and 30 more seconds.
     eng::UserDefault* store = eng::UserDefault::getInstance();
-    if (levels->getCurrMapId() == store->getIntegerForKey(kReplayLevelKey, -1)) {
+    if (levels->getCurrMapId() == store->getIntegerForKey(levelexit::kReplayLevelKey, -1)) {
         levels->addStep(kReplayBonusMoves);
         levels->addPlayTime(kReplayBonusSeconds);
     }
-    store->setIntegerForKey(kReplayLevelKey, -1);
+    store->setIntegerForKey(levelexit::kReplayLevelKey, -1);
 
     const strMapData map = levels->getMapData();
     isPaused = false;
@@ -133,6 +125,8 @@ bool GameplayLayer::init() {
     hud = HudLayer::create();
     hud->setListener(this);
     addChild(hud, kZHud);
+    addChild(PlayfieldPace::create(hud), kZHud - 1);
+    addChild(ChainPointer::create(this, hud), kZHud - 1);
 
     const eng::Size size = visibleSize();
     eng::Sprite* background = eng::Sprite::create("bg_menu.jpg");
@@ -246,7 +240,7 @@ Pet* GameplayLayer::createPet(ePetType type, eng::Vec2 position) {
         const long span = std::max(1L, static_cast<long>(size.width) - 400L);
         position = {static_cast<float>(100 + a % span), size.height + static_cast<float>(b % 200)};
     }
-    Pet* pet = Pet::create(nullptr, position, type);
+    Pet* pet = Pet::create(position, type);
     addChild(pet, kZPet, kTagPet);
     pets.emplace_back(pet);
     if (type == TYPE_BOMB || type == TYPE_COLOR) {
@@ -273,6 +267,7 @@ void GameplayLayer::restartEffect() {
 }
 
 void GameplayLayer::onShowGameWin() {
+    PlayfieldPace::endFastForward(); // the popup comes at normal speed
     if (!hud->getIsShowGameOver() && !hud->getIsShowGameWin()) {
         hud->showGameWinPoup();
     }
@@ -288,7 +283,7 @@ void GameplayLayer::onShowGameover() {
     MouseUp({0.f, 0.f});
     GameManager::getInstance()->playEffect("sounds/target_board.mp3");
     hud->showSaveMePopup();
-    hud->onGameOver(0);
+    hud->onGameOver();
     isPaused = true;
 }
 
@@ -392,7 +387,7 @@ void GameplayLayer::showChain() {
         }
 
         // A coin marker on every pet from the third one linked.
-        if (i >= 2) {
+        if (gameplayrules::hasCoinMarker(i)) {
             const int n = chainLength();
             Pet* first = chainTip;
             while (first->chainNext != nullptr) {
@@ -580,7 +575,7 @@ void GameplayLayer::announceCompletion() {
     marker->setVisible(false);
     hud->addChild(marker, kZCompletion, kTagCompletion);
     hud->showTargetComplete();
-    hud->onGameOver(0);
+    hud->onGameOver();
 }
 
 bool GameplayLayer::budgetUsedUp(const strMapData& map) const {
@@ -786,8 +781,6 @@ nlohmann::json GameplayLayer::dumpState() const {
 }
 
 // ---- the simple EventHud operations ----
-
-void GameplayLayer::onPowerActive() {}
 
 void GameplayLayer::onPause() {
     // A paused playfield hears no touch, so the release of a chain being drawn would

@@ -21,12 +21,14 @@
 //   GameplayLayer.cpp    creation, startGame, createPet, the tick, the win path, dump
 //   GameplayLink.cpp     touches, the gesture, the reachability tests, the count label
 //   GameplayDestroy.cpp  destruction, special pets, bombs, rings and coins arriving
-//   GameplayBoosters.cpp boosters in play and the out-of-moves answers
+//   GameplayBoosters.cpp boosters in play
 //   GameplayHints.cpp    the tutorial hints of the first levels
 
 #include "data/GameData.h"
+#include "gameplay/GameplayRules.h"
 #include "gameplay/Pet.h"
 #include "hud/EventHud.h"
+#include "hud/HudLayout.h"
 #include "hud/PopTutorial.h"
 
 #include "engine/base/Geometry.h"
@@ -65,27 +67,27 @@ public:
     static constexpr int kZEffect = 999;
     static constexpr int kZScoreLabel = 2000;
     static constexpr int kZFlash = 3000;
-    // On the HUD: chain index i counts from the tip (0) to the first pet.
-    static constexpr int kTagFocusRing = 300;
-    static constexpr int kZFocusRing = 1001;
-    static constexpr int kTagLink = 400;
-    static constexpr int kZLink = 1000;
-    static constexpr int kTagCoinMarker = 500;
-    static constexpr int kZCoinMarker = 1002;
-    static constexpr int kTagCountLabel = 555;
-    static constexpr int kZCountLabel = 2001;
-    static constexpr int kTagCompletion = 222;
-    static constexpr int kZCompletion = 3333;
-    static constexpr const char* kNameFiveMoves = "lb5move";
-    static constexpr int kZFiveMoves = 3333;
-    static constexpr const char* kNameTutorialHand = "tutorialsprite";
-    static constexpr int kZTutorialHand = 100;
+    // What the playfield adds to the HUD: the HUD's own table (hud/HudLayout.h).
+    static constexpr int kTagFocusRing = hudlayout::kTagFocusRing;
+    static constexpr int kZFocusRing = hudlayout::kZFocusRing;
+    static constexpr int kTagLink = hudlayout::kTagLink;
+    static constexpr int kZLink = hudlayout::kZLink;
+    static constexpr int kTagCoinMarker = hudlayout::kTagCoinMarker;
+    static constexpr int kZCoinMarker = hudlayout::kZCoinMarker;
+    static constexpr int kTagCountLabel = hudlayout::kTagCountLabel;
+    static constexpr int kZCountLabel = hudlayout::kZCountLabel;
+    static constexpr int kTagCompletion = hudlayout::kTagCompletion;
+    static constexpr int kZCompletion = hudlayout::kZCompletion;
+    static constexpr const char* kNameFiveMoves = hudlayout::kNameFiveMoves;
+    static constexpr int kZFiveMoves = hudlayout::kZFiveMoves;
+    static constexpr const char* kNameTutorialHand = hudlayout::kNameTutorialHand;
+    static constexpr int kZTutorialHand = hudlayout::kZTutorialHand;
     // The HUD's hint bubble.
-    static constexpr int kTagTutorialPopup = 19;
+    static constexpr int kTagTutorialPopup = hudlayout::kTagPopTutorial;
     // Tags a flying focus ring carries: the tip's, the first pet's, any other.
-    static constexpr int kRingTagTip = 100;
-    static constexpr int kRingTagFirst = 0;
-    static constexpr int kRingTagOther = -1;
+    static constexpr int kRingTagTip = gameplayrules::kRingTagTip;
+    static constexpr int kRingTagFirst = gameplayrules::kRingTagFirst;
+    static constexpr int kRingTagOther = gameplayrules::kRingTagOther;
 
     // ---- timings and reaches ----
     static constexpr float kStartDelay = 3.5f;
@@ -113,7 +115,6 @@ public:
     bool init() override;
 
     // ---- EventHud, and the gesture (in the order the HUD's interface has them) ----
-    void onPowerActive() override;
     bool onUseItem(int item, eng::Vec2 location) override;
     void onItemMove(int item, eng::Vec2 location) override;
     void onItemUp() override;
@@ -125,8 +126,8 @@ public:
     virtual void MouseUp(eng::Vec2 point);
     // Extends the chain onto a preselected pet (or any colour changer), or backs up.
     virtual void MouseMove(eng::Vec2 point);
-    virtual HudLayer* getHud() const { return hud; }
-    virtual void setHud(HudLayer* value) { hud = value; }
+    HudLayer* getHud() const { return hud; }
+    void setHud(HudLayer* value) { hud = value; }
     void onResume() override;
     void onReOrder() override;
     // A booster picked up (by any finger) lets go of a chain being drawn.
@@ -138,7 +139,7 @@ public:
     void onTouchEnded(eng::Touch* touch);
     void onTouchCancelled(eng::Touch* touch);
     // A touch on the playfield hides the hint and restarts its timer.
-    void tutTouchBegan(eng::Touch* touch);
+    void tutTouchBegan();
 
     // ---- the playfield (GameplayLayer.cpp) ----
     // Drops the level's pets and starts the tick (3.5 s after creation).
@@ -183,12 +184,6 @@ public:
     // The pets whose shapes hold the point, in the physics world's order.
     std::vector<Pet*> petsUnder(eng::Vec2 point) const;
 
-    // ---- the out-of-moves popup's answers (GameplayBoosters.cpp) ----
-    void onSaveMeClose(eng::Ref* object);
-    void onSaveMePlayOn(eng::Ref* object);
-    void onSaveMeSkip(eng::Ref* object);
-    void onShowShop(eng::Ref* object);
-
     // ---- tutorial hints (GameplayHints.cpp) ----
     // Run by the tick when tutTimer crosses zero on the first three levels.
     void runHintSelection();
@@ -197,7 +192,7 @@ public:
     std::vector<Pet*> tutShowTutLinkWithPet(Pet* seed);
     std::vector<Pet*> tutSearchAllNearPoint(std::vector<Pet*> list);
     std::vector<Pet*> tutFindLowestLevelPets(std::vector<Pet*> list);
-    std::vector<Pet*> tutFindLongestPath(std::vector<Pet*> path, std::vector<Pet*> group);
+    std::vector<Pet*> tutFindLongestPath(std::vector<Pet*> path);
     // tutShowTutLinkWithPet on a budget shared by every seed of one hint.
     std::vector<Pet*> tutLinkWithPet(Pet* seed, hintsearch::Budget& budget);
     // Whether the last hint's chain search ran out of its work budget (its chain is
@@ -241,6 +236,13 @@ private:
     // Lets go of the chain being drawn without destroying it: its pets go back to idle
     // and its rings, links and coins leave the HUD.
     void dropChain();
+    // The release, in its three parts: a tap on a bomb sets it off (over a shape); a
+    // chain is let go (too short) or marked for the sweep, its rings flying to the
+    // power bar and its coins to the coin counter; a chain that scores counts a move
+    // (and every third move turns the wheels).
+    void tapBomb(eng::Vec2 point);
+    void releaseChain(int length);
+    void countMove();
     // A chain in progress (not a booster's target) is let go: a booster was picked up.
     void letGoOfHeldChain();
     // Only a pet in `pets` that is not marked for destruction starts or joins a chain.

@@ -4,7 +4,7 @@
 #include "gameplay/GameplayLayer.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "gameplay/GameplayRules.h"
 #include "hud/HudLayer.h"
 #include "hud/PopTutorial.h"
@@ -55,18 +55,18 @@ Pet* petOfBody(const eng::PhysicsBody* body) {
 
 bool GameplayLayer::onTouchBegan(eng::Touch* touch) {
     if (isPaused) {
-        eng::logf(kTag, "bug already pause");
+        eng::logDebugf(kTag, "bug already pause");
         return false;
     }
     if (chainTip != nullptr) {
-        eng::logf(kTag, "bug already have temp pet");
+        eng::logDebugf(kTag, "bug already have temp pet");
         return false;
     }
     // Any hint bubble, the shuffle hint's too, goes away with the touch.
-    tutTouchBegan(touch);
+    tutTouchBegan();
     LevelManager* levels = LevelManager::getInstance();
     if (levels->IsGameWin() || levels->IsGameOver()) {
-        eng::logf(kTag, "bug already gameover");
+        eng::logDebugf(kTag, "bug already gameover");
         return false;
     }
     return MouseDown(convertToNodeSpace(touch->getLocation()));
@@ -95,17 +95,17 @@ bool GameplayLayer::MouseDown(eng::Vec2 point) {
         return false;
     }
     if (!hasShapeAt(point)) {
-        eng::logf(kTag, "bug shape size == 0");
+        eng::logDebugf(kTag, "bug shape size == 0");
         return false;
     }
-    eng::logf(kTag, "bug shape size > 0");
+    eng::logDebugf(kTag, "bug shape size > 0");
     Pet* pet = petAt(point);
     if (canJoinChain(pet)) {
         pet->setPetState(STATE_SELECTED);
         pet->chainPrev = nullptr;
         pet->chainNext = nullptr;
         chainTip = pet;
-        eng::logf(kTag, "bug pet type %d", static_cast<int>(pet->getPetType()));
+        eng::logDebugf(kTag, "bug pet type %d", static_cast<int>(pet->getPetType()));
         checkNear(pet);
         displayCountPet(pet);
         if (LevelManager::getInstance()->getCurrentData().isPowerFull) {
@@ -127,36 +127,40 @@ void GameplayLayer::MouseMove(eng::Vec2 point) {
     if (p == nullptr) {
         return;
     }
-    if (isInChain(p)) {
-        if (p == chainTip->chainNext) {
-            // Back one pet: the old tip leaves the chain, with the ring at the far end,
-            // the last link and the last coin marker (indexes count from the tip).
-            const int n = chainLength();
-            removeHudChild(kTagCoinMarker + n - 1);
-            removeHudChild(kTagFocusRing + n - 1);
-            removeHudChild(kTagLink + n - 2);
-            for (const auto& pet : pets) {
-                if (pet && pet->getPetState() == STATE_PRESELECTED) {
-                    pet->setPetState(STATE_NORMAL);
-                }
+    gameplayrules::StepInput at;
+    at.inChain = isInChain(p);
+    at.beforeTip = at.inChain && p == chainTip->chainNext;
+    at.joinable = !at.inChain && canJoinChain(p);
+    at.preselected = p->getPetState() == STATE_PRESELECTED;
+    at.colorChanger = p->getPetType() == TYPE_COLOR;
+    const gameplayrules::ChainStep step = gameplayrules::stepOnto(at);
+    if (step == gameplayrules::ChainStep::Ignore) {
+        return;
+    }
+    if (step == gameplayrules::ChainStep::BackUp) {
+        // Back one pet: the old tip leaves the chain, with the ring at the far end,
+        // the last link and the last coin marker (indexes count from the tip).
+        const int n = chainLength();
+        removeHudChild(kTagCoinMarker + n - 1);
+        removeHudChild(kTagFocusRing + n - 1);
+        removeHudChild(kTagLink + n - 2);
+        for (const auto& pet : pets) {
+            if (pet && pet->getPetState() == STATE_PRESELECTED) {
+                pet->setPetState(STATE_NORMAL);
             }
-            chainTip->setPetState(STATE_NORMAL);
-            chainTip->setTag(0);
-            chainTip->chainNext = nullptr;
-            p->chainPrev = nullptr;
-            chainTip = p;
-            p->setPetState(STATE_SELECTED);
-            checkNear(p);
-            displayCountPet(p);
-            showChain();
         }
+        chainTip->setPetState(STATE_NORMAL);
+        chainTip->setTag(0);
+        chainTip->chainNext = nullptr;
+        p->chainPrev = nullptr;
+        chainTip = p;
+        p->setPetState(STATE_SELECTED);
+        checkNear(p);
+        displayCountPet(p);
+        showChain();
         return;
     }
-    // A colour changer anywhere on the field may be linked, unless it is on its way out.
-    if (!canJoinChain(p) ||
-        (p->getPetState() != STATE_PRESELECTED && p->getPetType() != TYPE_COLOR)) {
-        return;
-    }
+    // Extend: a preselected pet, or a colour changer anywhere that is not on its way out.
     for (const auto& pet : pets) {
         if (pet && pet->getPetState() == STATE_PRESELECTED) {
             pet->setPetState(STATE_NORMAL);
@@ -184,37 +188,50 @@ void GameplayLayer::MouseUp(eng::Vec2 point) {
         dropChain();
         return;
     }
-
     if (chainTip->getPetType() == TYPE_BOMB) {
-        // A tap on a bomb: released over a shape, it goes off with what it reached.
-        Pet* bomb = chainTip;
-        if (hasShapeAt(point)) {
-            bomb->setIsItem(true);
-            bomb->setIsDelete(true);
-            bomb->setTag(1);
-            bomb->setIsEffCircle(false);
-            for (const auto& pet : pets) {
-                if (pet && pet->getPetState() == STATE_PRESELECTED) {
-                    pet->setIsDelete(true);
-                    pet->setIsEffCircle(true);
-                    pet->setTag(1);
-                }
-            }
-            showBlastEffect(bomb->getPosition());
-        } else {
-            bomb->setPetState(STATE_NORMAL);
-        }
-        removeHudChild(kTagLink);
-        removeHudChild(kTagFocusRing);
-        clearNear();
-        clearExNear();
-        chainTip = nullptr;
+        tapBomb(point);
         return;
     }
-
     const int n = chainLength();
+    releaseChain(n);
+    if (gameplayrules::chainScores(n)) {
+        countMove();
+    }
+    chainTip = nullptr;
+    clearNear();
+    clearExNear();
+}
+
+void GameplayLayer::tapBomb(eng::Vec2 point) {
+    // Released over a shape, the bomb goes off with what it reached.
+    Pet* bomb = chainTip;
+    if (hasShapeAt(point)) {
+        bomb->setIsItem(true);
+        bomb->setIsDelete(true);
+        bomb->setTag(1);
+        bomb->setIsEffCircle(false);
+        for (const auto& pet : pets) {
+            if (pet && pet->getPetState() == STATE_PRESELECTED) {
+                pet->setIsDelete(true);
+                pet->setIsEffCircle(true);
+                pet->setTag(1);
+            }
+        }
+        showBlastEffect(bomb->getPosition());
+    } else {
+        bomb->setPetState(STATE_NORMAL);
+    }
+    removeHudChild(kTagLink);
+    removeHudChild(kTagFocusRing);
+    clearNear();
+    clearExNear();
+    chainTip = nullptr;
+}
+
+void GameplayLayer::releaseChain(int n) {
     Pet* tip = chainTip;
-    if (n >= 3) {
+    const bool scores = gameplayrules::chainScores(n);
+    if (scores) {
         // A chain drawn and released between two ticks has no rings or coins yet; they
         // are made now, so its power and coins still arrive (and the last move's rings
         // still end a lost move level).
@@ -225,27 +242,21 @@ void GameplayLayer::MouseUp(eng::Vec2 point) {
     int k = 0;
     for (Pet* p = tip; p != nullptr; ++k) {
         Pet* next = p->chainNext;
-        if (n <= 2) {
+        if (!scores) {
             // Too short: the pets go back to idle, out of the chain.
             p->setPetState(STATE_NORMAL);
             p->setTag(0);
             removeHudChild(kTagFocusRing + k);
         } else {
             if (eng::Node* ring = hud->getChildByTag(kTagFocusRing + k)) {
-                ring->setTag(kRingTagOther);
-                if (next == nullptr) {
-                    ring->setTag(kRingTagFirst);
-                }
-                if (p == tip) {
-                    ring->setTag(kRingTagTip);
-                }
+                ring->setTag(gameplayrules::ringTag(k, n));
                 ring->runAction(eng::Sequence::create(
-                    eng::DelayTime::create(static_cast<float>(k) * 0.1f),
+                    eng::DelayTime::create(gameplayrules::ringFlightDelay(k)),
                     eng::EaseSineOut::create(eng::MoveTo::create(1.f, powerBar)),
                     eng::CallFuncN::create([this](eng::Node* r) { onMoveEndEnergy(r); })));
             }
             p->setIsDelete(true);
-            if (n <= 7) {
+            if (gameplayrules::ringsOnlyOnBigPets(n)) {
                 p->setIsEffCircle(p->getPetType() == TYPE_BIG);
             }
         }
@@ -254,39 +265,33 @@ void GameplayLayer::MouseUp(eng::Vec2 point) {
         if (eng::Node* coin = hud->getChildByTag(kTagCoinMarker + k)) {
             coin->setTag(-1);
             coin->runAction(eng::Sequence::create(
-                eng::DelayTime::create(static_cast<float>(k - 2) * 0.2f),
+                eng::DelayTime::create(gameplayrules::coinFlightDelay(k)),
                 eng::EaseSineOut::create(eng::MoveTo::create(1.f, coinCounter)),
                 eng::CallFuncN::create([this](eng::Node* c) { onMoveEndCoin(c); })));
         }
         p = next;
     }
+}
 
-    if (n >= 3) {
-        // The move counts.
-        LevelManager* levels = LevelManager::getInstance();
-        ++wheelMoveCount;
-        levels->countUpStep();
-        if (wheelMoveCount > 2) {
-            if (levels->getMapData().trapType == 2) {
-                for (std::size_t j = 0; j < trapSides.size() && j < traps.size(); ++j) {
-                    trapSides[j] = trapSides[j] == -1 ? 1 : -1;
-                    traps[j]->runAction(eng::Spawn::create(
-                        eng::MoveTo::create(1.f, getTrapPos(trapSides[j], static_cast<int>(j))),
-                        eng::RotateBy::create(1.f, 720.f)));
-                }
-                wheelMoveCount = 0;
-            }
+void GameplayLayer::countMove() {
+    LevelManager* levels = LevelManager::getInstance();
+    ++wheelMoveCount;
+    levels->countUpStep();
+    // Every third move the wheels change sides.
+    if (wheelMoveCount > 2 && levels->getMapData().trapType == 2) {
+        for (std::size_t j = 0; j < trapSides.size() && j < traps.size(); ++j) {
+            trapSides[j] = trapSides[j] == -1 ? 1 : -1;
+            traps[j]->runAction(eng::Spawn::create(
+                eng::MoveTo::create(1.f, getTrapPos(trapSides[j], static_cast<int>(j))),
+                eng::RotateBy::create(1.f, 720.f)));
         }
-        for (const auto& extra : exPets) {
-            if (extra) {
-                extra->setIsDelete(true);
-            }
+        wheelMoveCount = 0;
+    }
+    for (const auto& extra : exPets) {
+        if (extra) {
+            extra->setIsDelete(true);
         }
     }
-
-    chainTip = nullptr;
-    clearNear();
-    clearExNear();
 }
 
 // ---- the reachability test ----

@@ -13,6 +13,43 @@ constexpr int kBigUnits = 4;
 constexpr int kUnitsBeforeBigs = 8;
 } // namespace
 
+ChainStep stepOnto(const StepInput& pet) {
+    if (pet.inChain) {
+        return pet.beforeTip ? ChainStep::BackUp : ChainStep::Ignore;
+    }
+    if (!pet.joinable || (!pet.preselected && !pet.colorChanger)) {
+        return ChainStep::Ignore;
+    }
+    return ChainStep::Extend;
+}
+
+bool chainScores(int length) {
+    return length >= 3;
+}
+
+bool ringsOnlyOnBigPets(int length) {
+    return length <= 7;
+}
+
+int ringTag(int index, int length) {
+    if (index == 0) {
+        return kRingTagTip;
+    }
+    return index == length - 1 ? kRingTagFirst : kRingTagOther;
+}
+
+float ringFlightDelay(int index) {
+    return static_cast<float>(index) * 0.1f;
+}
+
+float coinFlightDelay(int index) {
+    return static_cast<float>(index - 2) * 0.2f;
+}
+
+bool hasCoinMarker(int index) {
+    return index >= 2;
+}
+
 Replacement replacementFor(int normals, int bigs) {
     const int units = std::max(0, normals) + kBigUnits * std::max(0, bigs);
     Replacement r;

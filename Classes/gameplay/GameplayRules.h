@@ -16,6 +16,45 @@
 
 namespace gameplayrules {
 
+// ---- the chain ----
+// A chain is counted from its tip (index 0, the pet linked last) to the first pet
+// linked (index length − 1).
+
+// What a finger moving onto a pet does to the chain being drawn.
+enum class ChainStep {
+    Ignore, // nothing: a pet that may not be linked, or one of the chain other than the last
+    BackUp, // the pet linked before the tip: the tip leaves the chain
+    Extend, // a pet that may be linked next (preselected, or any colour changer): it is the tip
+};
+struct StepInput {
+    bool inChain = false;      // the pet is in the chain already
+    bool beforeTip = false;    // ... and it is the one linked just before the tip
+    bool joinable = false;     // on the field and not on its way out
+    bool preselected = false;  // the last link test let it join
+    bool colorChanger = false; // a colour changer may be linked from anywhere
+};
+ChainStep stepOnto(const StepInput& pet);
+
+// A released chain of three or more is destroyed and counts as a move; a shorter one
+// goes back to idle.
+bool chainScores(int length);
+// A destroyed chain of up to seven pets leaves a ring only where a big pet was; a
+// longer one leaves one on every pet.
+bool ringsOnlyOnBigPets(int length);
+// The tag the focus ring of pet `index` carries on its flight to the power bar: the
+// tip's (100), the first pet's (0), any other (−1). The arrival of the tip's or the
+// first pet's ring ends a lost move level.
+inline constexpr int kRingTagTip = 100;
+inline constexpr int kRingTagFirst = 0;
+inline constexpr int kRingTagOther = -1;
+int ringTag(int index, int length);
+// Seconds before the ring of pet `index` flies (0.1 s apart, the tip's first) and
+// before the coin marker of pet `index` flies (0.2 s apart, from the third pet linked).
+float ringFlightDelay(int index);
+float coinFlightDelay(int index);
+// Pets that carry a coin marker: from the third pet linked on.
+bool hasCoinMarker(int index);
+
 // Pets dropped in for a sweep that destroyed `normals` normal and `bigs` big pets:
 // each normal counts one unit and each big four; once eight or more units are due,
 // every further block of four comes back as one big pet (T = 8: 4 + 1, T = 11: 7 + 1,

@@ -1,7 +1,8 @@
 #include "gameplay/GameplayScene.h"
 
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "gameplay/GameplayLayer.h"
+#include "hud/HudLayer.h"
 #include "platform/AdmobHelper.h"
 #include "platform/VideoAdRelay.h"
 
@@ -34,14 +35,29 @@ bool GameplayScene::init() {
     return true;
 }
 
+HudLayer* GameplayScene::hud() const {
+    return layer != nullptr ? layer->getHud() : nullptr;
+}
+
+// Each event goes straight to the HUD; the relay announces it (the state dump's
+// notifications) and, for a close, asks for the next video.
 void GameplayScene::onRewarded() {
+    if (HudLayer* h = hud()) {
+        h->onVideoAdsCompleted(nullptr);
+    }
     VideoAdRelay::rewarded();
 }
 
 void GameplayScene::onRewardedVideoAdClosed() {
+    if (HudLayer* h = hud()) {
+        h->onVideoAdsClosed(nullptr);
+    }
     VideoAdRelay::closed();
 }
 
 void GameplayScene::onRewardedVideoAdLoaded() {
+    if (HudLayer* h = hud()) {
+        h->onVideoAdsLoaded(nullptr);
+    }
     VideoAdRelay::loaded();
 }

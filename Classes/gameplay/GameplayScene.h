@@ -1,8 +1,10 @@
 #pragma once
 // The scene of a level in play (scene id 2): a physics world with the game's gravity
 // (0, −2400), the level's music, the playfield and, while the scene lives, the one
-// advertising listener, which turns rewarded-video events into the notifications the
-// HUD and its popups observe. The banner is hidden while a level is played.
+// advertising listener, which hands the rewarded-video events straight to the level's
+// HUD (its shuffle's video offer), announces them as notifications (VideoAdRelay) and
+// asks for the next video when one has closed.
+// The banner is hidden while a level is played.
 //
 // Listener hand-over: the scene registers itself when constructed; when destroyed it
 // clears the registration only if it is still its own, so a scene replaced after the
@@ -13,6 +15,7 @@
 #include "engine/physics/PhysicsScene.h"
 
 class GameplayLayer;
+class HudLayer;
 
 class GameplayScene : public eng::PhysicsScene, public AdmobListener {
 public:
@@ -35,5 +38,8 @@ public:
     std::string typeName() const override { return "GameplayScene"; }
 
 private:
+    // The playfield's HUD, or null before the playfield exists.
+    HudLayer* hud() const;
+
     GameplayLayer* layer = nullptr; // a child
 };

@@ -2,6 +2,7 @@
 
 #include "data/GameData.h"
 #include "data/LevelManager.h"
+#include "data/PetLooks.h"
 
 #include "engine/actions/IntervalActions.h"
 #include "engine/armature/Armature.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr const char* kColorArmatures[kPetColorCount] = {
-    "PigAnim", "PandaAnim", "DogAnim", "SquirrelAnim", "PenguinAnim", "FrogAnim",
-};
 // The armature every pet is built with before its real look is chosen; its height
 // sets the pet's scale at rest.
 constexpr const char* kSizingArmature = "PandaAnim";
@@ -60,18 +58,15 @@ int nextPetId() {
 
 } // namespace
 
-Pet* Pet::create(ObjectListener* listener, eng::Vec2 position, ePetType type) {
+Pet* Pet::create(eng::Vec2 position, ePetType type) {
     Pet* pet = new Pet();
-    pet->init(listener, position, type);
+    pet->init(position, type);
     pet->autorelease();
     return pet;
 }
 
 const char* Pet::armatureNameFor(int color) {
-    if (color < 0 || color >= kPetColorCount) {
-        return nullptr;
-    }
-    return kColorArmatures[color];
+    return petlooks::armatureFor(color);
 }
 
 int Pet::bodyRadiusFor(int type, int totalPet) {
@@ -84,8 +79,7 @@ int Pet::bodyRadiusFor(int type, int totalPet) {
     return r;
 }
 
-bool Pet::init(ObjectListener* listener, eng::Vec2 position, ePetType type) {
-    (void)listener; // a pet never calls back
+bool Pet::init(eng::Vec2 position, ePetType type) {
     BaseObject::init();
     LevelManager* levels = LevelManager::getInstance();
     const strMapData map = levels->getMapData();

@@ -5,6 +5,7 @@
 // animations. A pet is passive: the playfield sets its state, flags and score and
 // polls its delete mark once per tick.
 
+#include "data/PetLooks.h"
 #include "gameplay/BaseObject.h"
 
 #include "engine/base/Geometry.h"
@@ -21,7 +22,7 @@ enum ePetColor : std::int32_t {
     COLOR_PENGUIN = 4,
     COLOR_FROG = 5,
 };
-inline constexpr int kPetColorCount = 6;
+inline constexpr int kPetColorCount = petlooks::kAnimalCount;
 
 enum ePetType : std::int32_t {
     TYPE_NORMAL = 0,
@@ -40,19 +41,13 @@ enum ePetState : std::int32_t {
 // Body radius by type, before a crowded level shrinks it.
 inline constexpr int PET_BODY_RADIUS[kPetTypeCount] = {90, 140, 120, 120};
 
-// Named in the pet's creation only; the pet keeps no reference to it.
-class ObjectListener {
-public:
-    virtual ~ObjectListener() = default;
-};
-
 class Pet : public BaseObject {
 public:
     // Always a pet (its initialiser cannot fail), autoreleased.
-    static Pet* create(ObjectListener* listener, eng::Vec2 position, ePetType type);
+    static Pet* create(eng::Vec2 position, ePetType type);
     using BaseObject::init;
     // Reads the level in play for its size and colour count; always true.
-    virtual bool init(ObjectListener* listener, eng::Vec2 position, ePetType type);
+    bool init(eng::Vec2 position, ePetType type);
 
     // The armature of an animal colour ("PigAnim" ...), or nullptr for any other value.
     static const char* armatureNameFor(int color);
@@ -67,20 +62,20 @@ public:
     // Fades the armature in over `seconds`.
     void FadeIn(float seconds);
 
-    virtual bool getIsBombEffect() const { return IsBombEffect; }
-    virtual void setIsBombEffect(bool value) { IsBombEffect = value; }
-    virtual bool getIsEffPar() const { return IsEffPar; }
-    virtual void setIsEffPar(bool value) { IsEffPar = value; }
-    virtual bool getIsEffCircle() const { return IsEffCircle; }
-    virtual void setIsEffCircle(bool value) { IsEffCircle = value; }
-    virtual bool getIsItem() const { return IsItem; }
-    virtual void setIsItem(bool value) { IsItem = value; }
-    virtual int getScore() const { return Score; }
-    virtual void setScore(int value) { Score = value; }
-    virtual bool getIsExPet() const { return IsExPet; }
-    virtual void setIsExPet(bool value) { IsExPet = value; }
-    virtual bool getIsExItem() const { return IsExItem; }
-    virtual void setIsExItem(bool value) { IsExItem = value; }
+    bool getIsBombEffect() const { return IsBombEffect; }
+    void setIsBombEffect(bool value) { IsBombEffect = value; }
+    bool getIsEffPar() const { return IsEffPar; }
+    void setIsEffPar(bool value) { IsEffPar = value; }
+    bool getIsEffCircle() const { return IsEffCircle; }
+    void setIsEffCircle(bool value) { IsEffCircle = value; }
+    bool getIsItem() const { return IsItem; }
+    void setIsItem(bool value) { IsItem = value; }
+    int getScore() const { return Score; }
+    void setScore(int value) { Score = value; }
+    bool getIsExPet() const { return IsExPet; }
+    void setIsExPet(bool value) { IsExPet = value; }
+    bool getIsExItem() const { return IsExItem; }
+    void setIsExItem(bool value) { IsExItem = value; }
 
     // A number no other pet of this run has had (1, 2, ... in creation order, back
     // to 1 after eng::lifecycle::resetAll()), so a state dump can follow a pet.

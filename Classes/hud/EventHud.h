@@ -8,7 +8,7 @@
 // was cancelled or the HUD paused under it), onPause for the pause button, onResume when the HUD
 // resumes, isGameOverOrWin before it handles a button or a touch (true blocks them), and onReOrder
 // for the shuffle button, onItemPickedUp when a finger picks a booster up (the
-// playfield lets a chain in progress go). onPowerActive is never called.
+// playfield lets a chain in progress go).
 
 #include "engine/base/Geometry.h"
 
@@ -16,7 +16,6 @@ class EventHud {
 public:
     virtual ~EventHud() = default;
 
-    virtual void onPowerActive() = 0;
     // `item`: 0 the bomb booster, 1 the colour booster; `location` in screen space.
     virtual bool onUseItem(int item, eng::Vec2 location) = 0;
     virtual void onItemMove(int item, eng::Vec2 location) = 0;

@@ -1,9 +1,10 @@
 #include "hud/HudLayer.h"
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
-#include "gameplay/Pet.h"
+#include "data/PetLooks.h"
+#include "flow/GameManager.h"
+#include "flow/LevelExit.h"
 #include "hud/HudLayout.h"
 #include "hud/PopupLose.h"
 #include "hud/PopupPause.h"
@@ -12,7 +13,7 @@
 #include "hud/PopupWin.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
-#include "screens/PopupCoinShop.h"
+#include "popups/PopupCoinShop.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/animation/Animate.h"
@@ -105,7 +106,7 @@ eng::Node* makeNode(const Child& row, const strMapData& map) {
         return bar;
     }
     case Kind::Armature: {
-        const char* look = Pet::armatureNameFor(map.petColor[row.slot]);
+        const char* look = petlooks::armatureFor(map.petColor[row.slot]);
         if (look == nullptr) {
             eng::logf(kTag, "goal %d: no pet of colour %d; its counter shows no pet", row.slot,
                       map.petColor[row.slot]);
@@ -148,11 +149,6 @@ bool HudLayer::init() {
     if (!eng::Layer::init()) {
         return false;
     }
-    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
-    centre->addObserver(this, &HudLayer::onVideoAdsClosed, kNotifyVideoAdsClosed);
-    centre->addObserver(this, &HudLayer::onVideoAdsCompleted, kNotifyVideoAdsRewarded);
-    centre->addObserver(this, &HudLayer::onVideoAdsLoaded, kNotifyVideoAdsLoaded);
-
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     buildChildren(win);
 
@@ -290,6 +286,9 @@ void HudLayer::buildPopups() {
     popupLose = PopupLose::create();
     add(popupLose, kTagPopupLose);
     popupSaveMe = PopupSaveMe::create();
+    if (popupSaveMe) {
+        popupSaveMe->setAnswerListener([this](SaveMeAnswer answer) { onSaveMeAnswer(answer); });
+    }
     add(popupSaveMe, kTagPopupSaveMe);
     popupTarget = PopupTarget::create();
     add(popupTarget, kTagPopupTarget);
@@ -349,11 +348,9 @@ void HudLayer::onContinue() {
     }
 }
 
-void HudLayer::onGameOver(int) {
+void HudLayer::onGameOver() {
     stopped = true;
 }
-
-void HudLayer::onGameWin(int) {}
 
 // ---------------------------------------------------------------- per frame
 
@@ -483,7 +480,7 @@ void HudLayer::refreshPowerBar(float dt, const strCurrentData& counters) {
 void HudLayer::showLamp() {
     GameManager* game = GameManager::getInstance();
     if (!game->isLampShown) {
-        game->stopSound("");
+        game->stopSound();
         game->playBackground(kMusicPowerMode);
         game->isLampShown = true;
     }
@@ -495,7 +492,7 @@ void HudLayer::showLamp() {
 void HudLayer::hideLamp() {
     GameManager* game = GameManager::getInstance();
     if (game->isLampShown) {
-        game->stopSound("");
+        game->stopSound();
         game->playBackground(kMusicPlay);
         game->isLampShown = false;
     }
@@ -583,7 +580,7 @@ void HudLayer::showGameoverPopup() {
     if (popupLose) {
         popupLose->Show();
     }
-    GameManager::getInstance()->stopSound("");
+    GameManager::getInstance()->stopSound();
     GameManager::getInstance()->playEffect(kSoundLevelLose);
 }
 
@@ -601,6 +598,27 @@ bool HudLayer::showGameWinPoup() {
     }
     isShowGameWin = true;
     return true;
+}
+
+void HudLayer::onSaveMeAnswer(SaveMeAnswer answer) {
+    switch (answer) {
+    case SaveMeAnswer::PlayOn:
+        // The playfield takes touches again, and the level runs on with its rescue.
+        if (listener) {
+            listener->onResume();
+        }
+        onContinue();
+        break;
+    case SaveMeAnswer::Skip:
+        levelexit::leaveLevel(LevelOutcome::Skipped, AfterLevel::NextLevel);
+        break;
+    case SaveMeAnswer::Close:
+        showGameoverPopup();
+        break;
+    case SaveMeAnswer::ShowShop:
+        showShopPopup();
+        break;
+    }
 }
 
 void HudLayer::showShopPopup() {

@@ -37,8 +37,9 @@
 #include "data/GameData.h"
 #include "hud/EventHud.h"
 #include "hud/EventPause.h"
-#include "hud/EventPopup.h"
 #include "hud/PopTutorial.h"
+#include "hud/PopupSaveMe.h"
+#include "popups/EventPopup.h"
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
@@ -69,23 +70,23 @@ public:
     bool init() override;
     ~HudLayer() override;
 
-    virtual EventHud* getListener() const { return listener; }
-    virtual void setListener(EventHud* hudListener) { listener = hudListener; }
-    virtual eTutorial getCurrTutType() const { return currTutType; }
+    EventHud* getListener() const { return listener; }
+    void setListener(EventHud* hudListener) { listener = hudListener; }
+    eTutorial getCurrTutType() const { return currTutType; }
     // The player continues after a pause: the HUD runs again and so does the playfield.
     void onResume() override;
     void onPause() override;
-    virtual bool getIsShowTut() const { return isShowTut; }
-    virtual bool getIsShowGameOver() const { return isShowGameOver; }
-    virtual bool getIsShowGameWin() const { return isShowGameWin; }
-    virtual bool getIsShowTargetComplete() const { return isShowTargetComplete; }
+    bool getIsShowTut() const { return isShowTut; }
+    bool getIsShowGameOver() const { return isShowGameOver; }
+    bool getIsShowGameWin() const { return isShowGameWin; }
+    bool getIsShowTargetComplete() const { return isShowTargetComplete; }
 
     // The level begins: the countdown runs and the buttons accept presses.
     void start();
     // The player bought a rescue: 9 more moves, or exactly 15 seconds on a timed level.
     void onContinue();
-    void onGameOver(int unused);
-    void onGameWin(int unused);
+    // The level is won or lost: the countdown stops (the display still refreshes).
+    void onGameOver();
 
     void update(float dt) override;
     void refreshDisplay(float dt);
@@ -119,6 +120,10 @@ public:
     void showGameoverPopup();
     bool showGameWinPoup();
     void showShopPopup();
+    // The out-of-moves popup's answer: play on (the playfield resumes, the rescue's moves
+    // or seconds are added), skip (the next level, through the map), close (the lose
+    // popup), or the coin shop when the coins are short.
+    void onSaveMeAnswer(SaveMeAnswer answer);
 
     // The tutorial bubble's listener.
     void onPopupClose(eng::Node* popup) override;
@@ -127,7 +132,8 @@ public:
     // The pause and shuffle buttons.
     void onSelected(eng::Ref* sender);
 
-    // Rewarded-video notifications.
+    // Rewarded-video events, handed on by the level's scene (the advertising listener);
+    // the sender is not used.
     void onVideoAdsLoaded(eng::Ref* sender);
     void onVideoAdsCompleted(eng::Ref* sender);
     void onVideoAdsClosed(eng::Ref* sender);

@@ -88,6 +88,25 @@ inline constexpr int kTagBombCount = 60;
 inline constexpr int kTagColorCount = 61;
 inline constexpr int kTagGoalCheck = 110; // + goal slot
 
+// What the playfield adds to the HUD while a level is played, with its drawing order.
+// Chain index i counts from the tip (0) to the first pet linked: the focus ring on
+// every pet of the chain, the link from each pet to the one linked before it, a coin
+// marker from the third pet linked.
+inline constexpr int kTagFocusRing = 300; // + chain index
+inline constexpr int kZFocusRing = 1001;
+inline constexpr int kTagLink = 400; // + chain index
+inline constexpr int kZLink = 1000;
+inline constexpr int kTagCoinMarker = 500; // + chain index
+inline constexpr int kZCoinMarker = 1002;
+inline constexpr int kTagCountLabel = 555; // the chain's length over its tip
+inline constexpr int kZCountLabel = 2001;
+inline constexpr int kTagCompletion = 222; // "mission completed", once per level
+inline constexpr int kZCompletion = 3333;
+inline constexpr const char* kNameFiveMoves = "lb5move";
+inline constexpr int kZFiveMoves = 3333;
+inline constexpr const char* kNameTutorialHand = "tutorialsprite"; // the hint's hand
+inline constexpr int kZTutorialHand = 100;
+
 // The labels refreshDisplay rewrites every frame, by tag.
 inline constexpr std::array<int, 8> kRefreshedLabels = {0, 1, 2, 4, 5, 6, 7, 8};
 

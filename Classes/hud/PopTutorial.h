@@ -3,7 +3,7 @@
 // from the left edge of the screen and explains one rule. It does not darken the
 // screen and registers no touch listener, so the player can act on the hint at once.
 
-#include "hud/BasePopup.h"
+#include "popups/BasePopup.h"
 
 #include "engine/label/Label.h"
 

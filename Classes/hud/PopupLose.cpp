@@ -1,7 +1,8 @@
 #include "hud/PopupLose.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelExit.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr const char* kTag = "lose";
-constexpr int kMapScene = 1;
 
 } // namespace
 
@@ -72,20 +72,14 @@ void PopupLose::onSelected(eng::Ref* sender) {
         return;
     }
     const std::string name = item->getName();
-    LevelManager* levels = LevelManager::getInstance();
-    const int index = levels->getCurrMapId();
     if (name == "replayitem") {
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_Lose_Replay", 0);
-        levels->setTempLevel(index);
-        levels->playLevel(index);
-        levels->setIsShowPopItem(true);
-        GameManager::getInstance()->runSceneWithID(kMapScene);
-        eng::UserDefault::getInstance()->setIntegerForKey(kReplayLevelKey, index);
+        levelexit::leaveLevel(LevelOutcome::Lost, AfterLevel::ReplayLevel);
     } else if (name == "menuitem") {
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_Lose_Menu", 0);
-        GameManager::getInstance()->runSceneWithID(kMapScene);
+        levelexit::leaveLevel(LevelOutcome::Lost, AfterLevel::ShowMap);
     } else {
         eng::logf(kTag, "no button named \"%s\"", name.c_str());
     }

@@ -8,12 +8,10 @@
 // analytics) -> a button leaves the scene. Only its buttons close it, and each
 // showing answers once.
 
-#include "hud/BasePopup.h"
-#include "hud/PopupPressGuard.h"
+#include "popups/BasePopup.h"
+#include "popups/PopupPressGuard.h"
 
 #include "engine/ui/Menu.h"
-
-inline constexpr const char* kReplayLevelKey = "replaylevel";
 
 class PopupLose : public BasePopup {
 public:

@@ -1,7 +1,8 @@
 #include "hud/PopupPause.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelExit.h"
 #include "platform/NativeUtils.h"
 
 #include "engine/base/Log.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr const char* kTag = "pause";
-constexpr int kMapScene = 1;
 
 struct PauseButton {
     const char* caption;
@@ -119,15 +119,11 @@ void PopupPause::onSelected(eng::Ref* sender) {
     } else if (name == "restart") {
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_Pause_Restart", 0);
-        const int index = levels->getCurrMapId();
-        levels->setIsShowPopItem(true);
-        levels->setTempLevel(index);
-        levels->playLevel(index);
-        game->runSceneWithID(kMapScene);
+        levelexit::leaveLevel(LevelOutcome::Abandoned, AfterLevel::ReplayLevel);
     } else if (name == "quit") {
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_Pause_Menu", 0);
-        game->runSceneWithID(kMapScene);
+        levelexit::leaveLevel(LevelOutcome::Abandoned, AfterLevel::ShowMap);
     } else if (name == "itemeffect") {
         levels->setIsEffect(effectToggle->getSelectedIndex() == kStateOn);
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_Pause_Sound", 0);

@@ -11,9 +11,9 @@
 // the panel are claimed and ignored: it never closes by an outside touch. Its
 // buttons act once per showing; the switches act whenever it is up.
 
-#include "hud/BasePopup.h"
 #include "hud/EventPause.h"
-#include "hud/PopupPressGuard.h"
+#include "popups/BasePopup.h"
+#include "popups/PopupPressGuard.h"
 
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"

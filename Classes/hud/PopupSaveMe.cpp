@@ -1,7 +1,7 @@
 #include "hud/PopupSaveMe.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "platform/NativeUtils.h"
 
 #include "engine/base/Log.h"
@@ -119,17 +119,38 @@ void PopupSaveMe::Hide() {
     BasePopup::Hide();
 }
 
-void PopupSaveMe::buy(int price, const char* action, const char* paid) {
+const char* saveMeAnswerName(SaveMeAnswer answer) {
+    switch (answer) {
+    case SaveMeAnswer::PlayOn:
+        return "saveme_playon";
+    case SaveMeAnswer::Skip:
+        return "saveme_skip";
+    case SaveMeAnswer::Close:
+        return "saveme_close";
+    case SaveMeAnswer::ShowShop:
+        return "show_shop";
+    }
+    return "";
+}
+
+void PopupSaveMe::answer(SaveMeAnswer given) {
+    // Announced by its name for the state dump and scripts; acted on by the owner.
+    eng::NotificationCenter::getInstance()->postNotification(saveMeAnswerName(given));
+    if (answerListener) {
+        answerListener(given);
+    }
+}
+
+void PopupSaveMe::buy(int price, const char* action, SaveMeAnswer paid) {
     LevelManager* levels = LevelManager::getInstance();
-    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
     if (levels->getSaveData().currCoin < price) {
-        centre->postNotification(kShowShop);
+        answer(SaveMeAnswer::ShowShop);
         return;
     }
     guard.spend();
     NativeUtils::googleTracking("", "", "Action_Ux", action, 0);
     levels->addCoin(-price);
-    centre->postNotification(paid);
+    answer(paid);
     Hide();
 }
 
@@ -138,20 +159,20 @@ void PopupSaveMe::onSelected(eng::Ref* sender) {
     if (item == nullptr || !guard.accepts(*this)) {
         return;
     }
-    eng::RefPtr<PopupSaveMe> keep(this); // an observer may take the popup down
+    eng::RefPtr<PopupSaveMe> keep(this); // the answer may take the popup down
     const std::string& name = item->getName();
     if (name == "skiplevel") {
         if (!item->isVisible()) {
             return; // not offered on the last level
         }
-        buy(kSkipPrice, "ActionName_SaveMe_SkipLevel", kSaveMeSkip);
+        buy(kSkipPrice, "ActionName_SaveMe_SkipLevel", SaveMeAnswer::Skip);
     } else if (name == "playon") {
-        buy(kPlayOnPrice, "ActionName_SaveMe_Save", kSaveMePlayOn);
+        buy(kPlayOnPrice, "ActionName_SaveMe_Save", SaveMeAnswer::PlayOn);
     } else if (name == "close") {
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_SaveMe_Cancel", 0);
         Hide();
-        eng::NotificationCenter::getInstance()->postNotification(kSaveMeClose);
+        answer(SaveMeAnswer::Close);
     } else {
         eng::logf(kTag, "no button named \"%s\"", name.c_str());
     }

@@ -1,8 +1,8 @@
 #include "hud/PopupTarget.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
-#include "gameplay/Pet.h"
+#include "data/PetLooks.h"
+#include "flow/GameManager.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
@@ -88,7 +88,7 @@ void PopupTarget::addGoals() {
         count->setPosition(at.x + 40.f, at.y);
         goalsNode->addChild(count, kGoalZ, i);
 
-        const char* look = Pet::armatureNameFor(map.petColor[i]);
+        const char* look = petlooks::armatureFor(map.petColor[i]);
         if (look == nullptr) {
             eng::logf(kTag, "goal %d: pet colour %d has no animal; only its count is shown", i,
                       map.petColor[i]);

@@ -14,7 +14,7 @@
 //
 // The goal texts are fixed when it is created (the HUD creates it with the level).
 
-#include "hud/BasePopup.h"
+#include "popups/BasePopup.h"
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"

@@ -1,7 +1,8 @@
 #include "hud/PopupWin.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelExit.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr const char* kTag = "win";
-constexpr int kMapScene = 1;
 
 // Star slots: x = a · Wf + b, y = Hf + c.
 struct StarSlot {
@@ -192,36 +192,22 @@ void PopupWin::onSelected(eng::Ref* sender) {
     if (item == nullptr || !guard.accepts(*this)) {
         return;
     }
-    LevelManager* levels = LevelManager::getInstance();
-    GameManager* game = GameManager::getInstance();
-    const int index = levels->getCurrMapId();
     switch (item->getTag()) {
-    case kTagNext: {
+    case kTagNext:
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_GameOver_Next", 0);
-        levels->isLevelAdvanced = true;
-        levels->setIsShowPopItem(true);
-        // After the last level the next one is the last level again.
-        const int last = levels->getMapCount() - 1;
-        const int next = (last >= 0 && index + 1 > last) ? last : index + 1;
-        levels->setTempLevel(next);
-        levels->playLevel(next); // saves the level now played
-        game->runSceneWithID(kMapScene);
+        levelexit::leaveLevel(LevelOutcome::Won, AfterLevel::NextLevel);
         AdmobHelper::getInstance()->showInterstitial();
         break;
-    }
     case kTagReplay:
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_GameOver_Restart", 0);
-        levels->setIsShowPopItem(true);
-        levels->setTempLevel(index);
-        levels->playLevel(index);
-        game->runSceneWithID(kMapScene);
+        levelexit::leaveLevel(LevelOutcome::Won, AfterLevel::ReplayLevel);
         break;
     case kTagMenu:
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_GameOver_Menu", 0);
-        game->runSceneWithID(kMapScene);
+        levelexit::leaveLevel(LevelOutcome::Won, AfterLevel::ShowMap);
         AdmobHelper::getInstance()->showInterstitial();
         break;
     default:

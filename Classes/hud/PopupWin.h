@@ -14,8 +14,8 @@
 // level; menu (interstitial ad) just goes. Only its buttons close it, and each
 // showing answers once.
 
-#include "hud/BasePopup.h"
-#include "hud/PopupPressGuard.h"
+#include "popups/BasePopup.h"
+#include "popups/PopupPressGuard.h"
 
 #include "engine/ui/Menu.h"
 

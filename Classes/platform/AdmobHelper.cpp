@@ -76,12 +76,12 @@ std::string AdmobHelper::rewardedAdUnit() {
 }
 
 void AdmobHelper::showBanner(bool visible) {
-    eng::logf("cpp", "cpp AdmobHelper showBanner visible %d", visible ? 1 : 0);
+    eng::logDebugf("cpp", "cpp AdmobHelper showBanner visible %d", visible ? 1 : 0);
     JniHelpers::jniCommonVoidCall("ShowBanner", platform::kAdmobHelperClass, visible);
 }
 
 void AdmobHelper::showInterstitial() {
-    eng::logf("cpp", "cpp AdmobHelper showInterstitial");
+    eng::logDebugf("cpp", "cpp AdmobHelper showInterstitial");
     JniHelpers::jniCommonVoidCall("ShowInterstitial", platform::kAdmobHelperClass);
 }
 

@@ -101,7 +101,7 @@ void HostCallbacks::nativeFBShareDialog(bool done) {
 }
 
 void HostCallbacks::start() {
-    eng::logf("main", "nativeStart");
+    eng::logDebugf("main", "nativeStart");
     if (std::function<void()> fn = startFunction()) {
         fn();
     } else {

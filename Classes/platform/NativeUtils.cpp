@@ -28,7 +28,7 @@ const eng::EventLog& NativeUtils::trackedActions() {
 void NativeUtils::googleTracking(const std::string& a, const std::string& b,
                                  const std::string& category, const std::string& action,
                                  std::int32_t value) {
-    eng::logf("NativeUtils", "%s", action.c_str());
+    eng::logDebugf("NativeUtils", "%s", action.c_str());
     tracked().add(category, action);
     JniHelpers::jniCommonVoidCall("googleTracking", platform::kNativeUtilsClass, a, b, category,
                                   action, value);

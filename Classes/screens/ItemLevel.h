@@ -39,8 +39,8 @@ public:
     // The end of the unlock effect: the content and the number pop in.
     void onEffectMaxLvDone();
 
-    virtual eng::Size getSize() const { return itemSize; }
-    virtual void setSize(eng::Size size) { itemSize = size; }
+    eng::Size getSize() const { return itemSize; }
+    void setSize(eng::Size size) { itemSize = size; }
 
     // For the map and for tests.
     eng::Node* getContentNode() const { return contentNode; }

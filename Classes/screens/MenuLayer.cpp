@@ -1,8 +1,8 @@
 #include "screens/MenuLayer.h"
 
+#include "base/DesignSize.h"
 #include "data/LevelManager.h"
-#include "frame/AppDelegate.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "platform/NativeUtils.h"
 #include "screens/SoundSwitches.h"
 
@@ -59,7 +59,7 @@ bool MenuLayer::init() {
     eng::Sprite* background = eng::Sprite::create("bg_menu.jpg");
     background->setAnchorPoint({0.5f, 0.f});
     background->setPosition(win.width * 0.5f, 0.f);
-    background->setScale(win.height / AppDelegate::kDesignHeight);
+    background->setScale(win.height / design::kHeight);
     addChild(background);
 
     eng::Sprite* title = eng::Sprite::create("title_game.png");
@@ -126,7 +126,7 @@ void MenuLayer::onSelected(eng::Ref* sender) {
             steps.push_back(eng::ScaleTo::create(kPressStepSeconds, scale));
         }
         steps.push_back(
-            eng::CallFunc::create([] { GameManager::getInstance()->runSceneWithID(1); }));
+            eng::CallFunc::create([] { GameManager::getInstance()->runScene(SceneId::Map); }));
         eng::Action* press = eng::Sequence::create(steps);
         press->setTag(kPressActionTag);
         item->runAction(press);

@@ -1,7 +1,7 @@
 #include "screens/MenuScene.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "platform/AdmobHelper.h"
 #include "screens/SoundSwitches.h"
 
@@ -16,11 +16,11 @@ bool MenuScene::init() {
     AdmobHelper::getInstance()->showBanner(true);
 
     GameManager* game = GameManager::getInstance();
-    if (!game->isBackgroundPlaying && game->previousSceneId != 1) {
+    if (!game->isBackgroundPlaying && game->previousSceneId != sceneNumber(SceneId::Map)) {
         game->playBackground(kMenuMusic);
-    } else if (game->previousSceneId == 2) {
+    } else if (game->previousSceneId == sceneNumber(SceneId::Level)) {
         // Back from a level: the menu's track starts again from the beginning.
-        game->stopSound("");
+        game->stopSound();
         game->playBackground(kMenuMusic);
     }
 

@@ -1,7 +1,8 @@
 #include "screens/PopupSelectItem.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelExit.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 
@@ -451,11 +452,8 @@ void PopupSelectItem::onChangeScene() {
         }
     }
     GameManager::getInstance()->playEffect(kSoundPlay);
-    levels->keepBoostersBought(); // final now; saved by playLevel
-    levels->playLevel(level);
-    levels->setItemSelecteds(itemSelected); // after playLevel, which clears the last choice
-    levels->setIsShowPopItem(false);
-    GameManager::getInstance()->runSceneWithID(2);
+    levels->keepBoostersBought(); // final now; saved as the level starts
+    levelexit::startLevel(level, itemSelected);
     Hide();
 }
 

@@ -21,7 +21,7 @@
 // that is until the map is left. The three video notifications come from whichever
 // screen is the advertising listener; only the offer the popup made reacts to them.
 
-#include "hud/BasePopup.h"
+#include "popups/BasePopup.h"
 
 #include "engine/label/Label.h"
 #include "engine/ui/Menu.h"

@@ -1,12 +1,12 @@
 #include "screens/SelectLevelLayer.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
-#include "hud/PopupEffect.h"
-#include "hud/PopupManager.h"
+#include "flow/GameManager.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 #include "platform/VideoAdRelay.h"
+#include "popups/PopupEffect.h"
+#include "popups/PopupManager.h"
 #include "screens/SoundSwitches.h"
 
 #include "engine/actions/Actions.h"
@@ -491,7 +491,7 @@ void SelectLevelLayer::onSeleted(eng::Ref* sender) {
             eng::ScaleTo::create(0.1f, 0.72f), eng::ScaleTo::create(0.1f, 0.8f)));
         levels->isLevelAdvanced = false;
         levels->setIsShowPopItem(false);
-        GameManager::getInstance()->runSceneWithID(0);
+        GameManager::getInstance()->runScene(SceneId::Menu);
         track("Action_Ux", "ActionName_SelectLevel_Back");
         break;
     case kTagEffects:

@@ -32,6 +32,7 @@
 // the current one; without the current level's button the scroll stays at 0 and the
 // penguin is hidden.
 
+#include "base/DesignSize.h"
 #include "platform/AdmobListener.h"
 #include "screens/EventItemLv.h"
 #include "screens/ItemLevel.h"
@@ -70,7 +71,6 @@ public:
     void onUpdateMoney(eng::Ref* sender);
     void onShowEffectDone(eng::Ref* sender);
 
-    void onEnterTransitionDidFinish() {}
     void update(float dt) override;
     // A touch that lands on an open level button is heard too (the button claims
     // it): once it moves kButtonDragThreshold from where it began it scrolls the map
@@ -115,7 +115,7 @@ public:
     static constexpr int kTileImages = 6;
     static constexpr int kMaxStars = 300;
     // The drag band's lower bound uses the design height, the clamp the window's.
-    static constexpr float kDesignHeight = 2048.f;
+    static constexpr float kDesignHeight = design::kHeight;
     static constexpr float kGlideSlowdown = 2.f;
     // The penguin stands this far above its button, walks for a second and hops
     // 100 points once a second.

@@ -1,9 +1,9 @@
 #include "screens/SelectLevelScene.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
-#include "hud/PopupManager.h"
+#include "flow/GameManager.h"
 #include "platform/AdmobHelper.h"
+#include "popups/PopupManager.h"
 #include "screens/SoundSwitches.h"
 
 #include "engine/actions/Actions.h"
@@ -43,8 +43,8 @@ bool SelectLevelScene::init() {
     AdmobHelper::getInstance()->showBanner(true);
 
     GameManager* game = GameManager::getInstance();
-    if (game->previousSceneId == 2) {
-        game->stopSound("");
+    if (game->previousSceneId == sceneNumber(SceneId::Level)) {
+        game->stopSound();
         game->playBackground(kMenuMusic);
     }
 

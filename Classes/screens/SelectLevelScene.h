@@ -9,7 +9,7 @@
 // "hide_shop", "show_popup_item" and "hide_popup_item" by showing or hiding its two
 // popups.
 
-#include "screens/PopupCoinShop.h"
+#include "popups/PopupCoinShop.h"
 #include "screens/PopupSelectItem.h"
 #include "screens/SelectLevelLayer.h"
 

@@ -1,7 +1,7 @@
 #include "screens/SoundSwitches.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 
 #include "engine/ui/MenuItemImage.h"
 

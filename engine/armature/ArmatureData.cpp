@@ -396,12 +396,13 @@ AnimationData parseAnimation(const json& j, const ArmatureData& data, size_t ind
 
 } // namespace
 
-std::optional<ArmatureData> parseArmatureJson(const std::string& textIn, std::string& error) {
+Parsed<ArmatureData> parseArmatureJson(const std::string& textIn) {
     json root = json::parse(textIn, nullptr, false);
     if (root.is_discarded()) {
-        error = "not valid JSON";
-        return std::nullopt;
+        return parsedFailure<ArmatureData>("not valid JSON");
     }
+    // The descent below unwinds to here with the reason at the first fault; nothing
+    // leaves the reader.
     try {
         if (!root.is_object()) {
             fail("the top level is not an object");
@@ -449,13 +450,12 @@ std::optional<ArmatureData> parseArmatureJson(const std::string& textIn, std::st
                 data.animations.push_back(parseAnimation(anims[i], data, i));
             }
         }
-        return data;
+        return parsedClean(std::move(data));
     } catch (const ParseError& e) {
-        error = e.what();
+        return parsedFailure<ArmatureData>(e.what());
     } catch (const json::exception& e) {
-        error = e.what();
+        return parsedFailure<ArmatureData>(e.what());
     }
-    return std::nullopt;
 }
 
 } // namespace eng

@@ -4,6 +4,7 @@
 // file.
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Parsed.h"
 
 #include <functional>
 #include <optional>
@@ -93,7 +94,8 @@ struct ArmatureData {
     Rect setupBounds(const std::function<Size(const std::string&)>& sizeOf) const;
 };
 
-// Parses an export. On failure returns nullopt and puts one reason in `error`.
-std::optional<ArmatureData> parseArmatureJson(const std::string& text, std::string& error);
+// Parses an export. Not usable when it is no armature; the one problem then says why.
+// (Values out of range are brought into it silently, as the schema allows.)
+Parsed<ArmatureData> parseArmatureJson(const std::string& text);
 
 } // namespace eng

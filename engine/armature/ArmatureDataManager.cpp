@@ -32,12 +32,13 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& exportJson) {
         return false;
     }
     std::string text = files->getStringFromFile(full);
-    std::string error;
-    std::optional<ArmatureData> data = parseArmatureJson(text, error);
-    if (!data) {
-        logf("armature", "bad armature file '%s': %s", exportJson.c_str(), error.c_str());
+    Parsed<ArmatureData> parsed = parseArmatureJson(text);
+    if (!parsed.usable()) {
+        logf("armature", "bad armature file '%s': %s", exportJson.c_str(),
+             parsed.summary().c_str());
         return false;
     }
+    ArmatureData* data = &parsed.value;
     const std::filesystem::path dir = std::filesystem::path(full).parent_path();
     for (const std::string& atlas : data->atlases) {
         // Atlas names are relative: an absolute name or one climbing out is refused.

@@ -11,6 +11,7 @@ struct LogState {
     std::vector<std::string> lines;
     std::uint64_t total = 0;
     bool echo = true;
+    bool debug = false;
 };
 LogState& state() {
     static LogState s;
@@ -35,14 +36,39 @@ void logLine(std::string_view tag, std::string_view message) {
     ++s.total;
 }
 
-void logf(const char* tag, const char* format, ...) {
+namespace {
+void logv(const char* tag, const char* format, va_list args) {
     char buffer[1024];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
     logLine(tag, buffer);
 }
+} // namespace
+
+void logf(const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logv(tag, format, args);
+    va_end(args);
+}
+
+void logDebugf(const char* tag, const char* format, ...) {
+    if (!state().debug) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    logv(tag, format, args);
+    va_end(args);
+}
+
+namespace logging {
+void setDebug(bool on) {
+    state().debug = on;
+}
+bool debugOn() {
+    return state().debug;
+}
+} // namespace logging
 
 namespace logcapture {
 const std::vector<std::string>& lines() {

@@ -1,6 +1,13 @@
 #pragma once
-// Debug log: one line per call, "[tag] message", to stderr and to an in-memory
+// The log: one line per call, "[tag] message", to stderr and to an in-memory
 // capture that tests read.
+//
+// Two levels. logf lines are what matters to a player or a tester (a file that
+// could not be read, what was done instead) and are always written. logDebugf
+// lines trace what the game is doing ("bug already pause", "before add 1000 ");
+// they are written only while debug lines are on (`--verbose`, or a test that
+// asks with logging::ScopedDebug) and, when off, cost one test of a flag: nothing is
+// formatted, echoed or captured.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +18,25 @@ namespace eng {
 
 void logLine(std::string_view tag, std::string_view message);
 void logf(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A debug line: written as logf writes it while debug lines are on, else dropped.
+void logDebugf(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+namespace logging {
+// Debug lines on or off (off at start). Not reset by lifecycle::resetAll().
+void setDebug(bool on);
+bool debugOn();
+// Turns debug lines on for its lifetime, then back to what they were.
+class ScopedDebug {
+public:
+    ScopedDebug() : was_(debugOn()) { setDebug(true); }
+    ~ScopedDebug() { setDebug(was_); }
+    ScopedDebug(const ScopedDebug&) = delete;
+    ScopedDebug& operator=(const ScopedDebug&) = delete;
+
+private:
+    bool was_;
+};
+} // namespace logging
 
 namespace logcapture {
 // Every line logged since the last clear(), formatted "[tag] message".

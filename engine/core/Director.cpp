@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace eng {
 
@@ -204,11 +205,13 @@ void Director::mainLoop(double dt) {
     frameLogMark_ = logcapture::totalLogged();
     const float step = static_cast<float>(dt);
     switchScene();
-    scheduler_->update(step);
-    actions_->update(step);
-    if (running_) {
-        if (PhysicsStepper* stepper = running_->getPhysicsStepper()) {
-            stepper->step(step);
+    for (int i = 0; i < stepsPerFrame_; ++i) {
+        scheduler_->update(step);
+        actions_->update(step);
+        if (running_) {
+            if (PhysicsStepper* stepper = running_->getPhysicsStepper()) {
+                stepper->step(step);
+            }
         }
     }
     deliverTouches();
@@ -276,6 +279,9 @@ void Director::deliverTouches() {
                 continue; // moved/ended without a began: nobody can have claimed it
             }
             touch = *it;
+            if (e.phase != TouchPhase::Cancelled) {
+                deliverSteps(touch.get(), e.design);
+            }
             touch->moveTo(e.design);
             if (e.phase != TouchPhase::Moved) {
                 active_.erase(it);
@@ -286,6 +292,26 @@ void Director::deliverTouches() {
     }
     events.clear();
     spareQueue_.swap(events);
+}
+
+void Director::deliverSteps(Touch* touch, Vec2 to) {
+    if (touchMoveStep_ <= 0.f) {
+        return;
+    }
+    const Vec2 from = touch->getLocation();
+    const Vec2 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (!(length > touchMoveStep_)) {
+        return; // a short move (or a bad point) goes as it came
+    }
+    // Capped, so a wild point cannot stall the frame; 4096 steps span any screen.
+    const int steps = static_cast<int>(std::min(std::ceil(length / touchMoveStep_), 4096.f));
+    RefPtr<Touch> keep(touch);
+    for (int i = 1; i < steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        touch->moveTo(from + d * t);
+        touches_->dispatch(TouchPhase::Moved, touch);
+    }
 }
 
 } // namespace eng

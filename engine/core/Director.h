@@ -7,6 +7,8 @@
 //   2. scheduler: per-frame updates, then timed callbacks;
 //   3. actions;
 //   4. physics: the running scene's stepper, stepped by dt;
+//      (steps 2-4 run getStepsPerFrame() times, each by dt: a fast-forward plays the
+//      same steps as that many frames would, drawn once)
 //   5. input: touches queued since the last frame, in the order they were queued;
 //   6. render: the running scene through the renderer (when one is set);
 //   7. the autorelease pool is drained.
@@ -103,6 +105,12 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     uint64_t getTotalFrames() const { return totalFrames_; }
+    // How many times a frame steps the scheduler, the actions and the physics (1, the
+    // default, is normal speed; at least 1). Read again before every step, so a change
+    // made during a step takes effect at once: set back to 1, the frame ends after the
+    // step that did it.
+    void setStepsPerFrame(int steps) { stepsPerFrame_ = steps < 1 ? 1 : steps; }
+    int getStepsPerFrame() const { return stepsPerFrame_; }
     // logcapture::totalLogged() when the last frame began (0 before the first).
     uint64_t getFrameLogMark() const { return frameLogMark_; }
     // Draws the running scene through `renderer` now, as step 6 of a frame does,
@@ -122,8 +130,17 @@ public:
     void queueTouch(TouchPhase phase, int id, Vec2 pixels);
     // Same, at design coordinates (scripted input).
     void queueDesignTouch(TouchPhase phase, int id, Vec2 design);
-    // Touch events handed to the dispatcher so far (shown in the state dump).
+    // Touch events handed to the dispatcher so far (shown in the state dump); the steps
+    // a long move is split into count as the one event they came from.
     uint64_t getTouchesDelivered() const { return touchesDelivered_; }
+    // The longest step a moving touch makes, in design units: a move (or the lift)
+    // farther than that from where the touch was is delivered as moves in equal steps
+    // along the segment, so whatever the finger crossed hears it in order. 0 (the
+    // default) delivers every move as it came.
+    void setTouchMoveStep(float designUnits) {
+        touchMoveStep_ = designUnits > 0.f ? designUnits : 0.f;
+    }
+    float getTouchMoveStep() const { return touchMoveStep_; }
     // Told of every touch event as the input step takes it from the queue, before it is
     // dispatched (phase, finger id, design point, frames completed before this one).
     // For recording a session; null (the default) costs nothing.
@@ -144,6 +161,9 @@ private:
     void updateView();
     void switchScene();
     void deliverTouches();
+    // Moves `touch` towards `to` in steps of at most touchMoveStep_, stopping one step
+    // short of it (the caller delivers the last one).
+    void deliverSteps(Touch* touch, Vec2 to);
 
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
@@ -164,7 +184,9 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     uint64_t totalFrames_ = 0;
+    int stepsPerFrame_ = 1;
     uint64_t touchesDelivered_ = 0;
+    float touchMoveStep_ = 0.f;
     TouchObserver touchObserver_ = nullptr;
     void* touchObserverContext_ = nullptr;
     uint64_t frameLogMark_ = 0;

@@ -52,12 +52,12 @@ bool BMFont::init(const std::string& fntFile) {
         logf("label", "font file '%s' cannot be read: %s", full.c_str(), error.c_str());
         return false;
     }
-    std::optional<BMFontData> parsed = parseBMFont(text, &error);
-    if (!parsed) {
-        logf("label", "bad font file '%s': %s", full.c_str(), error.c_str());
+    Parsed<BMFontData> parsed = parseBMFont(text);
+    if (!parsed.usable()) {
+        logf("label", "bad font file '%s': %s", full.c_str(), parsed.summary().c_str());
         return false;
     }
-    data_ = std::move(*parsed);
+    data_ = std::move(parsed.value);
     path_ = full;
     std::filesystem::path dir = std::filesystem::path(full).parent_path();
     for (const std::string& file : data_.pages) {

@@ -100,16 +100,14 @@ bool readInt(const std::vector<Pair>& pairs, std::string_view key, long long fal
 
 } // namespace
 
-std::optional<BMFontData> parseBMFont(std::string_view text, std::string* error) {
+Parsed<BMFontData> parseBMFont(std::string_view text) {
     BMFontData font;
     bool sawCommon = false;
     int lineNo = 0;
     std::vector<Pair> pairs;
-    auto fail = [&](const std::string& what) -> std::optional<BMFontData> {
-        if (error) {
-            *error = lineNo > 0 ? "line " + std::to_string(lineNo) + ": " + what : what;
-        }
-        return std::nullopt;
+    auto fail = [&](const std::string& what) {
+        return parsedFailure<BMFontData>(lineNo > 0 ? "line " + std::to_string(lineNo) + ": " + what
+                                                    : what);
     };
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB &&
@@ -214,7 +212,7 @@ std::optional<BMFontData> parseBMFont(std::string_view text, std::string* error)
                         ", which the font does not have");
         }
     }
-    return font;
+    return parsedClean(std::move(font));
 }
 
 } // namespace eng

@@ -5,6 +5,8 @@
 // kernings, kerning. Values may be quoted ("a b"); unknown tags and keys are
 // ignored. Coordinates are in font pixels, y down from the line top.
 
+#include "engine/base/Parsed.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -44,8 +46,8 @@ struct BMFontData {
     }
 };
 
-// Parses the text form. On failure returns nothing and sets `error` to a short
-// description with the line number.
-std::optional<BMFontData> parseBMFont(std::string_view text, std::string* error = nullptr);
+// Parses the text form. Not usable when it is no font; the problem then names the
+// line ("line 3: bad char values").
+Parsed<BMFontData> parseBMFont(std::string_view text);
 
 } // namespace eng

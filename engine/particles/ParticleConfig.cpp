@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 
 #include <algorithm>
@@ -16,39 +18,50 @@ constexpr int kGlOne = 1;
 // A particle description is a few kilobytes (an embedded image at most a few hundred).
 constexpr std::size_t kMaxParticleFileBytes = 4u * 1024u * 1024u;
 
+using Problems = std::vector<std::string>;
+
+// One problem line, formatted as printf formats.
+__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return line;
+}
+
 bool has(const ValueMap& dict, const char* key) {
     return dict.find(key) != dict.end();
 }
 
 // Reads a number; one that is not finite as a float keeps the default, with a line.
-void readFloat(const ValueMap& dict, const char* key, float& out, const std::string& source) {
+void readFloat(const ValueMap& dict, const char* key, float& out, Problems& problems) {
     auto it = dict.find(key);
     if (it == dict.end()) {
         return;
     }
     float v = it->second.asFloat();
     if (!std::isfinite(v)) {
-        logf("particles", "%s: %s %g is out of range, using %g", source.c_str(), key,
-             it->second.asDouble(), static_cast<double>(out));
+        problems.push_back(formatted("%s %g is out of range, using %g", key, it->second.asDouble(),
+                                     static_cast<double>(out)));
         return;
     }
     out = v;
 }
 
-void readColor(const ValueMap& dict, const std::string& prefix, Color4F& out,
-               const std::string& source) {
-    readFloat(dict, (prefix + "Red").c_str(), out.r, source);
-    readFloat(dict, (prefix + "Green").c_str(), out.g, source);
-    readFloat(dict, (prefix + "Blue").c_str(), out.b, source);
-    readFloat(dict, (prefix + "Alpha").c_str(), out.a, source);
+void readColor(const ValueMap& dict, const std::string& prefix, Color4F& out, Problems& problems) {
+    readFloat(dict, (prefix + "Red").c_str(), out.r, problems);
+    readFloat(dict, (prefix + "Green").c_str(), out.g, problems);
+    readFloat(dict, (prefix + "Blue").c_str(), out.b, problems);
+    readFloat(dict, (prefix + "Alpha").c_str(), out.a, problems);
 }
 
 // Brings a size into -kMaxParticleSize..kMaxParticleSize, saying so when it had to.
-void clampSize(float& v, const char* key, const std::string& source) {
+void clampSize(float& v, const char* key, Problems& problems) {
     if (v > kMaxParticleSize || v < -kMaxParticleSize) {
         float kept = std::clamp(v, -kMaxParticleSize, kMaxParticleSize);
-        logf("particles", "%s: %s %g capped at %g", source.c_str(), key, static_cast<double>(v),
-             static_cast<double>(kept));
+        problems.push_back(formatted("%s %g capped at %g", key, static_cast<double>(v),
+                                     static_cast<double>(kept)));
         v = kept;
     }
 }
@@ -68,93 +81,92 @@ BlendMode blendModeFromFunc(int /*source*/, int destination) {
     return destination == kGlOne ? BlendMode::Additive : BlendMode::Alpha;
 }
 
-std::optional<ParticleConfig> parseParticleConfig(const ValueMap& dict, const std::string& source) {
+Parsed<ParticleConfig> parseParticleConfig(const ValueMap& dict) {
+    Parsed<ParticleConfig> out;
+    Problems& problems = out.problems;
     if (dict.empty()) {
-        logf("particles", "%s: not a particle description (empty or not a dictionary)",
-             source.c_str());
-        return std::nullopt;
+        out.fail("not a particle description (empty or not a dictionary)");
+        return out;
     }
     if (!has(dict, "maxParticles")) {
-        logf("particles", "%s: no maxParticles", source.c_str());
-        return std::nullopt;
+        out.fail("no maxParticles");
+        return out;
     }
-    ParticleConfig c;
+    ParticleConfig& c = out.value;
     double maxParticles = valueAt(dict, "maxParticles").asDouble();
     if (!(maxParticles >= 1.0)) {
-        logf("particles", "%s: maxParticles %g is not a positive count", source.c_str(),
-             maxParticles);
-        return std::nullopt;
+        out.fail(formatted("maxParticles %g is not a positive count", maxParticles));
+        return out;
     }
     if (maxParticles > kMaxParticlesPerSystem) {
-        logf("particles", "%s: maxParticles %g capped at %d", source.c_str(), maxParticles,
-             kMaxParticlesPerSystem);
+        problems.push_back(
+            formatted("maxParticles %g capped at %d", maxParticles, kMaxParticlesPerSystem));
         maxParticles = kMaxParticlesPerSystem;
     }
     c.maxParticles = static_cast<int>(maxParticles);
 
-    readFloat(dict, "duration", c.duration, source);
+    readFloat(dict, "duration", c.duration, problems);
     if (c.duration < 0.f) {
         c.duration = kParticleDurationForever;
     }
-    readFloat(dict, "particleLifespan", c.life, source);
-    readFloat(dict, "particleLifespanVariance", c.lifeVar, source);
+    readFloat(dict, "particleLifespan", c.life, problems);
+    readFloat(dict, "particleLifespanVariance", c.lifeVar, problems);
     if (c.life <= 0.f) {
-        logf("particles", "%s: particleLifespan %g is not positive; nothing is emitted",
-             source.c_str(), static_cast<double>(c.life));
+        problems.push_back(formatted("particleLifespan %g is not positive; nothing is emitted",
+                                     static_cast<double>(c.life)));
     }
 
-    readFloat(dict, "startParticleSize", c.startSize, source);
-    readFloat(dict, "startParticleSizeVariance", c.startSizeVar, source);
-    readFloat(dict, "finishParticleSize", c.endSize, source);
-    readFloat(dict, "finishParticleSizeVariance", c.endSizeVar, source);
-    clampSize(c.startSize, "startParticleSize", source);
-    clampSize(c.startSizeVar, "startParticleSizeVariance", source);
+    readFloat(dict, "startParticleSize", c.startSize, problems);
+    readFloat(dict, "startParticleSizeVariance", c.startSizeVar, problems);
+    readFloat(dict, "finishParticleSize", c.endSize, problems);
+    readFloat(dict, "finishParticleSizeVariance", c.endSizeVar, problems);
+    clampSize(c.startSize, "startParticleSize", problems);
+    clampSize(c.startSizeVar, "startParticleSizeVariance", problems);
     if (c.endSize != kParticleSizeSameAsStart) {
-        clampSize(c.endSize, "finishParticleSize", source);
+        clampSize(c.endSize, "finishParticleSize", problems);
     }
-    clampSize(c.endSizeVar, "finishParticleSizeVariance", source);
+    clampSize(c.endSizeVar, "finishParticleSizeVariance", problems);
 
-    readColor(dict, "startColor", c.startColor, source);
-    readColor(dict, "startColorVariance", c.startColorVar, source);
-    readColor(dict, "finishColor", c.endColor, source);
-    readColor(dict, "finishColorVariance", c.endColorVar, source);
+    readColor(dict, "startColor", c.startColor, problems);
+    readColor(dict, "startColorVariance", c.startColorVar, problems);
+    readColor(dict, "finishColor", c.endColor, problems);
+    readColor(dict, "finishColorVariance", c.endColorVar, problems);
 
-    readFloat(dict, "rotationStart", c.startSpin, source);
-    readFloat(dict, "rotationStartVariance", c.startSpinVar, source);
-    readFloat(dict, "rotationEnd", c.endSpin, source);
-    readFloat(dict, "rotationEndVariance", c.endSpinVar, source);
+    readFloat(dict, "rotationStart", c.startSpin, problems);
+    readFloat(dict, "rotationStartVariance", c.startSpinVar, problems);
+    readFloat(dict, "rotationEnd", c.endSpin, problems);
+    readFloat(dict, "rotationEndVariance", c.endSpinVar, problems);
 
-    readFloat(dict, "angle", c.angle, source);
-    readFloat(dict, "angleVariance", c.angleVar, source);
-    readFloat(dict, "sourcePositionVariancex", c.sourcePositionVar.x, source);
-    readFloat(dict, "sourcePositionVariancey", c.sourcePositionVar.y, source);
+    readFloat(dict, "angle", c.angle, problems);
+    readFloat(dict, "angleVariance", c.angleVar, problems);
+    readFloat(dict, "sourcePositionVariancex", c.sourcePositionVar.x, problems);
+    readFloat(dict, "sourcePositionVariancey", c.sourcePositionVar.y, problems);
 
     int emitterType = valueAt(dict, "emitterType").asInt();
     if (emitterType == 1) {
         c.mode = EmitterMode::Radial;
     } else {
         if (emitterType != 0) {
-            logf("particles", "%s: unknown emitterType %d, using gravity", source.c_str(),
-                 emitterType);
+            problems.push_back(formatted("unknown emitterType %d, using gravity", emitterType));
         }
         c.mode = EmitterMode::Gravity;
     }
 
-    readFloat(dict, "gravityx", c.gravity.x, source);
-    readFloat(dict, "gravityy", c.gravity.y, source);
-    readFloat(dict, "speed", c.speed, source);
-    readFloat(dict, "speedVariance", c.speedVar, source);
-    readFloat(dict, "radialAcceleration", c.radialAccel, source);
-    readFloat(dict, "radialAccelVariance", c.radialAccelVar, source);
-    readFloat(dict, "tangentialAcceleration", c.tangentialAccel, source);
-    readFloat(dict, "tangentialAccelVariance", c.tangentialAccelVar, source);
+    readFloat(dict, "gravityx", c.gravity.x, problems);
+    readFloat(dict, "gravityy", c.gravity.y, problems);
+    readFloat(dict, "speed", c.speed, problems);
+    readFloat(dict, "speedVariance", c.speedVar, problems);
+    readFloat(dict, "radialAcceleration", c.radialAccel, problems);
+    readFloat(dict, "radialAccelVariance", c.radialAccelVar, problems);
+    readFloat(dict, "tangentialAcceleration", c.tangentialAccel, problems);
+    readFloat(dict, "tangentialAccelVariance", c.tangentialAccelVar, problems);
 
-    readFloat(dict, "maxRadius", c.startRadius, source);
-    readFloat(dict, "maxRadiusVariance", c.startRadiusVar, source);
-    readFloat(dict, "minRadius", c.endRadius, source);
-    readFloat(dict, "minRadiusVariance", c.endRadiusVar, source);
-    readFloat(dict, "rotatePerSecond", c.rotatePerSecond, source);
-    readFloat(dict, "rotatePerSecondVariance", c.rotatePerSecondVar, source);
+    readFloat(dict, "maxRadius", c.startRadius, problems);
+    readFloat(dict, "maxRadiusVariance", c.startRadiusVar, problems);
+    readFloat(dict, "minRadius", c.endRadius, problems);
+    readFloat(dict, "minRadiusVariance", c.endRadiusVar, problems);
+    readFloat(dict, "rotatePerSecond", c.rotatePerSecond, problems);
+    readFloat(dict, "rotatePerSecondVariance", c.rotatePerSecondVar, problems);
 
     int blendSrc = has(dict, "blendFuncSource") ? valueAt(dict, "blendFuncSource").asInt() : 770;
     int blendDst =
@@ -163,10 +175,11 @@ std::optional<ParticleConfig> parseParticleConfig(const ValueMap& dict, const st
 
     c.textureFileName = valueAt(dict, "textureFileName").asString();
     if (!valueAt(dict, "textureImageData").asString().empty()) {
-        logf("particles", "%s: embedded textureImageData ignored; using textureFileName \"%s\"",
-             source.c_str(), c.textureFileName.c_str());
+        problems.push_back(
+            formatted("embedded textureImageData ignored; using textureFileName \"%s\"",
+                      c.textureFileName.c_str()));
     }
-    return c;
+    return out;
 }
 
 } // namespace eng
@@ -199,18 +212,25 @@ std::optional<ParticleConfig> loadParticleConfig(const std::string& file) {
         logf("particles", "%s: cannot be read (%s)", full.c_str(), error.c_str());
         return std::nullopt;
     }
-    Value root;
-    if (!FileUtils::parsePropertyList(bytes, root, error)) {
-        logf("particles", "%s: malformed property list (%s)", full.c_str(), error.c_str());
+    Parsed<Value> root = FileUtils::parsePropertyList(bytes);
+    if (!root.usable()) {
+        logf("particles", "%s: malformed property list (%s)", full.c_str(), root.summary().c_str());
         return std::nullopt;
     }
-    if (root.getType() != Value::Type::Map) {
+    if (root.value.getType() != Value::Type::Map) {
         logf("particles", "%s: not a particle description (the property list is no dictionary)",
              full.c_str());
         return std::nullopt;
     }
-    std::optional<ParticleConfig> config = parseParticleConfig(root.asValueMap(), full);
-    if (!config || config->textureFileName.empty()) {
+    Parsed<ParticleConfig> parsed = parseParticleConfig(root.value.asValueMap());
+    for (const std::string& problem : parsed.problems) {
+        logf("particles", "%s: %s", full.c_str(), problem.c_str());
+    }
+    if (!parsed.usable()) {
+        return std::nullopt;
+    }
+    std::optional<ParticleConfig> config = std::move(parsed.value);
+    if (config->textureFileName.empty()) {
         return config;
     }
     std::filesystem::path rel = safeRelativeTextureName(config->textureFileName);

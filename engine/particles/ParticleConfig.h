@@ -6,6 +6,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Parsed.h"
 #include "engine/base/Value.h"
 #include "engine/render/Renderer.h"
 
@@ -83,14 +84,16 @@ struct ParticleConfig {
     float emissionRate() const;
 };
 
-// Reads a particle-designer dictionary. Missing keys keep the defaults above.
-// Returns nothing (and logs one line naming `source`) when the dictionary cannot
-// describe an effect: no or a non-positive `maxParticles`, or an empty dictionary.
-std::optional<ParticleConfig> parseParticleConfig(const ValueMap& dict, const std::string& source);
+// Reads a particle-designer dictionary. Missing keys keep the defaults above; a value
+// out of range is capped or left at its default, and named in the problems. Not
+// usable when the dictionary cannot describe an effect: no or a non-positive
+// `maxParticles`, or an empty dictionary.
+Parsed<ParticleConfig> parseParticleConfig(const ValueMap& dict);
 
 // Loads a particle file (a resource name or a path): reads the property list,
 // parses it as above and finds its texture next to the file (or, failing that,
-// through the search paths). Missing or malformed file: one log line, nothing.
+// through the search paths). Missing or malformed file: one log line, nothing. Every
+// problem the parse met is logged, naming the file.
 // A texture that cannot be found is logged and leaves texturePath empty.
 std::optional<ParticleConfig> loadParticleConfig(const std::string& file);
 

@@ -223,6 +223,9 @@ void SdlRenderer::beginFrame(Color4B clear, const Affine& designToPixels) {
     batchIndices_.clear();
     batchTriangles_ = 0;
     if (renderer_) {
+        // The whole window, as it is now: after a resize or a switch to fullscreen the
+        // renderer may still hold the old window's viewport.
+        SDL_RenderSetViewport(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);

@@ -192,44 +192,59 @@ bool FileUtils::isFileExist(const std::string& name) const {
 
 // ---- reading ----
 
-bool FileUtils::readRegularFile(const std::string& fullPath, std::size_t maxBytes, std::string& out,
-                                std::string& error) {
-    out.clear();
+FileUtils::FileStart FileUtils::readFileStart(const std::string& fullPath, std::size_t maxBytes,
+                                              bool wholeOnly) {
+    FileStart out;
+    auto failed = [&](ReadStatus status, std::string why) {
+        out.status = status;
+        out.error = std::move(why);
+        out.bytes.clear();
+        return out;
+    };
     // Non-blocking, so that a pipe in a file's place cannot stop the game.
     int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
+        const int error = errno;
+        return failed(error == ENOENT || error == ENOTDIR ? ReadStatus::Missing
+                                                          : ReadStatus::Failed,
+                      std::strerror(error));
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        return failed(ReadStatus::Failed, std::strerror(error));
     }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return false;
+        return failed(ReadStatus::Folder, "a folder, not a file");
     }
-    out.resize(static_cast<std::size_t>(st.st_size));
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failed(ReadStatus::NotRegular, "not a regular file");
+    }
+    out.size = static_cast<std::uintmax_t>(st.st_size);
+    if (wholeOnly && out.size > maxBytes) {
+        ::close(fd);
+        return failed(ReadStatus::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    out.bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(out.size, maxBytes)));
     std::size_t size = 0;
     for (;;) {
-        if (size == out.size()) {
-            if (out.size() > maxBytes) {
-                break; // grew while being read
+        if (size == out.bytes.size()) {
+            if (size >= maxBytes) {
+                break; // as much as was asked for (a file may grow while it is read)
             }
-            out.resize(std::min(maxBytes + 1, out.size() + 4096));
+            out.bytes.resize(std::min(maxBytes, size + 4096));
         }
-        ssize_t n = ::read(fd, out.data() + size, out.size() - size);
+        ssize_t n = ::read(fd, out.bytes.data() + size, out.bytes.size() - size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            error = std::strerror(errno);
+            const int error = errno;
             ::close(fd);
-            out.clear();
-            return false;
+            return failed(ReadStatus::Failed, std::strerror(error));
         }
         if (n == 0) {
             break;
@@ -237,12 +252,29 @@ bool FileUtils::readRegularFile(const std::string& fullPath, std::size_t maxByte
         size += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    out.resize(size);
-    if (size > maxBytes) {
+    out.bytes.resize(size);
+    out.status = ReadStatus::Ok;
+    return out;
+}
+
+bool FileUtils::readRegularFile(const std::string& fullPath, std::size_t maxBytes, std::string& out,
+                                std::string& error) {
+    out.clear();
+    // One byte more than allowed, so that a file that grew while it was read is noticed.
+    FileStart read = readFileStart(fullPath, maxBytes + 1, /*wholeOnly=*/true);
+    if (read.status == ReadStatus::TooLarge) {
         error = "larger than " + std::to_string(maxBytes) + " bytes";
-        out.clear();
         return false;
     }
+    if (read.status != ReadStatus::Ok) {
+        error = read.error;
+        return false;
+    }
+    if (read.bytes.size() > maxBytes) {
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    out = std::move(read.bytes);
     return true;
 }
 
@@ -324,8 +356,8 @@ bool FileUtils::removeFile(const std::string& path) const {
 
 // ---- property lists ----
 
-bool FileUtils::parsePropertyList(std::string_view bytes, Value& out, std::string& error) {
-    return plist::parse(bytes, out, error);
+Parsed<Value> FileUtils::parsePropertyList(std::string_view bytes) {
+    return plist::parse(bytes);
 }
 
 bool FileUtils::readPropertyList(const std::string& name, Value& out) const {
@@ -335,11 +367,12 @@ bool FileUtils::readPropertyList(const std::string& name, Value& out) const {
     if (full.empty() || !readWhole(full, bytes)) {
         return false;
     }
-    std::string error;
-    if (!parsePropertyList(bytes, out, error)) {
-        logf(kTag, "malformed property list \"%s\": %s", full.c_str(), error.c_str());
+    Parsed<Value> parsed = parsePropertyList(bytes);
+    if (!parsed.usable()) {
+        logf(kTag, "malformed property list \"%s\": %s", full.c_str(), parsed.summary().c_str());
         return false;
     }
+    out = std::move(parsed.value);
     return true;
 }
 

@@ -20,6 +20,7 @@
 // form is refused. A missing or malformed file gives an empty result and exactly one
 // log line.
 
+#include "engine/base/Parsed.h"
 #include "engine/base/Value.h"
 
 #include <string>
@@ -58,6 +59,27 @@ public:
     static bool readRegularFile(const std::string& fullPath, std::size_t maxBytes, std::string& out,
                                 std::string& error);
 
+    // What readFileStart found at a path.
+    enum class ReadStatus {
+        Ok,         // `bytes` holds the file's first bytes
+        Missing,    // nothing there
+        Folder,     // a folder, not a file
+        NotRegular, // a pipe, a device, a socket: never read (it could block or never end)
+        TooLarge,   // longer than `maxBytes`, and only the whole file was wanted
+        Failed,     // there, but it cannot be opened or read (`error` says why)
+    };
+    struct FileStart {
+        ReadStatus status = ReadStatus::Missing;
+        std::string bytes;       // Ok: at most `maxBytes` bytes from the file's start
+        std::uintmax_t size = 0; // the whole file's size, as its folder reports it
+        std::string error;       // why it is not Ok
+    };
+    // Reads at most `maxBytes` bytes from the start of the regular file at `fullPath`
+    // (the open does not block); with `wholeOnly`, a longer file is not read at all.
+    // Quiet: the caller decides what the status means.
+    static FileStart readFileStart(const std::string& fullPath, std::size_t maxBytes,
+                                   bool wholeOnly = false);
+
     // Whole-file reads of a name resolved as above; empty (one log line) on failure.
     std::string getStringFromFile(const std::string& name) const;
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
@@ -80,9 +102,9 @@ public:
     // Writes `map` as an XML property list (atomically, like the writes above).
     bool writeValueMapToFile(const ValueMap& map, const std::string& path) const;
 
-    // Parses property-list bytes (the XML form) into `out`. Quiet: on failure returns
-    // false with a short reason in `error`. For callers that handle bad data themselves.
-    static bool parsePropertyList(std::string_view bytes, Value& out, std::string& error);
+    // Parses property-list bytes (the XML form). Quiet: a refusal is not usable and
+    // says why. For callers that handle bad data themselves.
+    static Parsed<Value> parsePropertyList(std::string_view bytes);
 
 private:
     FileUtils() = default;

@@ -496,26 +496,23 @@ void writeValue(std::string& out, const Value& v, int depth) {
 
 } // namespace
 
-bool parse(std::string_view bytes, Value& out, std::string& error, const Limits& limits) {
-    out = Value();
+Parsed<Value> parse(std::string_view bytes, const Limits& limits) {
     if (bytes.empty()) {
-        error = "empty file";
-        return false;
+        return parsedFailure<Value>("empty file");
     }
     if (bytes.size() > limits.maxBytes) {
-        error = "file too large";
-        return false;
+        return parsedFailure<Value>("file too large");
     }
     if (bytes.substr(0, 6) == "bplist") {
-        error = "a binary property list (only the XML form is read)";
-        return false;
+        return parsedFailure<Value>("a binary property list (only the XML form is read)");
     }
     Reader reader(limits);
-    if (!reader.run(bytes, out, error)) {
-        out = Value();
-        return false;
+    Parsed<Value> out;
+    std::string error;
+    if (!reader.run(bytes, out.value, error)) {
+        out.fail(error);
     }
-    return true;
+    return out;
 }
 
 std::string toXml(const Value& root) {

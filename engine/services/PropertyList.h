@@ -12,12 +12,14 @@
 // declarations are refused (no entity expansion). The binary form ("bplist") is
 // refused with its own reason: the game ships and writes only XML.
 //
-// Failure is a false return and a short reason; `out` is then null. Nothing throws.
+// A refusal is a Parsed that is not usable, with a short reason; its value is then
+// null. Nothing throws.
 //
 // Writing produces the XML form with the standard header; a string's characters that
 // XML 1.0 cannot hold (control characters other than tab, newline and return) are
 // left out, and a Null value (which property lists have not) is skipped.
 
+#include "engine/base/Parsed.h"
 #include "engine/base/Value.h"
 
 #include <cstddef>
@@ -35,7 +37,7 @@ struct Limits {
     bool integerOutOfRangeAsText = false;
 };
 
-bool parse(std::string_view bytes, Value& out, std::string& error, const Limits& limits = {});
+Parsed<Value> parse(std::string_view bytes, const Limits& limits = {});
 
 std::string toXml(const Value& root);
 

@@ -82,9 +82,15 @@ void UserDefault::load(const std::string& path) {
     std::string bytes;
     std::string error;
     Value root;
-    if (FileUtils::readRegularFile(path, kMaxStoreBytes, bytes, error) &&
-        FileUtils::parsePropertyList(bytes, root, error) && root.getType() != Value::Type::Map) {
-        error = "does not hold a dictionary";
+    if (FileUtils::readRegularFile(path, kMaxStoreBytes, bytes, error)) {
+        Parsed<Value> parsed = FileUtils::parsePropertyList(bytes);
+        if (!parsed.usable()) {
+            error = parsed.summary();
+        } else if (parsed.value.getType() != Value::Type::Map) {
+            error = "does not hold a dictionary";
+        } else {
+            root = std::move(parsed.value);
+        }
     }
     if (!error.empty()) {
         // Kept aside like a damaged profile; the store starts over, empty, in its place.

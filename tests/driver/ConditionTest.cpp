@@ -28,8 +28,8 @@ std::optional<nlohmann::json> section(const std::string& name) {
 
 driver::Condition parse(const std::string& text) {
     driver::ParseResult r = driver::parseScript("expect " + text);
-    EXPECT_TRUE(r.ok()) << text;
-    return r.ok() ? r.script.commands[0].condition : driver::Condition{};
+    EXPECT_TRUE(r.usable()) << text;
+    return r.usable() ? r.value.commands[0].condition : driver::Condition{};
 }
 
 struct Case {

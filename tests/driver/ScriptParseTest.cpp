@@ -18,19 +18,19 @@ TEST(ScriptParse, CommentsBlankLinesAndTagsAreToldApart) {
                                         "press HudLayer/#31   # the pause button\n"
                                         "press #-1\n"
                                         "frames 3#not a comment, part of the word\n");
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error->line, 6); // "3#not" is no number
+    ASSERT_FALSE(r.usable());
+    EXPECT_EQ(r.problems.front().line, 6); // "3#not" is no number
     r = parseScript("# a comment\n\npress HudLayer/#31   # the pause button\npress #-1\n");
-    ASSERT_TRUE(r.ok()) << r.error->message;
-    ASSERT_EQ(r.script.commands.size(), 2u);
-    const driver::Command& pause = r.script.commands[0];
+    ASSERT_TRUE(r.usable()) << r.problems.front().message;
+    ASSERT_EQ(r.value.commands.size(), 2u);
+    const driver::Command& pause = r.value.commands[0];
     EXPECT_EQ(pause.line, 3);
     EXPECT_EQ(pause.text, "press HudLayer/#31");
     ASSERT_EQ(pause.selector.size(), 2u);
     EXPECT_EQ(pause.selector[0].word, "HudLayer");
     EXPECT_TRUE(pause.selector[1].isTag);
     EXPECT_EQ(pause.selector[1].tag, 31);
-    EXPECT_EQ(r.script.commands[1].selector[0].tag, -1);
+    EXPECT_EQ(r.value.commands[1].selector[0].tag, -1);
 }
 
 // A touch line may name its finger last; finger 0 when it does not.
@@ -43,10 +43,10 @@ TEST(ScriptParse, TouchLinesNameTheirFinger) {
                           Case{"up pet 7", 0}, Case{"cancel 1 1 9", 9},
                           Case{"touch down 1.5 2 1", 1}, Case{"touch up 1.5 2", 0}}) {
         driver::ParseResult r = parseScript(std::string(k.line) + "\n");
-        ASSERT_TRUE(r.ok()) << k.line << ": " << r.error->message;
-        ASSERT_EQ(r.script.commands.size(), 1u) << k.line;
-        EXPECT_EQ(r.script.commands[0].finger, k.finger) << k.line;
-        EXPECT_EQ(r.script.commands[0].points.size(), 1u) << k.line;
+        ASSERT_TRUE(r.usable()) << k.line << ": " << r.problems.front().message;
+        ASSERT_EQ(r.value.commands.size(), 1u) << k.line;
+        EXPECT_EQ(r.value.commands[0].finger, k.finger) << k.line;
+        EXPECT_EQ(r.value.commands[0].points.size(), 1u) << k.line;
     }
 }
 
@@ -68,8 +68,8 @@ TEST(ScriptParse, EveryCommandReadsItsWords) {
                                         "cheat goals\n"
                                         "dump \"out dir/state.json\"\n"
                                         "screenshot shot.png\n");
-    ASSERT_TRUE(r.ok()) << r.error->line << ": " << r.error->message;
-    const auto& c = r.script.commands;
+    ASSERT_TRUE(r.usable()) << r.problems.front().line << ": " << r.problems.front().message;
+    const auto& c = r.value.commands;
     ASSERT_EQ(c.size(), 17u);
     EXPECT_EQ(c[0].kind, CommandKind::Frames);
     EXPECT_EQ(c[0].number, 60);
@@ -95,8 +95,8 @@ TEST(ScriptParse, EveryCommandReadsItsWords) {
 
 TEST(ScriptParse, UntilWaitsAnHourOfFramesUnlessTold) {
     driver::ParseResult r = parseScript("until frame >= 10");
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.script.commands[0].number, driver::kDefaultUntilFrames);
+    ASSERT_TRUE(r.usable());
+    EXPECT_EQ(r.value.commands[0].number, driver::kDefaultUntilFrames);
 }
 
 struct Malformed {
@@ -111,10 +111,11 @@ class ScriptParseRejects : public ::testing::TestWithParam<Malformed> {};
 TEST_P(ScriptParseRejects, NamesTheLineAndLeavesNoCommands) {
     const Malformed& m = GetParam();
     driver::ParseResult r = parseScript(m.text);
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error->line, m.line);
-    EXPECT_NE(r.error->message.find(m.mentions), std::string::npos) << r.error->message;
-    EXPECT_TRUE(r.script.commands.empty());
+    ASSERT_FALSE(r.usable());
+    EXPECT_EQ(r.problems.front().line, m.line);
+    EXPECT_NE(r.problems.front().message.find(m.mentions), std::string::npos)
+        << r.problems.front().message;
+    EXPECT_TRUE(r.value.commands.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScriptParse, NulByteInsideALineIsMalformed) {
     driver::ParseResult r = parseScript(std::string_view("frames 1\nfra\0mes 2\n", 19));
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error->line, 2);
-    EXPECT_NE(r.error->message.find("NUL"), std::string::npos);
+    ASSERT_FALSE(r.usable());
+    EXPECT_EQ(r.problems.front().line, 2);
+    EXPECT_NE(r.problems.front().message.find("NUL"), std::string::npos);
 }
 
 struct LevelFlags {
@@ -179,15 +180,16 @@ class LevelOption : public ::testing::TestWithParam<LevelFlags> {};
 
 TEST_P(LevelOption, BecomesALevelCommand) {
     const LevelFlags& f = GetParam();
-    std::string error;
-    std::optional<driver::Command> c = driver::levelCommand(f.level, f.boosters, error);
-    ASSERT_EQ(c.has_value(), f.ok) << error;
-    if (c) {
+    const eng::Parsed<driver::Command> parsed = driver::levelCommand(f.level, f.boosters);
+    ASSERT_EQ(parsed.usable(), f.ok) << parsed.summary();
+    if (parsed.usable()) {
+        const driver::Command* c = &parsed.value;
         EXPECT_EQ(c->kind, CommandKind::Level);
         EXPECT_EQ(c->line, 0);
         EXPECT_EQ(c->boosters, f.chosen);
     } else {
-        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(parsed.problems.size(), 1u);
+        EXPECT_FALSE(parsed.problems.front().empty());
     }
 }
 
@@ -209,9 +211,9 @@ TEST(ScriptParse, AnyBytesGiveAScriptOrAnErrorNeverACrash) {
                              "level 3 0 2\nhost nativePurchaseItem p true\ncheat goals\n";
     auto check = [](std::string_view text) {
         driver::ParseResult r = driver::parseScript(text);
-        if (!r.ok()) {
-            EXPECT_GE(r.error->line, 1);
-            EXPECT_FALSE(r.error->message.empty());
+        if (!r.usable()) {
+            EXPECT_GE(r.problems.front().line, 1);
+            EXPECT_FALSE(r.problems.front().message.empty());
         }
     };
     for (std::size_t cut = 0; cut <= real.size(); ++cut) {

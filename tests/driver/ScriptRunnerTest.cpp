@@ -7,12 +7,12 @@
 #include "driver/GameState.h"
 #include "driver/ScriptRunner.h"
 
+#include "app/GameStateDump.h"
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
-#include "frame/GameStateDump.h"
-#include "frame/SceneTable.h"
+#include "flow/GameManager.h"
+#include "flow/SceneTable.h"
 #include "gameplay/Pet.h"
-#include "hud/BasePopup.h"
+#include "popups/BasePopup.h"
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
@@ -44,9 +44,10 @@ protected:
 
     driver::RunResult run(const std::string& text) {
         driver::ParseResult parsed = driver::parseScript(text);
-        EXPECT_TRUE(parsed.ok()) << parsed.error->line << ": " << parsed.error->message;
+        EXPECT_TRUE(parsed.usable())
+            << parsed.problems.front().line << ": " << parsed.problems.front().message;
         driver::ScriptRunner runner(frames, "test.script");
-        return runner.run(parsed.script);
+        return runner.run(parsed.value);
     }
 
     Frames frames;
@@ -173,7 +174,7 @@ TEST_F(TouchLog, PetPointsAreThePetsCurrentCentre) {
     scene->addChild(field);
     std::vector<Pet*> pets;
     for (int i = 0; i < 3; ++i) {
-        pets.push_back(Pet::create(nullptr, Vec2{200.f * i, 300.f}, TYPE_NORMAL));
+        pets.push_back(Pet::create(Vec2{200.f * i, 300.f}, TYPE_NORMAL));
         field->addChild(pets.back());
     }
     EXPECT_EQ(pets[0]->getId(), 1);
@@ -192,17 +193,17 @@ TEST_F(TouchLog, PetPointsAreThePetsCurrentCentre) {
 
     // Ids never repeat within a run, and start again after a reset.
     field->removeChild(pets[0]);
-    EXPECT_EQ(Pet::create(nullptr, Vec2{}, TYPE_NORMAL)->getId(), 4);
+    EXPECT_EQ(Pet::create(Vec2{}, TYPE_NORMAL)->getId(), 4);
 }
 
 TEST(PetIds, StartAgainAfterAnEngineReset) {
     testsupport::TempDir dir;
     testsupport::resetEngine(dir.str());
-    const int first = Pet::create(nullptr, Vec2{}, TYPE_BOMB)->getId();
-    EXPECT_EQ(Pet::create(nullptr, Vec2{}, TYPE_BOMB)->getId(), first + 1);
+    const int first = Pet::create(Vec2{}, TYPE_BOMB)->getId();
+    EXPECT_EQ(Pet::create(Vec2{}, TYPE_BOMB)->getId(), first + 1);
     eng::AutoreleasePool::current().drain();
     testsupport::resetEngine(dir.str());
-    EXPECT_EQ(Pet::create(nullptr, Vec2{}, TYPE_BOMB)->getId(), 1);
+    EXPECT_EQ(Pet::create(Vec2{}, TYPE_BOMB)->getId(), 1);
     eng::AutoreleasePool::current().drain();
     eng::lifecycle::resetAll();
 }

@@ -76,6 +76,63 @@ TEST(Autoplay, TheSameSeedPlaysTheSameGameAndAnotherSeedAnother) {
     EXPECT_NE(a[0]["chains"], c[0]["chains"]);
 }
 
+double meanChain(const std::vector<nlohmann::json>& levels) {
+    double sum = 0;
+    int n = 0;
+    for (const nlohmann::json& r : levels) {
+        for (const nlohmann::json& length : r["chains"]) {
+            sum += length.get<int>();
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+TEST(Autoplay, TheExpertPlansLongerChainsThanTheNoviceWhoLetsGoAfterFourPets) {
+    std::string output;
+    std::vector<nlohmann::json> novice =
+        autoplay("--level 0 --autoplay-levels 3 --seed 5 --autoplay-skill novice", output);
+    std::vector<nlohmann::json> expert =
+        autoplay("--level 0 --autoplay-levels 3 --seed 5 --autoplay-skill expert", output);
+    ASSERT_EQ(novice.size(), 3u) << output;
+    ASSERT_EQ(expert.size(), 3u) << output;
+    for (const nlohmann::json& r : novice) {
+        EXPECT_EQ(r["skill"], "novice");
+        for (const nlohmann::json& length : r["chains"]) {
+            EXPECT_GE(length.get<int>(), 3);
+            EXPECT_LE(length.get<int>(), 4) << r.dump();
+        }
+    }
+    for (const nlohmann::json& r : expert) {
+        EXPECT_EQ(r["skill"], "expert");
+        EXPECT_EQ(r["end"], "won") << r.dump();
+    }
+    EXPECT_GT(meanChain(expert), meanChain(novice) + 1.0);
+}
+
+TEST(Autoplay, EverySkillPlaysTheSameGameForTheSameSeed) {
+    for (const char* skill : {"novice", "casual", "expert"}) {
+        SCOPED_TRACE(skill);
+        std::string output;
+        const std::string args = std::string("--level 9 --seed 4 --autoplay-skill ") + skill;
+        std::vector<nlohmann::json> a = autoplay(args, output);
+        std::vector<nlohmann::json> b = autoplay(args, output);
+        ASSERT_EQ(a.size(), 1u) << output;
+        EXPECT_EQ(a, b);
+    }
+}
+
+TEST(Autoplay, RefusesAnUnknownSkill) {
+    std::string output;
+    const char* bin = std::getenv("CARROWDEEN_BIN");
+    ASSERT_NE(bin, nullptr);
+    EXPECT_EQ(testsupport::runCommand(std::string("'") + bin +
+                                          "' --headless --level 0 --autoplay --autoplay-skill pro",
+                                      output),
+              2);
+    EXPECT_NE(output.find("--autoplay-skill"), std::string::npos) << output;
+}
+
 TEST(Autoplay, RunsHeadlessOnly) {
     std::string output;
     const char* bin = std::getenv("CARROWDEEN_BIN");

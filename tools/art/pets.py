@@ -25,6 +25,23 @@ PET_COLORS = {
 }
 PET_ORDER = ["pig", "panda", "dog", "squirrel", "penguin", "frog"]
 
+# Each animal's tone curve (a gamma on its colours; outlines and whites stay as they are): it
+# sets the animal in its own lightness band, so that no two animals share a grey in a
+# black-and-white print or with any colour-vision deficiency (tools/pet-sheet measures it).
+TONE = {"pig": 0.16, "panda": 0.38, "dog": 1.0, "squirrel": 2.6, "penguin": 0.6, "frog": 0.26}
+
+
+def toned(kind, img):
+    g = TONE.get(kind, 1.0)
+    if g == 1.0:
+        return img
+    # the curve leaves the darkest tones alone, so the outlines keep the silhouette
+    lo = 70
+    lut = [v if v <= lo else int(round(lo + (255 - lo) * ((v - lo) / (255.0 - lo)) ** g)) for v in range(256)]
+    r, gr, b, a = img.split()
+    from PIL import Image
+    return Image.merge("RGBA", (r.point(lut), gr.point(lut), b.point(lut), a))
+
 # The body disc is DISC_PX across; the body layer's canvas is BODY_PX so that ears, tails and
 # flippers may overhang the disc; the face layer's canvas is exactly the disc, and it is the
 # face that sizes the armature (see gen_armatures.py), so the disc fills the physics circle.
@@ -415,6 +432,30 @@ def glow(size, color):
     return c.image()
 
 
+def ring(size, disc=DISC_PX):
+    """Bright rim just outside the body disc, with a soft outer fade: it marks a pet that may
+    be linked (pulsing) or is linked (steady) without covering any of the animal."""
+    c = Canvas(size, size)
+    ctx = c.ctx
+    r = size / 2.0
+    inner = disc / 2.0 + 2
+    g = cairo.RadialGradient(r, r, inner, r, r, r - 2)
+    g.add_color_stop_rgba(0, 1.0, 1.0, 0.86, 1.0)
+    g.add_color_stop_rgba(0.28, 1.0, 0.94, 0.55, 0.95)
+    g.add_color_stop_rgba(0.6, 1.0, 0.86, 0.35, 0.45)
+    g.add_color_stop_rgba(1, 1.0, 0.8, 0.3, 0.0)
+    ctx.set_source(g)
+    ctx.arc(r, r, r - 2, 0, 2 * math.pi)
+    ctx.arc_negative(r, r, inner, 2 * math.pi, 0)
+    ctx.fill()
+    # a crisp line on the disc's edge, dark outside, so it reads on light and dark pets alike
+    ctx.set_line_width(2.5)
+    ctx.set_source_rgba(0.2, 0.12, 0.0, 0.55)
+    ctx.arc(r, r, inner + 9.5, 0, 2 * math.pi)
+    ctx.stroke()
+    return c.image()
+
+
 def layer(kind, part):
     """One armature layer: the body (with what overhangs the disc) on a BODY_PX canvas, a face
     on a DISC_PX canvas; both centred on the rotation centre."""
@@ -425,7 +466,7 @@ def layer(kind, part):
         draw_body(c.ctx, kind, g)
     else:
         draw_face(c.ctx, kind, g, part)
-    return c.image()
+    return toned(kind, c.image())
 
 
 def full_pet(kind, size, mood="face"):
@@ -435,7 +476,7 @@ def full_pet(kind, size, mood="face"):
     g = PetGeom(BODY_PX)
     draw_body(c.ctx, kind, g)
     draw_face(c.ctx, kind, g, mood)
-    return c.image()
+    return toned(kind, c.image())
 
 
 # ------------------------------------------------------------------ specials

@@ -504,8 +504,10 @@ def shop_button(w, h, pressed=False):
     ctx.set_dash([lw * 2.5, lw * 2])
     ctx.stroke()
     ctx.set_dash([])
-    # a green tag on the right where the icon sits
-    rounded_rect(ctx, w - bh * 1.05 - pad * 2, top + lw * 4, bh * 0.95, bh - lw * 8, h * 0.12)
+    # a green tag on the right: under the coin shop's price (centred 220 design units, 110 px,
+    # right of the middle) and the rescue popup's icon (on the right edge)
+    x0 = w * 0.6
+    rounded_rect(ctx, x0, top + lw * 4, w - pad * 2 - lw * 3 - x0, bh - lw * 8, h * 0.12)
     fill_stroke(ctx, None, OUTLINE, lw * 0.8, linear(0, top, 0, top + bh, [(0, (170, 230, 110)), (1, (90, 170, 50))]))
     if pressed:
         rounded_rect(ctx, pad, top, w - pad * 2, bh, h * 0.2)
@@ -819,9 +821,10 @@ def top_bar_map(w, h):
     ctx.curve_to(w * 0.75, base + 14, w * 0.25, base + 14, -4, base)
     ctx.close_path()
     fill_stroke(ctx, None, OUTLINE, 4, linear(0, 0, 0, base, [(0, (120, 200, 255)), (1, (45, 115, 205))]))
-    for (x0, x1) in ((40, 330), (420, 700)):
-        rounded_rect(ctx, x0, 26, x1 - x0, 50, 25)
-        fill_stroke(ctx, (25, 45, 95, 170), (255, 255, 255, 120), 2)
+    # a capsule behind the coins only: the coin shop shows this bar with its coin label and no
+    # star total, so a second capsule would stand empty there (the map's stars read on the bar)
+    rounded_rect(ctx, 40, 26, 290, 50, 25)
+    fill_stroke(ctx, (25, 45, 95, 170), (255, 255, 255, 120), 2)
     return c.image()
 
 

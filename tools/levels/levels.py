@@ -11,16 +11,29 @@ and running the file writes Resources/hd/maps.plist.
     levels.py --table             ... and print the table of README.md
     levels.py --plot OUT.png [--plist FILE]
                                   plot the curve of the table (or of a plist)
+    levels.py --out FILE [--design] [--budget-scale X] [--goal-scale Y]
+                                  write the table elsewhere, every budget and score goal
+                                  times X (tools/balance measures what a level needs so);
+                                  (score goals times Y when given);
+                                  --design: as designed, without tuned.json
+
+The designed difficulty is the curve below (`target_win`, `target_three_stars`): what share
+of casual players should win each level, and what share of expert players should earn
+three stars. `tuned.json`, written by `tools/balance --tune` from the autoplay bot's play,
+holds the budgets and star bases that make the measured rates follow the curve; the
+rules are checked on the table with them.
 
 Pet colours: 0 pig, 1 panda, 2 dog, 3 squirrel, 4 penguin, 5 frog.
 """
 
+import json
 import os
 import plistlib
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "Resources", "hd", "maps.plist")
+TUNED = os.path.join(HERE, "tuned.json")
 
 SCORE, PETS = 0, 1          # maptype
 TIMED, MOVES = 0, 1         # timetype
@@ -40,6 +53,46 @@ BONUS_PER_UNIT = 180        # a win-bonus bomb: 100 for itself and ~8 pets caugh
 TIMED_UNITS = 10            # a timed level's clock left pays at most ten bonus bombs
 THREE_STAR_SKILL = 1.3      # three stars ask for a player 30 % better than the model player
 STARS_FROM = 8              # levels 1-7 always give three stars
+
+
+# ---------------------------------------------------------------- the designed curve
+# Share of casual players who should win a level (the casual autoplay bot stands for them).
+# Each ten-level chapter is a sawtooth: it opens easy and every level is a little harder
+# than the one before, up to the chapter's finale; the next chapter opens easier than that.
+# Chapter by chapter the whole tooth sinks a little. A level that brings something new
+# (an animal more, the clock, an obstacle) is as easy as its chapter's opener.
+CHAPTER_OPEN = (0.97, 0.025)    # chapter 1 opens at 97 %, each later chapter 2.5 points lower
+CHAPTER_FINALE = (0.80, 0.028)  # chapter 1's finale 80 %, each later one 2.8 points lower (55 % at 100)
+THREE_STARS = 0.5               # three stars for about the expert's median score
+BAND = 0.10                     # a measured rate within this of the target is on the curve
+
+
+def target_win(n, new=False):
+    """Target casual win rate of level n (1-based)."""
+    ch, slot = (n - 1) // 10, (n - 1) % 10
+    top = CHAPTER_OPEN[0] - CHAPTER_OPEN[1] * ch
+    low = CHAPTER_FINALE[0] - CHAPTER_FINALE[1] * ch
+    return top if new else top - (top - low) * slot / 9.0
+
+
+def target_three_stars(n):
+    """Target share of expert players who earn three stars on level n (1-based): on the
+    first levels every win gives three stars; from then on three stars ask for about the
+    expert's median score."""
+    return 0.95 if n < STARS_FROM else THREE_STARS
+
+
+def targets(levels):
+    """(casual win, expert three stars) per level of the table."""
+    new = firsts(levels)
+    return [(target_win(n, n in new), target_three_stars(n)) for n in range(1, len(levels) + 1)]
+
+
+def load_tuned(path=TUNED):
+    if not os.path.exists(path):
+        return {}
+    with open(path) as f:
+        return {int(k): v for k, v in json.load(f).items()}
 
 
 def chain_len(colors, pets):
@@ -300,7 +353,22 @@ def pet_goal(r, colours, tight):
     return [(col, n) for col in colours]
 
 
-def build():
+def build(tuned=None):
+    """The table: the design below, with the budgets, score goals and star bases of `tuned`
+    (level number -> {"totalstep", "neededscore"}; tuned.json when not given)."""
+    levels = design()
+    tuned = load_tuned() if tuned is None else tuned
+    for n, r in enumerate(levels, 1):
+        t = tuned.get(n, {})
+        if "totalstep" in t:
+            r["totalstep"] = int(t["totalstep"])
+        if "neededscore" in t:
+            r["neededscore"] = int(t["neededscore"])   # a score goal, or a pet level's star base
+        r["starscore"] = r["neededscore"] + STAR_GAP
+    return levels
+
+
+def design():
     levels = []
     picker = GoalPicker()
     for i, (kind, budget, total, colors, pets, goal, trap, traps, _) in enumerate(FIRST):
@@ -428,16 +496,22 @@ def check(levels):
     for c, name in enumerate(NAMES):
         if first_goal.get(c, 999) > 30:
             errors.append("the %s is not a goal in the first three chapters" % name)
+    if errors:
+        raise SystemExit("\n".join(errors))
+
+
+def check_stars(levels):
+    """The model's three stars ask about the same of a player on every kind of level. This
+    holds for the design (before tuned.json): the shipped star bases come from the expert's
+    measured scores instead, which tools/balance checks against the same target everywhere."""
     skills = {}
     for n, r in enumerate(levels, 1):
         if n >= STARS_FROM:
             skills.setdefault(kind_name(r), []).append(three_star_skill(r))
     medians = {k: sorted(v)[len(v) // 2] for k, v in skills.items()}
     if medians and max(medians.values()) - min(medians.values()) > 0.25:
-        errors.append("three stars are not about equally hard on every kind of level: %s"
-                      % ", ".join("%s %.2f" % kv for kv in sorted(medians.items())))
-    if errors:
-        raise SystemExit("\n".join(errors))
+        raise SystemExit("three stars are not about equally hard on every kind of level: %s"
+                         % ", ".join("%s %.2f" % kv for kv in sorted(medians.items())))
     return medians
 
 
@@ -515,6 +589,17 @@ def plot(levels, out, title):
 
 
 def main(argv):
+    if "--out" in argv:
+        levels = design() if "--design" in argv else build()
+        scale = float(argv[argv.index("--budget-scale") + 1]) if "--budget-scale" in argv else 1.0
+        goals = float(argv[argv.index("--goal-scale") + 1]) if "--goal-scale" in argv else scale
+        for r in levels:
+            r["totalstep"] = int(round(r["totalstep"] * scale))
+            if r["maptype"] == SCORE:
+                r["neededscore"] = int(round(r["neededscore"] * goals))
+        with open(argv[argv.index("--out") + 1], "wb") as f:
+            f.write(plistlib.dumps(plist(levels), fmt=plistlib.FMT_XML, sort_keys=True))
+        return
     if "--plot" in argv:
         out = argv[argv.index("--plot") + 1]
         if "--plist" in argv:
@@ -525,6 +610,7 @@ def main(argv):
     levels = build()
     if "--force" not in argv:
         check(levels)
+        check_stars(design())
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "wb") as f:
         f.write(plistlib.dumps(plist(levels), fmt=plistlib.FMT_XML, sort_keys=True))

@@ -71,10 +71,36 @@ class Table(unittest.TestCase):
                 self.assertGreater(L.slowest_win_score(r), r["neededscore"] - 1000, n)
 
     def test_three_stars_ask_about_the_same_on_every_kind_of_level(self):
-        medians = L.check(L.build())
+        # in the design; the shipped star bases are measured (tools/balance --tune)
+        medians = L.check_stars(L.design())
         self.assertEqual(sorted(medians), ["pets / clock", "pets / moves", "score / moves"])
         for k, v in medians.items():
             self.assertAlmostEqual(v, L.THREE_STAR_SKILL, delta=0.15, msg=k)
+
+
+class Curve(unittest.TestCase):
+    def test_every_chapter_is_a_sawtooth_that_sinks_slowly(self):
+        levels = L.build()
+        want = [casual for casual, _ in L.targets(levels)]
+        new = L.firsts(levels)
+        for ch in range(10):
+            tooth = [(n, want[n - 1]) for n in range(ch * 10 + 1, ch * 10 + 11) if n not in new]
+            with self.subTest(chapter=ch + 1):
+                # each level a little harder than the one before, the finale the hardest
+                self.assertEqual([w for _, w in tooth], sorted((w for _, w in tooth), reverse=True))
+                self.assertEqual(min(want[ch * 10:ch * 10 + 10]), want[ch * 10 + 9])
+                if ch:
+                    # the chapter opens easier than the last one ended, but lower than it opened
+                    self.assertGreater(want[ch * 10], want[ch * 10 - 1])
+                    self.assertLess(want[ch * 10], want[(ch - 1) * 10])
+        self.assertGreaterEqual(want[0], 0.95)
+        self.assertTrue(0.5 <= want[99] <= 0.6)
+
+    def test_a_level_that_brings_something_new_opens_gently(self):
+        levels = L.build()
+        want = L.targets(levels)
+        for n in L.firsts(levels):
+            self.assertEqual(want[n - 1][0], L.target_win(((n - 1) // 10) * 10 + 1), n)
 
 
 if __name__ == "__main__":

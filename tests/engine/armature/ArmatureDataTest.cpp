@@ -24,10 +24,9 @@ std::string readFixture(const std::string& name) {
 class ArmatureDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        auto parsed = parseArmatureJson(readFixture("Tiny.ExportJson"), error);
-        ASSERT_TRUE(parsed) << error;
-        data = *parsed;
+        Parsed<ArmatureData> parsed = parseArmatureJson(readFixture("Tiny.ExportJson"));
+        ASSERT_TRUE(parsed.clean()) << parsed.summary();
+        data = std::move(parsed.value);
     }
     ArmatureData data;
 };
@@ -160,19 +159,19 @@ TEST(ArmatureParse, BadFilesGiveOneReason) {
          "tracks"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(parseArmatureJson(c.json, error)) << c.name;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        const Parsed<ArmatureData> parsed = parseArmatureJson(c.json);
+        EXPECT_FALSE(parsed.usable()) << c.name;
+        EXPECT_NE(parsed.summary().find(c.reason), std::string::npos)
+            << c.name << ": " << parsed.summary();
     }
 }
 
 TEST(ArmatureParse, MinimalFileAndOutOfRangeValues) {
-    std::string error;
-    auto d = parseArmatureJson(
+    const Parsed<ArmatureData> parsed = parseArmatureJson(
         R"({"name":"A","bones":[{"name":"b","opacity":900}],
-            "animations":[{"name":"n","duration":-5,"tracks":{"b":[{"frame":99,"opacity":-3}]}}]})",
-        error);
-    ASSERT_TRUE(d) << error;
+            "animations":[{"name":"n","duration":-5,"tracks":{"b":[{"frame":99,"opacity":-3}]}}]})");
+    ASSERT_TRUE(parsed.usable()) << parsed.summary();
+    const ArmatureData* d = &parsed.value;
     EXPECT_EQ(d->bones[0].setup.opacity, 255.f);
     EXPECT_EQ(d->animations[0].duration, 0.f);
     EXPECT_TRUE(d->animations[0].loop);
@@ -193,9 +192,9 @@ TEST(ArmatureCursorTest, ACursorMovedAlongGivesThePosesOfAFreshLookup) {
         std::ifstream in(testsupport::resourcesPath() + "/anims/" + file);
         std::stringstream text;
         text << in.rdbuf();
-        std::string error;
-        std::optional<ArmatureData> data = parseArmatureJson(text.str(), error);
-        ASSERT_TRUE(data) << file << ": " << error;
+        const Parsed<ArmatureData> parsed = parseArmatureJson(text.str());
+        ASSERT_TRUE(parsed.clean()) << file << ": " << parsed.summary();
+        const ArmatureData* data = &parsed.value;
         for (const AnimationData& animation : data->animations) {
             std::vector<size_t> cursors(data->bones.size(), 0);
             // Forward in uneven steps past the end, then back to the start and a jump.

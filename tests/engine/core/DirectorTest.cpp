@@ -189,6 +189,39 @@ TEST_F(DirectorTest, FrameRunsSchedulerThenActionsThenPhysicsThenPoolDrain) {
     EXPECT_EQ(AutoreleasePool::current().size(), 0u);
 }
 
+// A fast-forward steps the scheduler and the physics several times in one frame, by
+// the same step each time; set back to 1 during a step, the frame ends after it.
+TEST_F(DirectorTest, StepsPerFrameRepeatTheStepsOfAFrame) {
+    std::vector<std::string> log;
+    Scene* scene = Scene::create();
+    scene->setPhysicsStepper(std::make_shared<CountingStepper>(&log));
+    d->runWithScene(scene);
+    std::vector<float> steps;
+    scene->schedule(
+        [&](float dt) {
+            steps.push_back(dt);
+            log.push_back("scheduler");
+            if (steps.size() == 5) {
+                d->setStepsPerFrame(1);
+            }
+        },
+        0.f, "s");
+    d->setStepsPerFrame(3);
+    d->mainLoop(1.0 / 60);
+    EXPECT_EQ(d->getTotalFrames(), 1u);
+    EXPECT_EQ(log, (std::vector<std::string>{"scheduler", "physics", "scheduler", "physics",
+                                             "scheduler", "physics"}));
+    d->mainLoop(1.0 / 60); // the second step of this frame sets it back
+    EXPECT_EQ(steps.size(), 5u);
+    d->mainLoop(1.0 / 60);
+    EXPECT_EQ(steps.size(), 6u);
+    for (float dt : steps) {
+        EXPECT_FLOAT_EQ(dt, 1.f / 60);
+    }
+    d->setStepsPerFrame(0);
+    EXPECT_EQ(d->getStepsPerFrame(), 1);
+}
+
 TEST_F(DirectorTest, LayersAndScenesFillTheVisibleSize) {
     d->setFrameSize({720, 1280});
     d->setDesignResolution({1536, 2048});

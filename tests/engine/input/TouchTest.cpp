@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -249,6 +251,69 @@ TEST_F(TouchTest, MovesOfUnknownTouchesAreIgnored) {
     d->queueDesignTouch(TouchPhase::Ended, 9, {1, 1});
     d->mainLoop(1.0 / 60);
     EXPECT_TRUE(log.empty());
+}
+
+// With a longest step set, a long move (or lift) arrives as equal steps along the
+// segment, the last one on the point itself; a short one comes as it is.
+TEST_F(TouchTest, ALongMoveArrivesInStepsAlongTheSegment) {
+    struct Case {
+        float step;
+        TouchPhase last;
+        Vec2 to;
+        std::vector<Vec2> seen; // every location after the began, in order
+    };
+    const std::vector<Case> cases{
+        {0.f, TouchPhase::Moved, {100, 40}, {{100, 40}}}, // off: as it came
+        {10.f, TouchPhase::Moved, {8, 0}, {{8, 0}}},      // short enough
+        {10.f, TouchPhase::Moved, {10, 0}, {{10, 0}}},    // exactly one step
+        {10.f, TouchPhase::Moved, {30, 40}, {{6, 8}, {12, 16}, {18, 24}, {24, 32}, {30, 40}}},
+        {10.f, TouchPhase::Ended, {0, -25}, {{0, -25.f / 3}, {0, -50.f / 3}, {0, -25}}},
+        {10.f, TouchPhase::Cancelled, {0, -25}, {{0, -25}}}, // nothing to cross
+    };
+    for (const Case& c : cases) {
+        lifecycle::resetAll();
+        SetUp();
+        d->setTouchMoveStep(c.step);
+        Node* n = nodeIn(scene, 0, "n");
+        std::vector<Vec2> seen;
+        std::vector<Vec2> previous;
+        TouchListener* l = TouchListener::create();
+        l->onTouchBegan = [](Touch*) { return true; };
+        l->onTouchMoved = [&](Touch* t) {
+            seen.push_back(t->getLocation());
+            previous.push_back(t->getPreviousLocation());
+        };
+        l->onTouchEnded = l->onTouchCancelled = [&](Touch* t) { seen.push_back(t->getLocation()); };
+        dispatcher->addListener(l, n);
+        d->queueDesignTouch(TouchPhase::Began, 1, {0, 0});
+        d->queueDesignTouch(c.last, 1, c.to);
+        d->mainLoop(1.0 / 60);
+        ASSERT_EQ(seen.size(), c.seen.size())
+            << "step " << c.step << " to " << c.to.x << "," << c.to.y;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_NEAR(seen[i].x, c.seen[i].x, 1e-4f) << i;
+            EXPECT_NEAR(seen[i].y, c.seen[i].y, 1e-4f) << i;
+        }
+        for (std::size_t i = 1; i < previous.size(); ++i) {
+            EXPECT_EQ(previous[i], seen[i - 1]); // each step starts where the last one ended
+        }
+        EXPECT_EQ(d->getTouchesDelivered(), 2u); // the steps count as the one event
+    }
+}
+
+TEST_F(TouchTest, AWildPointIsNotSplitIntoEndlessSteps) {
+    d->setTouchMoveStep(1.f);
+    Node* n = nodeIn(scene, 0, "n");
+    int moves = 0;
+    TouchListener* l = TouchListener::create();
+    l->onTouchBegan = [](Touch*) { return true; };
+    l->onTouchMoved = [&](Touch*) { ++moves; };
+    dispatcher->addListener(l, n);
+    d->queueDesignTouch(TouchPhase::Began, 1, {0, 0});
+    d->queueDesignTouch(TouchPhase::Moved, 1, {1e9f, 0});
+    d->queueDesignTouch(TouchPhase::Moved, 1, {std::nanf(""), 0});
+    d->mainLoop(1.0 / 60);
+    EXPECT_EQ(moves, 4096 + 1);
 }
 
 } // namespace

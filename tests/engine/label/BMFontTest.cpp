@@ -34,9 +34,9 @@ TEST_F(BMFontTest, ParsesEveryLineKindAndIgnoresUnknownKeys) {
                        "sparkle level=3\n"
                        "kernings count=1\n"
                        "kerning first=65 second=9731 amount=-2\n";
-    std::string error;
-    auto font = parseBMFont(text, &error);
-    ASSERT_TRUE(font) << error;
+    const eng::Parsed<BMFontData> parsed = parseBMFont(text);
+    ASSERT_TRUE(parsed.clean()) << parsed.summary();
+    const BMFontData* font = &parsed.value;
     EXPECT_EQ(font->face, "My Font");
     EXPECT_EQ(font->size, 32);
     EXPECT_EQ(font->lineHeight, 40);
@@ -78,9 +78,9 @@ TEST_F(BMFontTest, RejectsMalformedDescriptions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
-        EXPECT_FALSE(parseBMFont(c.text, &error));
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        const eng::Parsed<BMFontData> parsed = parseBMFont(c.text);
+        EXPECT_FALSE(parsed.usable());
+        EXPECT_NE(parsed.summary().find(c.error), std::string::npos) << parsed.summary();
     }
 }
 

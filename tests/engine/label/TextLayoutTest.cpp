@@ -22,10 +22,9 @@ BMFontData testFont() {
     fnt += "char id=65 x=0 y=20 width=8 height=8 xoffset=1 yoffset=2 xadvance=10\n"
            "char id=86 x=10 y=20 width=8 height=8 xoffset=1 yoffset=2 xadvance=10\n"
            "kerning first=65 second=86 amount=-3\n";
-    std::string error;
-    auto font = parseBMFont(fnt, &error);
-    EXPECT_TRUE(font) << error;
-    return *font;
+    eng::Parsed<BMFontData> font = parseBMFont(fnt);
+    EXPECT_TRUE(font.clean()) << font.summary();
+    return font.value;
 }
 
 struct LayoutCase {

@@ -54,8 +54,9 @@ TEST_F(ParticleEmitterTest, ParsesTheDesignerKeys) {
     d["blendFuncDestination"] = 1;
     d["textureFileName"] = "spark.png";
 
-    auto c = eng::parseParticleConfig(d, "test");
-    ASSERT_TRUE(c.has_value());
+    const eng::Parsed<eng::ParticleConfig> parsed = eng::parseParticleConfig(d);
+    ASSERT_TRUE(parsed.clean()) << parsed.summary();
+    const eng::ParticleConfig* c = &parsed.value;
     EXPECT_EQ(c->maxParticles, 40);
     EXPECT_FLOAT_EQ(c->life, 1.5f);
     EXPECT_FLOAT_EQ(c->lifeVar, 0.25f);
@@ -100,25 +101,26 @@ TEST_F(ParticleEmitterTest, RejectsDictionariesThatDescribeNoEffect) {
         {"text-max", {{"maxParticles", Value("many")}}},
     };
     for (const Case& k : cases) {
-        eng::logcapture::clear();
-        EXPECT_FALSE(eng::parseParticleConfig(k.dict, k.name).has_value()) << k.name;
-        EXPECT_TRUE(eng::logcapture::contains(k.name)) << k.name;
+        const eng::Parsed<eng::ParticleConfig> parsed = eng::parseParticleConfig(k.dict);
+        EXPECT_FALSE(parsed.usable()) << k.name;
+        EXPECT_EQ(parsed.problems.size(), 1u) << k.name << ": " << parsed.summary();
     }
 }
 
 TEST_F(ParticleEmitterTest, CapsAHugeParticleCount) {
-    auto c = eng::parseParticleConfig({{"maxParticles", Value(1e9)}}, "huge");
-    ASSERT_TRUE(c.has_value());
-    EXPECT_EQ(c->maxParticles, eng::kMaxParticlesPerSystem);
-    EXPECT_TRUE(eng::logcapture::contains("capped"));
+    const eng::Parsed<eng::ParticleConfig> c =
+        eng::parseParticleConfig({{"maxParticles", Value(1e9)}});
+    ASSERT_TRUE(c.usable());
+    EXPECT_EQ(c.value.maxParticles, eng::kMaxParticlesPerSystem);
+    EXPECT_NE(c.summary().find("maxParticles 1e+09 capped at"), std::string::npos) << c.summary();
 }
 
 TEST_F(ParticleEmitterTest, ANonPositiveLifeEmitsNothing) {
-    auto c = eng::parseParticleConfig({{"maxParticles", Value(10)}, {"particleLifespan", Value(0)}},
-                                      "dead");
-    ASSERT_TRUE(c.has_value());
-    EXPECT_EQ(c->emissionRate(), 0.f);
-    ParticleEmitter e(*c);
+    const eng::Parsed<eng::ParticleConfig> c =
+        eng::parseParticleConfig({{"maxParticles", Value(10)}, {"particleLifespan", Value(0)}});
+    ASSERT_TRUE(c.usable());
+    EXPECT_EQ(c.value.emissionRate(), 0.f);
+    ParticleEmitter e(c.value);
     for (int i = 0; i < 60; ++i) {
         e.update(1.f / 60.f);
     }

@@ -11,18 +11,17 @@ using eng::ValueMap;
 using eng::ValueVector;
 
 Value read(const std::string& xml) {
-    Value out;
-    std::string error;
-    EXPECT_TRUE(eng::plist::parse(xml, out, error)) << error << "\n" << xml;
-    return out;
+    eng::Parsed<Value> parsed = eng::plist::parse(xml);
+    EXPECT_TRUE(parsed.clean()) << parsed.summary() << "\n" << xml;
+    return parsed.value;
 }
 
 std::string refusal(const std::string& bytes, const eng::plist::Limits& limits = {}) {
-    Value out;
-    std::string error;
-    EXPECT_FALSE(eng::plist::parse(bytes, out, error, limits)) << bytes;
-    EXPECT_TRUE(out.isNull());
-    return error;
+    const eng::Parsed<Value> parsed = eng::plist::parse(bytes, limits);
+    EXPECT_FALSE(parsed.usable()) << bytes;
+    EXPECT_TRUE(parsed.value.isNull());
+    EXPECT_EQ(parsed.problems.size(), 1u) << parsed.summary();
+    return parsed.summary();
 }
 
 TEST(PropertyList, ReadsEveryKindOfValue) {
@@ -98,21 +97,18 @@ TEST(PropertyList, LimitsAreCheckedWhileReading) {
     small.maxElements = 10;
     small.maxBytes = 200;
     // Three levels of arrays inside <plist> are allowed, a fourth is not.
-    Value out;
-    std::string error;
-    EXPECT_TRUE(eng::plist::parse("<plist><array><array><array/></array></array></plist>", out,
-                                  error, small))
-        << error;
+    const eng::Parsed<Value> allowed =
+        eng::plist::parse("<plist><array><array><array/></array></array></plist>", small);
+    EXPECT_TRUE(allowed.clean()) << allowed.summary();
     EXPECT_NE(refusal("<plist><array><array><array><array/></array></array></array></plist>", small)
                   .find("nested too deeply"),
               std::string::npos);
-    EXPECT_FALSE(eng::plist::parse("<array>" + std::string(9, ' ') +
-                                       "<true/><true/><true/><true/><true/><true/><true/><true/>"
-                                       "<true/><true/></array>",
-                                   out, error, small));
-    EXPECT_EQ(error, "too many elements");
-    EXPECT_FALSE(eng::plist::parse(std::string(201, ' '), out, error, small));
-    EXPECT_EQ(error, "file too large");
+    EXPECT_EQ(refusal("<array>" + std::string(9, ' ') +
+                          "<true/><true/><true/><true/><true/><true/><true/><true/>"
+                          "<true/><true/></array>",
+                      small),
+              "too many elements");
+    EXPECT_EQ(refusal(std::string(201, ' '), small), "file too large");
 }
 
 TEST(PropertyList, WhatIsWrittenReadsBack) {

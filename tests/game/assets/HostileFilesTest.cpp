@@ -118,11 +118,10 @@ TEST_F(HostileFilesTest, DeeplyNestedPropertyListsAreRefusedWhileReading) {
     std::string binary = "bplist00";
     binary.append(100000 * 9, '\xa1'); // arrays of one, each holding the next
     for (const std::string* bytes : {&xml, &binary}) {
-        eng::Value out;
-        std::string error;
-        EXPECT_FALSE(eng::plist::parse(*bytes, out, error));
-        EXPECT_TRUE(out.isNull());
-        EXPECT_FALSE(error.empty());
+        const eng::Parsed<eng::Value> parsed = eng::plist::parse(*bytes);
+        EXPECT_FALSE(parsed.usable());
+        EXPECT_TRUE(parsed.value.isNull());
+        EXPECT_FALSE(parsed.problems.empty());
     }
     dir.write("deep.plist", xml);
     eng::logcapture::clear();
@@ -160,9 +159,9 @@ TEST_F(HostileFilesTest, ArmatureNumbersOutOfRangeAreRefused) {
         {replaced("\"version\": 1", "\"version\": 1e20"), "unsupported version 1e+20"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(eng::parseArmatureJson(c.text, error).has_value()) << c.error;
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        const eng::Parsed<eng::ArmatureData> parsed = eng::parseArmatureJson(c.text);
+        EXPECT_FALSE(parsed.usable()) << c.error;
+        EXPECT_NE(parsed.summary().find(c.error), std::string::npos) << parsed.summary();
     }
 }
 

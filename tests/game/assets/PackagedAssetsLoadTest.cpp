@@ -58,18 +58,19 @@ TEST_F(PackagedAssetsLoadTest, UiAtlasesLoadWithTheirFrames) {
         EXPECT_EQ(f->getOriginalSizeInPixels().height, c.h) << c.name;
     }
     // stored turned in the sheet: the frame keeps its upright size
-    auto* bar = cache->getSpriteFrameByName("bar_target_score_0.png");
+    auto* bar = cache->getSpriteFrameByName("bar_target_score_1.png");
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isRotated());
-    EXPECT_EQ(bar->getRectInPixels().size.width, 330);
-    EXPECT_EQ(bar->getRectInPixels().size.height, 44);
+    EXPECT_EQ(bar->getRectInPixels().size.width, 316);
+    EXPECT_EQ(bar->getRectInPixels().size.height, 36);
 }
 
 TEST_F(PackagedAssetsLoadTest, BitmapFontsHaveEveryPrintableCharacterAtSize30) {
     for (const char* name : {"font_white", "font_yellow", "font_button"}) {
-        std::string error;
-        auto font = eng::parseBMFont(readText(res(std::string("hd/") + name + ".fnt")), &error);
-        ASSERT_TRUE(font.has_value()) << name << ": " << error;
+        const eng::Parsed<eng::BMFontData> parsed =
+            eng::parseBMFont(readText(res(std::string("hd/") + name + ".fnt")));
+        ASSERT_TRUE(parsed.clean()) << name << ": " << parsed.summary();
+        const eng::BMFontData* font = &parsed.value;
         EXPECT_EQ(font->size, 30) << name;
         EXPECT_NEAR(font->lineHeight, 36, 4) << name;
         ASSERT_EQ(font->pages.size(), 1u) << name;
@@ -96,10 +97,10 @@ TEST_F(PackagedAssetsLoadTest, ParticleBurstIsShortAndFindsItsTexture) {
 TEST_F(PackagedAssetsLoadTest, ArmaturesParseAndPetsAreCentredOnTheirBody) {
     auto* cache = eng::SpriteFrameCache::getInstance();
     for (const char* name : kArmatures) {
-        std::string error;
-        auto data = eng::parseArmatureJson(
-            readText(res(std::string("anims/") + name + ".ExportJson")), error);
-        ASSERT_TRUE(data.has_value()) << name << ": " << error;
+        const eng::Parsed<eng::ArmatureData> parsed =
+            eng::parseArmatureJson(readText(res(std::string("anims/") + name + ".ExportJson")));
+        ASSERT_TRUE(parsed.clean()) << name << ": " << parsed.summary();
+        const eng::ArmatureData* data = &parsed.value;
         EXPECT_EQ(data->name, name);
         for (const auto& a : data->atlases)
             EXPECT_TRUE(cache->addSpriteFramesWithFile(res("anims/" + a))) << a;

@@ -491,6 +491,7 @@ TEST_F(LevelManagerTest, BoosterChoiceAndUses) {
 }
 
 TEST_F(LevelManagerTest, CoinsAndBoostersAreSaved) {
+    const eng::logging::ScopedDebug debugLines; // the lines checked are debug lines
     lm()->countUpCoin();
     EXPECT_EQ(lm()->getSaveData().currCoin, 1001);
     EXPECT_EQ(gametest::getInt(gametest::readBytes(file("userdata.dat")), 4), 1000);

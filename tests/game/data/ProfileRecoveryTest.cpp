@@ -100,7 +100,7 @@ TEST_F(ProfileRecoveryTest, SaveCutAtEveryStepKeepsTheOldOrTheNewProgress) {
     for (const Start& start : starts) {
         SCOPED_TRACE(start.name);
         startWith(start.bytes);
-        const strSaveData old = savefile::decode(start.bytes.data(), start.bytes.size()).record;
+        const strSaveData old = savefile::decode(start.bytes.data(), start.bytes.size()).value;
         strSaveData updated = old;
         updated.currCoin += 7;
 
@@ -235,7 +235,7 @@ TEST_F(ProfileRecoveryTest, FullDiskAtEveryByteKeepsTheProfile) {
     }
     // The repair of a damaged profile on a full disk: the damaged file stays in place
     // and is kept aside, and the next launch repairs it again.
-    const strSaveData repaired = savefile::decode(damaged().data(), damaged().size()).record;
+    const strSaveData repaired = savefile::decode(damaged().data(), damaged().size()).value;
     for (std::size_t limit : {0, 1, 300, 819}) {
         SCOPED_TRACE(limit);
         startWith(damaged());
@@ -288,7 +288,7 @@ TEST_F(ProfileRecoveryTest, LaunchRecoversWhatACrashLeft) {
         strSaveData expected;
         const char* logged;
     };
-    const strSaveData repaired = savefile::decode(damaged().data(), damaged().size()).record;
+    const strSaveData repaired = savefile::decode(damaged().data(), damaged().size()).value;
     const Case cases[] = {
         {"missing, whole temporary", {}, newerBytes, {}, newer, "using the whole save left in"},
         {"damaged, whole temporary", damaged(), newerBytes, {}, newer, "using the whole save"},
@@ -318,7 +318,7 @@ TEST_F(ProfileRecoveryTest, LaunchRecoversWhatACrashLeft) {
         }
         EXPECT_EQ(LevelManager::getInstance()->getSaveData(), c.expected);
         EXPECT_TRUE(eng::logcapture::contains(c.logged));
-        EXPECT_EQ(savefile::load(profile()).decoded.record, c.expected);
+        EXPECT_EQ(savefile::load(profile()).decoded.value, c.expected);
         EXPECT_TRUE(eng::atomicfile::leftovers(profile()).empty());
         if (!c.kept.empty()) {
             EXPECT_EQ(readBytes(profile() + ".bad"), c.kept);
@@ -387,9 +387,9 @@ TEST_F(ProfileRecoveryTest, PlayableLevelIsRebuiltFromTheRecord) {
         gametest::putInt(bytes, 12, c.playableId);
         gametest::putInt(bytes, 8, c.lastPlay);
         savefile::Decoded d = savefile::decode(bytes.data(), bytes.size());
-        EXPECT_TRUE(d.repaired);
-        EXPECT_EQ(d.record.playableId, c.expectedPlayable);
-        EXPECT_EQ(d.record.lastPlay, c.expectedLast);
+        EXPECT_FALSE(d.clean());
+        EXPECT_EQ(d.value.playableId, c.expectedPlayable);
+        EXPECT_EQ(d.value.lastPlay, c.expectedLast);
     }
 }
 

@@ -99,7 +99,7 @@ TEST_F(SaveFileTest, RoundTripRestoresEveryField) {
     EXPECT_EQ(fs::file_size(profile()), 820u);
     savefile::Loaded loaded = savefile::load(profile());
     EXPECT_EQ(loaded.status, savefile::LoadStatus::Ok);
-    EXPECT_EQ(loaded.decoded.record, s);
+    EXPECT_EQ(loaded.decoded.value, s);
 
     // Through the game: progress made in one run is there in the next.
     LevelManager* lm = LevelManager::getInstance();
@@ -168,7 +168,7 @@ TEST_F(SaveFileTest, ShortFileKeepsWhatItHolds) {
 
     EXPECT_EQ(readBytes(bad()), bytes);
     EXPECT_EQ(fs::file_size(profile()), 820u);
-    EXPECT_EQ(savefile::load(profile()).decoded.record, s);
+    EXPECT_EQ(savefile::load(profile()).decoded.value, s);
     EXPECT_TRUE(eng::logcapture::contains("size 26 bytes instead of 820"));
 }
 
@@ -221,7 +221,7 @@ TEST_F(SaveFileTest, OutOfRangeValuesAreBroughtIntoRange) {
     // The repaired profile is what is on disk now, and reads back clean.
     savefile::Loaded again = savefile::load(profile());
     EXPECT_EQ(again.status, savefile::LoadStatus::Ok);
-    EXPECT_EQ(again.decoded.record, s);
+    EXPECT_EQ(again.decoded.value, s);
     // Every reader stays in range with the repaired values.
     EXPECT_EQ(LevelManager::getInstance()->getTotalStar(), [&] {
         int t = 0;
@@ -244,8 +244,8 @@ TEST_F(SaveFileTest, BoostersBoughtAreKeptInTheFormerPadding) {
     savefile::Bytes plain = savefile::encode(sample());
     EXPECT_TRUE(std::equal(b.begin() + 4, b.end(), plain.begin() + 4));
     savefile::Decoded d = savefile::decode(b.data(), b.size());
-    EXPECT_FALSE(d.repaired);
-    EXPECT_EQ(d.record, s);
+    EXPECT_TRUE(d.clean());
+    EXPECT_EQ(d.value, s);
 
     // A slot that does not exist, or coins without a booster, is damage: nothing is owed.
     const std::vector<std::array<std::uint8_t, 3>> damaged = {{0x10, 0, 0}, {0, 0x90, 0x01}};
@@ -253,9 +253,9 @@ TEST_F(SaveFileTest, BoostersBoughtAreKeptInTheFormerPadding) {
         savefile::Bytes bad = plain;
         std::copy(bytes.begin(), bytes.end(), bad.begin() + 1);
         savefile::Decoded r = savefile::decode(bad.data(), bad.size());
-        EXPECT_TRUE(r.repaired);
-        EXPECT_EQ(r.record.boostersBought, 0);
-        EXPECT_EQ(r.record.boostersPaid, 0);
+        EXPECT_FALSE(r.clean());
+        EXPECT_EQ(r.value.boostersBought, 0);
+        EXPECT_EQ(r.value.boostersPaid, 0);
     }
 }
 
@@ -269,7 +269,7 @@ TEST_F(SaveFileTest, ALaunchPaysBackBoostersNeverTakenIntoALevelOnce) {
     ASSERT_TRUE(savefile::save(profile(), s));
     EXPECT_EQ(LevelManager::getInstance()->getSaveData().currCoin, 1000);
     EXPECT_TRUE(eng::logcapture::contains("400 coins paid back"));
-    const strSaveData stored = savefile::load(profile()).decoded.record;
+    const strSaveData stored = savefile::load(profile()).decoded.value;
     EXPECT_EQ(stored.currCoin, 1000);
     EXPECT_EQ(stored.boostersBought, 0);
     EXPECT_EQ(stored.boostersPaid, 0);
@@ -348,7 +348,7 @@ TEST_F(SaveFileTest, ProfileReadableAgainGetsTheSessionAddedToIt) {
     eng::logcapture::clear();
     lm->addCoin(1);
     EXPECT_TRUE(eng::logcapture::contains("can be read again"));
-    strSaveData now = savefile::load(profile()).decoded.record;
+    strSaveData now = savefile::load(profile()).decoded.value;
     EXPECT_EQ(now, lm->getSaveData());
     EXPECT_EQ(now.currCoin, sample().currCoin - 200 + 1);
     EXPECT_EQ(now.playableId, sample().playableId);
@@ -379,7 +379,7 @@ TEST_F(SaveFileTest, DamagedProfileThatCannotBeKeptAsideIsNotWrittenOver) {
     eng::atomicfile::testing::setHook(nullptr);
     lm->addCoin(1);
     EXPECT_EQ(readBytes(bad()), bytes);
-    EXPECT_EQ(savefile::load(profile()).decoded.record, lm->getSaveData());
+    EXPECT_EQ(savefile::load(profile()).decoded.value, lm->getSaveData());
     EXPECT_TRUE(lm->getSaveData().itemState[1]);
 }
 

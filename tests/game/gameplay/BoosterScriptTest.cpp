@@ -5,9 +5,9 @@
 #include "game/gameplay/PlayfieldFixture.h"
 #include "game/support/ScriptFrames.h"
 
+#include "app/GameStateDump.h"
 #include "driver/GameState.h"
 #include "driver/ScriptRunner.h"
-#include "frame/GameStateDump.h"
 
 #include "engine/core/Director.h"
 
@@ -44,9 +44,10 @@ protected:
     }
     void run(const std::string& text) {
         driver::ParseResult parsed = driver::parseScript(text);
-        ASSERT_TRUE(parsed.ok()) << parsed.error->line << ": " << parsed.error->message;
+        ASSERT_TRUE(parsed.usable())
+            << parsed.problems.front().line << ": " << parsed.problems.front().message;
         driver::ScriptRunner runner(frames, "boosters.script");
-        driver::RunResult r = runner.run(parsed.script);
+        driver::RunResult r = runner.run(parsed.value);
         EXPECT_TRUE(r.ok) << r.message;
     }
     static std::string pet(const Pet* p) { return "pet " + std::to_string(p->getId()); }

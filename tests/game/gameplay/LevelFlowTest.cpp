@@ -3,8 +3,8 @@
 
 #include "game/gameplay/PlayfieldFixture.h"
 
-#include "frame/GameManager.h"
-#include "frame/SceneTable.h"
+#include "flow/GameManager.h"
+#include "flow/SceneTable.h"
 
 #include "engine/services/NotificationCenter.h"
 
@@ -87,7 +87,7 @@ TEST_F(LevelFlowTest, SkippingLevelFiveRecordsItWithoutStarsAndPreparesTheNext) 
     step(kStartFrames);
     levels()->countUpScore(60);
     levels()->setTempLevel(4);
-    eng::NotificationCenter::getInstance()->postNotification("saveme_skip");
+    layer->getHud()->onSaveMeAnswer(SaveMeAnswer::Skip); // the rescue's skip, paid
 
     const strSaveData& saved = levels()->getSaveData();
     EXPECT_EQ(saved.star[4], 0);

@@ -4,9 +4,9 @@
 #include "game/gameplay/PlayfieldFixture.h"
 #include "game/support/ScriptFrames.h"
 
+#include "app/GameStateDump.h"
 #include "driver/GameState.h"
 #include "driver/ScriptRunner.h"
-#include "frame/GameStateDump.h"
 
 #include "engine/core/Director.h"
 
@@ -32,9 +32,10 @@ protected:
     // Runs `text`; a failed check fails the test with the driver's message.
     void run(const std::string& text) {
         driver::ParseResult parsed = driver::parseScript(text);
-        ASSERT_TRUE(parsed.ok()) << parsed.error->line << ": " << parsed.error->message;
+        ASSERT_TRUE(parsed.usable())
+            << parsed.problems.front().line << ": " << parsed.problems.front().message;
         driver::ScriptRunner runner(frames, "link.script");
-        driver::RunResult r = runner.run(parsed.script);
+        driver::RunResult r = runner.run(parsed.value);
         EXPECT_TRUE(r.ok) << r.message;
     }
     static std::string pet(const Pet* p) { return "pet " + std::to_string(p->getId()); }

@@ -407,6 +407,7 @@ TEST_F(LinkTest, TheSixtyFirstRingSetsPowerFull) {
 }
 
 TEST_F(LinkTest, TheLastMovesRingsEndALostMoveLevel) {
+    const eng::logging::ScopedDebug debugLines; // the lines checked are debug lines
     emptyLevel({.totalstep = 1});
     Pet* p[3];
     for (int i = 0; i < 3; ++i) {

@@ -64,7 +64,7 @@ protected:
     }
 
     Pet* addPet(ePetType type, Vec2 at = {700, 900}) {
-        Pet* pet = Pet::create(nullptr, at, type);
+        Pet* pet = Pet::create(at, type);
         scene->addChild(pet, 99, 0);
         return pet;
     }
@@ -357,7 +357,7 @@ TEST_F(PetTest, FallsUnderGravityWithItsMaterialsMass) {
     world->getPhysicsWorld()->setGravity({0, -2400});
     director->replaceScene(world);
     step();
-    Pet* pet = Pet::create(nullptr, {700, 1500}, TYPE_NORMAL);
+    Pet* pet = Pet::create({700, 1500}, TYPE_NORMAL);
     world->addChild(pet, 99, 0);
     const float r = 90.f;
     EXPECT_NEAR(pet->getBody()->getMass(), 50.f * std::numbers::pi_v<float> * r * r, 1.f);

@@ -6,7 +6,7 @@
 #include "game/GameFixture.h"
 #include "game/support/StageFixture.h"
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "gameplay/GameplayLayer.h"
 #include "gameplay/GameplayScene.h"

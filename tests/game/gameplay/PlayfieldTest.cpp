@@ -4,8 +4,8 @@
 
 #include "game/gameplay/PlayfieldFixture.h"
 
-#include "frame/GameManager.h"
-#include "frame/SceneTable.h"
+#include "flow/GameManager.h"
+#include "flow/SceneTable.h"
 #include "gameplay/GameplayRules.h"
 #include "platform/AdmobHelper.h"
 
@@ -417,7 +417,7 @@ TEST_F(PlayfieldTest, ATimedLevelOutOfSecondsRaisesTheOutOfMovesPopup) {
     }
     EXPECT_TRUE(hud->getIsShowGameOver());
     EXPECT_TRUE(layer->getIsPaused());
-    eng::NotificationCenter::getInstance()->postNotification("saveme_playon");
+    hud->onSaveMeAnswer(SaveMeAnswer::PlayOn); // the rescue, paid
     EXPECT_FALSE(layer->getIsPaused());
 }
 
@@ -425,7 +425,7 @@ TEST_F(PlayfieldTest, SkippingALostLevelStartsTheNextOneAndGoesToTheMap) {
     playStarted({.totalstep = 1, .totalpet = 5}, 5);
     levels()->playLevel(4); // the level in play is index 4 of six
     levels()->countUpScore(40);
-    eng::NotificationCenter::getInstance()->postNotification("saveme_skip");
+    hud->onSaveMeAnswer(SaveMeAnswer::Skip); // the rescue's skip, paid
     EXPECT_EQ(levels()->getCurrMapId(), 5);
     // The map is built at once and takes the advance over (its marker walks on).
     EXPECT_EQ(GameManager::getInstance()->getCurrentSceneId(), 1);
@@ -436,16 +436,15 @@ TEST_F(PlayfieldTest, SkippingALostLevelStartsTheNextOneAndGoesToTheMap) {
     EXPECT_EQ(levels()->getSaveData().lastPlay, 5);
 }
 
-TEST_F(PlayfieldTest, TheLayerObservesTheFourAnswersWhileItLives) {
+// The out-of-moves popup's answers reach the HUD straight from the popup, never the
+// playfield through the notification centre, and the HUD hears the level's videos from
+// the scene: nothing of a level observes those notifications.
+TEST_F(PlayfieldTest, NoAnswerAndNoVideoEventGoesThroughTheNotificationCentre) {
     auto* centre = eng::NotificationCenter::getInstance();
-    const char* names[] = {"saveme_close", "saveme_playon", "saveme_skip", "show_shop"};
-    {
-        eng::RefPtr<GameplayLayer> alone(GameplayLayer::create());
-        for (const char* n : names) {
-            EXPECT_EQ(centre->observerCount(n), 1u) << n;
-        }
-    }
-    eng::AutoreleasePool::current().drain();
+    const char* names[] = {
+        "saveme_close",          "saveme_playon",           "saveme_skip",          "show_shop",
+        "notifi_videoadsloaded", "notifi_videoadsrewarded", "notifi_videoadsclosed"};
+    play({});
     for (const char* n : names) {
         EXPECT_EQ(centre->observerCount(n), 0u) << n;
     }

@@ -4,7 +4,7 @@
 
 #include "game/gameplay/PlayfieldFixture.h"
 
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 
 #include <gtest/gtest.h>
 

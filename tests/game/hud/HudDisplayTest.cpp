@@ -3,7 +3,7 @@
 
 #include "game/hud/HudFixture.h"
 
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "hud/PopupLose.h"
 #include "hud/PopupSaveMe.h"
 #include "hud/PopupTarget.h"
@@ -221,7 +221,7 @@ TEST_F(HudDisplayTest, TheCountdownFallsByTheFrameTimeWhileRunningOnEveryLevelTy
         step(90);
         EXPECT_NEAR(hud->getTimeLeft(), 58.5f, 1e-3);
         EXPECT_EQ(levels()->getCurrentData().playTime, 58);
-        hud->onGameOver(0);
+        hud->onGameOver();
         step(60);
         EXPECT_NEAR(hud->getTimeLeft(), 58.5f, 1e-3) << "stopped by the end of the level";
         hud->removeFromParent();
@@ -240,7 +240,7 @@ TEST_F(HudDisplayTest, ARescueGivesExactlyFifteenSecondsOrNineMoves) {
     startedHud(scoreLevel(0));
     step(60 * 40);
     hud->showSaveMePopup();
-    hud->onGameOver(0);
+    hud->onGameOver();
     EXPECT_TRUE(hud->getIsShowGameOver());
     hud->onContinue();
     EXPECT_FALSE(hud->getIsShowGameOver());
@@ -253,7 +253,7 @@ TEST_F(HudDisplayTest, ARescueGivesExactlyFifteenSecondsOrNineMoves) {
     for (int i = 0; i < 60; ++i) {
         levels()->countUpStep();
     }
-    hud->onGameOver(0);
+    hud->onGameOver();
     hud->onContinue();
     EXPECT_EQ(levels()->getCurrentData().step, 9);
     step();

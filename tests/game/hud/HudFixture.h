@@ -8,7 +8,7 @@
 #include "game/platform/RecordingHost.h"
 #include "game/support/StageFixture.h"
 
-#include "Lib/AnimatePacker.h"
+#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "hud/HudLayer.h"
 #include "hud/HudLayout.h"
@@ -29,7 +29,6 @@ namespace gametest {
 // The playfield as the HUD sees it: answers as told and writes down what it hears.
 class PlayfieldDouble : public EventHud {
 public:
-    void onPowerActive() override { heard.push_back("onPowerActive"); }
     bool onUseItem(int item, eng::Vec2) override {
         heard.push_back("onUseItem " + std::to_string(item));
         return acceptDrops;

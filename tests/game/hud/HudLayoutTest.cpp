@@ -3,7 +3,7 @@
 
 #include "game/hud/HudFixture.h"
 
-#include "hud/BasePopup.h"
+#include "popups/BasePopup.h"
 
 #include "engine/armature/Armature.h"
 #include "engine/label/Label.h"
@@ -11,6 +11,8 @@
 #include "engine/ui/ProgressBar.h"
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,72 +21,138 @@ using eng::Vec2;
 using gametest::LevelSetup;
 using gametest::Taken;
 
+// Where every child of the HUD stands in the fixture's 1536 x 2048 window, written out
+// as the numbers a person reads off the screen (not computed from the layout tables,
+// so a wrong table row shows here).
+struct Written {
+    std::string name;
+    int tag;
+    int z;
+    float scale;
+    Vec2 anchor;
+    Vec2 at;
+    bool shown = true; // at creation, before the level starts
+};
+
+constexpr Vec2 kMid{0.5f, 0.5f};
+constexpr float kGoalScale = 25.f / 30.f;
+
+// On every level.
+const Written kEveryLevel[] = {
+    {"lamps", -1, -1, 1.f, {0, 0}, {0, 0}, false},
+    {"powerBar", 11, 3, 1.f, kMid, {468, 80}},
+    {"coinIcon", -1, 3, 1.f, kMid, {130, 1958}},
+    {"powerBarBack", 10, 1, 1.f, kMid, {468, 80}},
+    {"score", 4, 10000, 1.f, kMid, {1182, 1953}},
+    {"moves", 5, 10000, 1.f, kMid, {768, 1913}, false},
+    {"coins", 6, 10000, 1.f, kMid, {384, 1953}},
+    {"seconds", 8, 10000, 35.f / 30.f, kMid, {768, 1913}, false},
+    {"caption", -1, 1, 0.85f, {0.5f, 1.f}, {768, 2048}},
+    {"menu", -1, 5, 1.f, {0, 0}, {768, 1024}},
+    {"topBar", -1, 0, 1.f, {0.5f, 1.f}, {768, 2048}},
+    {"bottomBar", -1, 0, 1.f, {0.5f, 0.f}, {768, 0}},
+    {"level", -1, 1, 1.3f, {0.f, 0.5f}, {530, 210}},
+    {"levelTitle", -1, 1, 1.f, kMid, {320, 200}},
+    {"slotColor", -1, 98, 2.f, kMid, {1176, 80}},
+    {"slotBomb", -1, 98, 2.f, kMid, {976, 80}},
+};
+// The score target, shown on score levels only.
+const Written kTargetShown{"targetScore", 7, 10000, 20.f / 30.f, kMid, {1236, 1788}};
+const Written kTargetHidden{"targetScore", 7, 10000, 20.f / 30.f, kMid, {1236, 1788}, false};
+// The shuffle's counter, hidden on the first two levels.
+const Written kShuffleShown{"shuffleLabel", -1, 102, 0.75f, kMid, {1374, 80}};
+const Written kShuffleHidden{"shuffleLabel", -1, 102, 0.75f, kMid, {1374, 80}, false};
+const Written kScoreLevel[] = {
+    {"scoreBar", 13, 3, 1.f, kMid, {768, 1788}},
+    {"scoreBarBack", 12, 1, 1.f, kMid, {768, 1788}},
+    {"scoreTargetTitle", -1, 3, 1.f, kMid, {300, 1788}},
+};
+const Written kBombTaken[] = {
+    {"bomb", 50, 100, 1.f, kMid, {976, 100}},
+    {"bombFixed", -1, 99, 1.f, kMid, {976, 100}},
+    {"bombCount", 60, 101, 0.75f, kMid, {986, 80}},
+};
+const Written kColorTaken[] = {
+    {"color", 51, 100, 1.f, kMid, {1176, 80}},
+    {"colorFixed", -1, 99, 1.f, kMid, {1176, 80}},
+    {"colorCount", 61, 101, 0.75f, kMid, {1186, 80}},
+};
+const Written kScoreBoost{"scoreBoost", -1, 1000, 0.7f, {0.f, 0.5f}, {35, 1898}};
+
+// The three rows of goal counter `slot` standing at `at` (the goal slot's point).
+std::vector<Written> goal(int slot, Vec2 at) {
+    const std::string n = std::to_string(slot);
+    return {
+        {"goalLabel" + n, slot, 4, kGoalScale, {0.f, 0.5f}, at + Vec2{100, 5}},
+        {"goalCheck" + n, 110 + slot, 5, 0.7f, kMid, at + Vec2{10, 5}, false},
+        {"goalPet" + n, -1, 3, 0.35f, {0.f, 0.f}, at + Vec2{-100, 5}},
+    };
+}
+
 struct LayoutCase {
     const char* name;
     LevelSetup level;
     int index;
     Taken taken;
+    // Where the goal slots in use stand (none on a score level).
+    std::vector<Vec2> goals;
 };
-
-LevelSetup pet(int goals, int timetype) {
-    return gametest::petLevel(goals, timetype);
-}
-LevelSetup score(int timetype) {
-    return gametest::scoreLevel(timetype);
-}
 
 const LayoutCase kCases[] = {
-    {"ScoreLevelOnMoves", score(1), 4, {}},
-    {"ScoreLevelOnSecondsAllBoosters", score(0), 6, {true, true, true, true}},
-    {"PetLevelOneGoalFirstLevel", pet(1, 1), 0, {true, false, false, false}},
-    {"PetLevelTwoGoalsOnSeconds", pet(2, 0), 1, {false, true, false, true}},
-    {"PetLevelThreeGoals", pet(3, 1), 12, {true, true, false, false}},
+    {"ScoreLevelOnMoves", gametest::scoreLevel(1), 4, {}, {}},
+    {"ScoreLevelOnSecondsAllBoosters", gametest::scoreLevel(0), 6, {true, true, true, true}, {}},
+    {"PetLevelOneGoalFirstLevel",
+     gametest::petLevel(1, 1),
+     0,
+     {true, false, false, false},
+     {{768, 1778}}},
+    {"PetLevelTwoGoalsOnSeconds",
+     gametest::petLevel(2, 0),
+     1,
+     {false, true, false, true},
+     {{512, 1778}, {1024, 1778}}},
+    {"PetLevelThreeGoals",
+     gametest::petLevel(3, 1),
+     12,
+     {true, true, false, false},
+     {{384, 1778}, {768, 1778}, {1152, 1778}}},
 };
+
+// Every child a case's HUD has, with where it stands.
+std::vector<Written> expectedChildren(const LayoutCase& c) {
+    std::vector<Written> out(std::begin(kEveryLevel), std::end(kEveryLevel));
+    const bool scoreLevel = c.goals.empty();
+    out.push_back(scoreLevel ? kTargetShown : kTargetHidden);
+    out.push_back(c.index >= 2 ? kShuffleShown : kShuffleHidden);
+    if (scoreLevel) {
+        out.insert(out.end(), std::begin(kScoreLevel), std::end(kScoreLevel));
+    }
+    for (std::size_t i = 0; i < c.goals.size(); ++i) {
+        const std::vector<Written> rows = goal(static_cast<int>(i), c.goals[i]);
+        out.insert(out.end(), rows.begin(), rows.end());
+    }
+    if (c.taken.bomb) {
+        out.insert(out.end(), std::begin(kBombTaken), std::end(kBombTaken));
+    }
+    if (c.taken.color) {
+        out.insert(out.end(), std::begin(kColorTaken), std::end(kColorTaken));
+    }
+    if (c.taken.scoreBoost) {
+        out.push_back(kScoreBoost);
+    }
+    return out;
+}
 
 class HudLayoutTest : public gametest::HudFixture,
-                      public ::testing::WithParamInterface<LayoutCase> {
-protected:
-    static bool exists(const Child& row, const LayoutCase& c) {
-        const bool petLevel = c.level.maptype != 0;
-        switch (row.when) {
-        case When::Always:
-            return true;
-        case When::PetLevel:
-            return petLevel && row.slot < c.level.totalneededpetcolor;
-        case When::ScoreLevel:
-            return !petLevel;
-        case When::BombTaken:
-            return c.taken.bomb;
-        case When::ColorTaken:
-            return c.taken.color;
-        case When::ScoreBoost:
-            return c.taken.scoreBoost;
-        }
-        return false;
-    }
-    static bool shownAtStart(const Child& row, const LayoutCase& c) {
-        if (row.tag == kTagTargetScore) {
-            return c.level.maptype == 0;
-        }
-        if (std::string(row.name) == "shuffleLabel") {
-            return c.index >= 2;
-        }
-        return !row.hidden;
-    }
-    Vec2 expectedPosition(const Child& row, const LayoutCase& c) const {
-        const eng::Size win{width(), height()};
-        if (row.slot < 0) {
-            return row.place.at(win);
-        }
-        const Place slot = kGoalSlotPlaces[c.level.totalneededpetcolor - 1][row.slot];
-        return slot.at(win) + Vec2{row.place.dx, row.place.dy};
-    }
-};
+                      public ::testing::WithParamInterface<LayoutCase> {};
 
-TEST_P(HudLayoutTest, EveryChildIsWhereTheTablesSay) {
+TEST_P(HudLayoutTest, EveryChildIsWhereTheScreenHasIt) {
     const LayoutCase& c = GetParam();
+    ASSERT_FLOAT_EQ(width(), 1536.f);
+    ASSERT_FLOAT_EQ(height(), 2048.f);
     makeHud(c.level, c.index, c.taken);
 
+    const std::vector<Written> expected = expectedChildren(c);
     std::set<std::string> seen;
     for (eng::Node* child : hud->getChildren()) {
         SCOPED_TRACE(child->getName());
@@ -101,22 +169,27 @@ TEST_P(HudLayoutTest, EveryChildIsWhereTheTablesSay) {
             seen.insert(row->name);
             continue;
         }
+        const Written* want = nullptr;
+        for (const Written& w : expected) {
+            want = child->getName() == w.name ? &w : want;
+        }
+        ASSERT_NE(want, nullptr) << "a child this level's HUD should not have";
+        EXPECT_TRUE(seen.insert(want->name).second) << "made twice";
+        EXPECT_EQ(child->getTag(), want->tag);
+        EXPECT_EQ(child->getLocalZOrder(), want->z);
+        EXPECT_FLOAT_EQ(child->getScaleX(), want->scale);
+        EXPECT_FLOAT_EQ(child->getScaleY(), want->scale);
+        EXPECT_EQ(child->getAnchorPoint(), want->anchor);
+        EXPECT_NEAR(child->getPositionX(), want->at.x, 1e-3);
+        EXPECT_NEAR(child->getPositionY(), want->at.y, 1e-3);
+        EXPECT_EQ(child->isVisible(), want->shown);
+
+        // What kind of node it is, and its picture or font, as the tables say.
         const Child* row = nullptr;
         for (const Child& r : kChildren) {
             row = child->getName() == r.name ? &r : row;
         }
         ASSERT_NE(row, nullptr) << "a child the tables do not list";
-        EXPECT_TRUE(exists(*row, c));
-        EXPECT_TRUE(seen.insert(row->name).second) << "made twice";
-        EXPECT_EQ(child->getTag(), row->tag);
-        EXPECT_EQ(child->getLocalZOrder(), row->z);
-        EXPECT_FLOAT_EQ(child->getScaleX(), row->scale);
-        EXPECT_FLOAT_EQ(child->getScaleY(), row->scale);
-        EXPECT_EQ(child->getAnchorPoint(), row->anchor);
-        const Vec2 at = expectedPosition(*row, c);
-        EXPECT_NEAR(child->getPositionX(), at.x, 1e-3);
-        EXPECT_NEAR(child->getPositionY(), at.y, 1e-3);
-        EXPECT_EQ(child->isVisible(), shownAtStart(*row, c));
         switch (row->kind) {
         case Kind::Sprite:
             ASSERT_NE(dynamic_cast<eng::Sprite*>(child), nullptr);
@@ -152,39 +225,55 @@ TEST_P(HudLayoutTest, EveryChildIsWhereTheTablesSay) {
             break;
         }
     }
-    for (const Child& r : kChildren) {
-        EXPECT_EQ(seen.count(r.name), exists(r, c) ? 1u : 0u) << r.name;
+    for (const Written& w : expected) {
+        EXPECT_EQ(seen.count(w.name), 1u) << w.name << " is missing";
     }
     for (const Popup& p : kPopups) {
         EXPECT_EQ(seen.count(p.name), p.onFirstUse ? 0u : 1u) << p.name;
     }
 
-    // The buttons, relative to the menu at the window's centre.
-    for (const Button& b : kButtons) {
+    // The buttons, relative to the menu at the window's centre (768, 1024): the pause
+    // button hangs from the top-right corner, the shuffle button's right edge is at
+    // screen x 1444 (hidden on the first two levels).
+    struct WrittenButton {
+        const char* name;
+        int tag;
+        Vec2 anchor;
+        Vec2 at;
+        bool shown;
+    };
+    const WrittenButton buttons[] = {
+        {"pause", 31, {1.f, 1.f}, {758, 1024}, true},
+        {"shuffle", 32, {1.f, 0.5f}, {676, -934}, c.index >= 2},
+    };
+    for (const WrittenButton& b : buttons) {
         SCOPED_TRACE(b.name);
         eng::MenuItem* item = button(b.tag);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->getName(), b.name);
-        EXPECT_EQ(item->getLocalZOrder(), b.z);
+        EXPECT_EQ(item->getLocalZOrder(), 1);
         EXPECT_EQ(item->getAnchorPoint(), b.anchor);
-        EXPECT_EQ(item->getPosition(), b.place.at({width(), height()}));
-        const bool shown = b.tag != kTagShuffle || c.index >= 2;
-        EXPECT_EQ(item->isVisible(), shown);
-        EXPECT_EQ(item->isEnabled(), shown);
+        EXPECT_NEAR(item->getPositionX(), b.at.x, 1e-3);
+        EXPECT_NEAR(item->getPositionY(), b.at.y, 1e-3);
+        EXPECT_EQ(item->isVisible(), b.shown);
+        EXPECT_EQ(item->isEnabled(), b.shown);
     }
 
-    // The lamp garland: ten lamps, symmetric, lowest in the middle.
+    // The lamp garland: ten lamps hanging from their tops, symmetric about the middle
+    // and lowest there.
+    const Vec2 lampsAt[kLampCount] = {{133, 1611},  {243, 1655}, {369, 1691},  {511, 1709},
+                                      {665, 1727},  {871, 1727}, {1025, 1709}, {1167, 1691},
+                                      {1293, 1655}, {1403, 1611}};
     eng::Node* lamps = hud->getLampNode();
     ASSERT_EQ(lamps->getChildrenCount(), static_cast<std::size_t>(kLampCount));
     for (int i = 0; i < kLampCount; ++i) {
-        eng::Node* lamp = lamps->getChildByTag(kTagLamp + i);
+        SCOPED_TRACE(i);
+        eng::Node* lamp = lamps->getChildByTag(20 + i);
         ASSERT_NE(lamp, nullptr);
-        EXPECT_EQ(lamp->getPosition(), lampPlace(i).at({width(), height()}));
+        EXPECT_NEAR(lamp->getPositionX(), lampsAt[i].x, 1e-3);
+        EXPECT_NEAR(lamp->getPositionY(), lampsAt[i].y, 1e-3);
         EXPECT_EQ(lamp->getAnchorPoint(), (Vec2{0.5f, 1.f}));
         EXPECT_EQ(lamp->getLocalZOrder(), -1);
-        const Vec2 mirror = lampPlace(kLampCount - 1 - i).at({width(), height()});
-        EXPECT_FLOAT_EQ(lamp->getPositionX() + mirror.x, width());
-        EXPECT_FLOAT_EQ(lamp->getPositionY(), mirror.y);
     }
 
     // The texts known at creation.

@@ -7,10 +7,10 @@
 #include "game/hud/HudFixture.h"
 #include "game/support/ScriptFrames.h"
 
+#include "app/GameStateDump.h"
 #include "driver/GameState.h"
 #include "driver/ScriptRunner.h"
-#include "frame/GameStateDump.h"
-#include "frame/SceneTable.h"
+#include "flow/SceneTable.h"
 #include "platform/AdmobHelper.h"
 #include "platform/VideoAdRelay.h"
 
@@ -48,7 +48,6 @@ public:
         eng::statedump::removeSection("bench");
     }
 
-    void onPowerActive() override {}
     bool onUseItem(int item, eng::Vec2 at) override {
         const bool used = at.y > eng::Director::getInstance()->getVisibleSize().height / 2;
         heard.push_back("onUseItem " + std::to_string(item) + (used ? " used" : " refused"));
@@ -68,9 +67,13 @@ public:
     }
     void onReOrder() override { heard.push_back("onReOrder"); }
 
-    void onRewarded() override { VideoAdRelay::rewarded(); }
-    void onRewardedVideoAdClosed() override { VideoAdRelay::closed(); }
-    void onRewardedVideoAdLoaded() override { VideoAdRelay::loaded(); }
+    // As the level's scene does: the events go straight to the HUD.
+    void onRewarded() override { hud->onVideoAdsCompleted(nullptr); }
+    void onRewardedVideoAdClosed() override {
+        hud->onVideoAdsClosed(nullptr);
+        AdmobHelper::getInstance()->loadRewardAd();
+    }
+    void onRewardedVideoAdLoaded() override { hud->onVideoAdsLoaded(nullptr); }
 
     HudLayer* hud = nullptr;
     std::vector<std::string> heard;
@@ -99,9 +102,10 @@ protected:
 
     void play(const std::string& text) {
         driver::ParseResult parsed = driver::parseScript(text);
-        ASSERT_TRUE(parsed.ok()) << parsed.error->line << ": " << parsed.error->message;
+        ASSERT_TRUE(parsed.usable())
+            << parsed.problems.front().line << ": " << parsed.problems.front().message;
         driver::ScriptRunner runner(frames, "hud.script");
-        driver::RunResult r = runner.run(parsed.script);
+        driver::RunResult r = runner.run(parsed.value);
         EXPECT_TRUE(r.ok) << r.message;
     }
     HudLayer* runningHud() const {

@@ -245,19 +245,19 @@ public:
             const std::size_t trackedBefore = tracked().size();
             const std::size_t videosBefore = host->callsOf("ShowRewardVideo").size();
             const int leftBefore = hud->getShuffleLeft();
-            auto* centre = eng::NotificationCenter::getInstance();
+            // The video events, as the level's scene hands them to the HUD.
             switch (s.kind) {
             case ShuffleStep::Press:
                 press(kTagShuffle);
                 break;
             case ShuffleStep::Loaded:
-                centre->postNotification(kNotifyVideoAdsLoaded);
+                hud->onVideoAdsLoaded(nullptr);
                 break;
             case ShuffleStep::Rewarded:
-                centre->postNotification(kNotifyVideoAdsRewarded);
+                hud->onVideoAdsCompleted(nullptr);
                 break;
             case ShuffleStep::Closed:
-                centre->postNotification(kNotifyVideoAdsClosed);
+                hud->onVideoAdsClosed(nullptr);
                 break;
             }
             EXPECT_EQ(hud->getShuffleLabel()->getString(), s.label);

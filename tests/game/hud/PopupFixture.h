@@ -9,10 +9,10 @@
 #include "game/support/StageFixture.h"
 
 #include "data/LevelManager.h"
-#include "frame/GameManager.h"
-#include "frame/SceneTable.h"
-#include "hud/BasePopup.h"
+#include "flow/GameManager.h"
+#include "flow/SceneTable.h"
 #include "platform/NativeUtils.h"
+#include "popups/BasePopup.h"
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"

@@ -156,6 +156,7 @@ TEST_F(AdmobBridgeTest, ListenerPassesToTheNewScreenWhenOneReplacesAnother) {
 }
 
 TEST_F(AdmobBridgeTest, HostCallsUseTheContractNamesAndSignatures) {
+    const eng::logging::ScopedDebug debugLines; // the lines checked are debug lines
     AdmobHelper* ads = AdmobHelper::getInstance();
     ads->loadBannerAd();
     ads->loadInterstitialAd();

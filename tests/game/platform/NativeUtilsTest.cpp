@@ -23,6 +23,7 @@ protected:
 };
 
 TEST_F(NativeUtilsTest, TrackingLogsTheActionAndPassesAllFiveValues) {
+    const eng::logging::ScopedDebug debugLines; // the lines checked are debug lines
     NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_GameLayer_Pause", 0);
     ASSERT_EQ(host->calls.size(), 1u);
     const auto& call = host->calls[0];

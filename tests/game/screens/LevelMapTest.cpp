@@ -3,8 +3,8 @@
 // entries.
 #include "game/screens/ScreenFixture.h"
 
-#include "hud/PopupManager.h"
 #include "platform/AdmobHelper.h"
+#include "popups/PopupManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/StateDump.h"

@@ -3,9 +3,9 @@
 #include "game/screens/ScreenFixture.h"
 
 #include "data/LevelManager.h"
-#include "hud/PopupEffect.h"
 #include "platform/AdmobHelper.h"
 #include "platform/HostCallbacks.h"
+#include "popups/PopupEffect.h"
 
 #include "engine/services/NotificationCenter.h"
 

@@ -2,7 +2,7 @@
 // the play button's bounce and the start of the last level played.
 #include "game/screens/ScreenFixture.h"
 
-#include "frame/SceneTable.h"
+#include "flow/SceneTable.h"
 
 #include "engine/services/UserDefault.h"
 #include "engine/sprite/Sprite.h"
@@ -85,7 +85,7 @@ TEST_F(MenuSceneTest, MusicFollowsTheScreenThePlayerComesFrom) {
         if (c.comingFrom != 3) {
             show(c.comingFrom);
         }
-        game()->stopSound("");
+        game()->stopSound();
         if (c.playing != nullptr) {
             game()->playBackground(c.playing);
         }

@@ -4,7 +4,7 @@
 #include "game/screens/ShopFixture.h"
 
 #include "data/SaveFile.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "screens/PopupSelectItem.h"
 
 #include "engine/scene/Scene.h"
@@ -19,7 +19,7 @@ constexpr int kPrice = 200;
 
 // The progress record as stored on disk.
 strSaveData saveFileRecord() {
-    return savefile::load(LevelManager::saveFilePath()).decoded.record;
+    return savefile::load(LevelManager::saveFilePath()).decoded.value;
 }
 
 class PopupSelectItemTest : public ShopFixture {

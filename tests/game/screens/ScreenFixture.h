@@ -10,7 +10,7 @@
 
 #include "data/LevelManager.h"
 #include "data/SaveFile.h"
-#include "frame/GameManager.h"
+#include "flow/GameManager.h"
 #include "screens/MenuScene.h"
 #include "screens/SelectLevelScene.h"
 

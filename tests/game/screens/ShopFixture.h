@@ -9,7 +9,7 @@
 #include "host/SimulatedHost.h"
 
 #include "data/LevelManager.h"
-#include "frame/SceneTable.h"
+#include "flow/SceneTable.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 #include "platform/VideoAdRelay.h"

@@ -96,6 +96,13 @@ ENG_JNI_EXPORT jni::Int JNI_OnLoad(void* /*vm*/, void* /*reserved*/) {
     return 0x00010006; // JNI_VERSION_1_6
 }
 
+// The test reads some of the game's debug lines: they are on from the moment this
+// library is loaded (right after the game library).
+const bool gDebugLines = [] {
+    eng::logging::setDebug(true);
+    return true;
+}();
+
 ENG_JNI_EXPORT void TEST_BRIDGE(setLogEcho)(jni::Env, jni::Object, jni::Boolean echo) {
     eng::logcapture::setEcho(echo != 0);
 }

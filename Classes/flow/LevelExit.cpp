@@ -1,0 +1,42 @@
+#include "flow/LevelExit.h"
+
+#include "data/LevelManager.h"
+#include "flow/GameManager.h"
+
+#include "engine/services/UserDefault.h"
+
+namespace levelexit {
+
+void leaveLevel(LevelOutcome outcome, AfterLevel then) {
+    LevelManager* levels = LevelManager::getInstance();
+    const int index = levels->getCurrMapId();
+    if (outcome == LevelOutcome::Skipped) {
+        levels->saveScore(false, true); // saved below, with the level that follows
+    }
+    if (then != AfterLevel::ShowMap) {
+        int level = index;
+        if (then == AfterLevel::NextLevel) {
+            levels->isLevelAdvanced = true;
+            // After the last level the next one is the last level again.
+            const int last = levels->getMapCount() - 1;
+            level = (last >= 0 && index + 1 > last) ? last : index + 1;
+        }
+        levels->setIsShowPopItem(true);
+        levels->setTempLevel(level);
+        levels->playLevel(level); // saves the level now current
+    }
+    GameManager::getInstance()->runScene(SceneId::Map);
+    if (outcome == LevelOutcome::Lost && then == AfterLevel::ReplayLevel) {
+        eng::UserDefault::getInstance()->setIntegerForKey(kReplayLevelKey, index);
+    }
+}
+
+void startLevel(int level, const bool* boosters) {
+    LevelManager* levels = LevelManager::getInstance();
+    levels->playLevel(level);
+    levels->setItemSelecteds(boosters); // after playLevel, which clears the last choice
+    levels->setIsShowPopItem(false);
+    GameManager::getInstance()->runScene(SceneId::Level);
+}
+
+} // namespace levelexit
