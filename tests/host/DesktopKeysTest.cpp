@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -121,20 +122,33 @@ TEST(DesktopKeys, LosingTheFocusPausesTheMusicAndStopsTheLevelsClock) {
 
 // ---- a real X window (software drawing, so screenshots read back what is shown)
 
-bool haveXvfb() {
+// Why a real X window cannot be tried here, or empty when it can: xvfb-run must be
+// installed and SDL built with its X11 video driver (a build for another processor may
+// have none, like a phone's).
+std::string whyNoXWindow() {
     std::string out;
-    return testsupport::runCommand("command -v xvfb-run", out) == 0;
+    if (testsupport::runCommand("command -v xvfb-run", out) != 0) {
+        return "xvfb-run is not installed (scripts/setup installs it)";
+    }
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        if (std::string(SDL_GetVideoDriver(i)) == "x11") {
+            return "";
+        }
+    }
+    return "this build's SDL has no X11 video driver";
 }
 
-// Leaks are checked; the system libraries' own are suppressed by name (not ours).
+// Leaks are checked; the system libraries' own are suppressed by name (not ours). The X11
+// driver is asked for by name, so a window that cannot open fails instead of falling back.
 const std::string kInXvfb = "xvfb-run -a -s '-screen 0 1600x1200x24' env "
                             "LSAN_OPTIONS=suppressions='" +
                             testsupport::resourcesPath() +
-                            "/../tools/lsan-system-modules.supp' SDL_RENDER_DRIVER=software";
+                            "/../tools/lsan-system-modules.supp' SDL_RENDER_DRIVER=software "
+                            "SDL_VIDEODRIVER=x11";
 
 TEST(DesktopKeys, InAWindowEscapeF11AndTheFocusActThroughTheWindowsOwnEvents) {
-    if (!haveXvfb()) {
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    if (const std::string why = whyNoXWindow(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     TempDir dir;
     dir.write("window.script", std::string(kFocusScript) +
@@ -168,8 +182,8 @@ TEST(DesktopKeys, InAWindowEscapeF11AndTheFocusActThroughTheWindowsOwnEvents) {
 }
 
 TEST(DesktopKeys, TheWindowOpensWhereItWasClosed) {
-    if (!haveXvfb()) {
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    if (const std::string why = whyNoXWindow(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     TempDir dir;
     // First run: a size given on the command line is kept.
