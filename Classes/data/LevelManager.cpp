@@ -104,7 +104,6 @@ bool LevelManager::init() {
     isEffect = true;
     isNewLevelUnlocked = false;
     isLevelAdvanced = false;
-    unsavedProgress = false;
     std::fill(std::begin(itemSelecteds), std::end(itemSelecteds), false);
     loadMaps();
     resetCurrentData();
@@ -227,7 +226,7 @@ void LevelManager::playLevel(int index) {
     }
     currMapData = maps[level];
     resetCurrentData();
-    if (changed || saveOwed || unsavedProgress) {
+    if (changed || saveOwed) {
         saveDataUser();
     }
 }
@@ -402,11 +401,11 @@ void LevelManager::recordWin() {
 
 void LevelManager::countUpCoin() {
     saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + 1);
-    unsavedProgress = true;
+    saveOwed = true;
 }
 
 void LevelManager::saveIfChanged() {
-    if (unsavedProgress) {
+    if (saveOwed) {
         saveDataUser();
     }
 }
@@ -615,7 +614,6 @@ void LevelManager::saveDataUser() {
         return;
     }
     saveOwed = false;
-    unsavedProgress = false;
     if (leftoversToClear) {
         leftoversToClear = false;
         eng::atomicfile::removeLeftovers(path);

@@ -64,7 +64,6 @@ public:
     void countUpCoin();
     // Saves the progress record when it holds something not saved yet.
     void saveIfChanged();
-    bool hasUnsavedProgress() const { return unsavedProgress; }
     void addCoin(int amount);
     void activeItem(int slot);
 
@@ -142,10 +141,9 @@ private:
     bool damagedProfileInPlace = false;
     bool profileUnreadable = false;
     bool leftoversToClear = false;
-    // Memory holds progress the profile does not (a save failed or was held back).
+    // Memory holds progress the profile does not: coins picked up in play since the
+    // last save, or a save that failed or was held back.
     bool saveOwed = false;
-    // Coins picked up in play since the last save.
-    bool unsavedProgress = false;
     // The record the session started from while the profile could not be read.
     strSaveData sessionStart = {};
 };
