@@ -23,6 +23,23 @@ void velocityWithoutGravity(cpBody* body, cpVect /*gravity*/, cpFloat damping, c
     cpBodyUpdateVelocity(body, cpvzero, damping, dt);
 }
 
+// Position integration under the world's speed limit: a faster body is slowed to the
+// limit first, so one step cannot carry it through a thin edge.
+void positionWithinSpeedLimit(cpBody* body, cpFloat dt) {
+    cpSpace* space = cpBodyGetSpace(body);
+    const auto* world =
+        space ? static_cast<const PhysicsWorld*>(cpSpaceGetUserData(space)) : nullptr;
+    const cpFloat limit = world ? world->getSpeedLimit() : 0.0;
+    if (limit > 0.0) {
+        const cpVect v = cpBodyGetVelocity(body);
+        const cpFloat speed = cpvlength(v);
+        if (speed > limit) {
+            cpBodySetVelocity(body, cpvmult(v, limit / speed));
+        }
+    }
+    cpBodyUpdatePosition(body, dt);
+}
+
 bool finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
@@ -127,6 +144,7 @@ bool PhysicsBody::init() {
     serial_ = nextSerial++;
     body_ = cpBodyNew(1.0, 1.0);
     cpBodySetUserData(body_, this);
+    cpBodySetPositionUpdateFunc(body_, positionWithinSpeedLimit);
     updateMass();
     return true;
 }

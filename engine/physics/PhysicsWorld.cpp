@@ -28,6 +28,7 @@ void collectShape(cpShape* shape, cpVect /*point*/, cpFloat /*distance*/, cpVect
 
 PhysicsWorld::PhysicsWorld() {
     space_ = cpSpaceNew();
+    cpSpaceSetUserData(space_, this);
     cpSpaceSetIterations(space_, kIterations);
     cpSpaceSetCollisionSlop(space_, kCollisionSlop);
     cpSpaceSetSleepTimeThreshold(space_, kRestTime);
@@ -49,6 +50,14 @@ void PhysicsWorld::setGravity(Vec2 gravity) {
     for (PhysicsBody* b : bodies_) {
         cpBodyActivate(b->cpHandle());
     }
+}
+
+void PhysicsWorld::setSpeedLimit(float unitsPerSecond) {
+    if (!std::isfinite(unitsPerSecond) || unitsPerSecond < 0.f) {
+        logf("physics", "ignored a speed limit of %g", static_cast<double>(unitsPerSecond));
+        return;
+    }
+    speedLimit_ = unitsPerSecond;
 }
 
 Vec2 PhysicsWorld::getGravity() const {

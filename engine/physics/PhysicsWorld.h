@@ -10,6 +10,12 @@
 // The solver is tuned for piles of round pieces: a settled pile goes to rest (bodies
 // below kRestSpeed for kRestTime seconds sleep) and wakes as soon as something touches
 // it, is moved by code or is taken away.
+//
+// Speed limit: collisions are tested between steps, so a body that moves farther in one
+// step than its own size plus a thin edge's width can pass through the edge. With a
+// speed limit set, a faster body is slowed to the limit (same direction) before each
+// step moves it, so no body moves more than limit * kStep in a step. Bodies below the
+// limit move exactly as without one.
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
@@ -43,6 +49,11 @@ public:
     void setGravity(Vec2 gravity);
     Vec2 getGravity() const;
 
+    // The highest speed of a moving body, in units per second (see above); 0 (the
+    // default) sets no limit. A negative or non-finite value is refused with a log line.
+    void setSpeedLimit(float unitsPerSecond);
+    float getSpeedLimit() const { return speedLimit_; }
+
     // Runs whole fixed steps for dt seconds of frame time (see above).
     void step(float dt) override;
     // Runs exactly one fixed step.
@@ -72,6 +83,7 @@ private:
     cpSpace* space_ = nullptr;
     std::vector<PhysicsBody*> bodies_; // retained, sorted by serial
     float accumulator_ = 0.f;
+    float speedLimit_ = 0.f;
     std::vector<RefPtr<PhysicsBody>> snapshot_; // storage of stepOnce's snapshot
     uint64_t steps_ = 0;
 };

@@ -195,6 +195,48 @@ TEST_F(PhysicsWorldTest, ForceLastsOneStep) {
     EXPECT_NEAR(b->getVelocity().y, 4000.f, 1.f);
 }
 
+// A speed limit slows a faster body to the limit (same direction) before a step moves
+// it; a body below the limit moves exactly as without one.
+TEST_F(PhysicsWorldTest, ASpeedLimitBoundsTheWayABodyGoesInAStep) {
+    struct Case {
+        const char* name;
+        float limit;
+        Vec2 velocity;
+        Vec2 perStep; // the way gone in each step
+    };
+    const Case cases[] = {
+        {"no limit", 0.f, {12000.f, 0.f}, {200.f, 0.f}},
+        {"below the limit", 4200.f, {0.f, 4000.f}, {0.f, 4000.f / 60.f}},
+        {"at the limit", 4200.f, {4200.f, 0.f}, {70.f, 0.f}},
+        {"twice the limit", 4200.f, {0.f, -8400.f}, {0.f, -70.f}},
+        {"slanted", 4200.f, {30000.f, 40000.f}, {42.f, 56.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        w.setSpeedLimit(c.limit);
+        EXPECT_EQ(w.getSpeedLimit(), c.limit);
+        PhysicsBody* b = PhysicsBody::createCircle(75.f, pile::kPetMaterial);
+        w.addBody(b);
+        b->setVelocity(c.velocity);
+        for (int i = 1; i <= 3; ++i) {
+            w.stepOnce();
+            EXPECT_NEAR(b->getPosition().x, c.perStep.x * static_cast<float>(i), 1e-3f);
+            EXPECT_NEAR(b->getPosition().y, c.perStep.y * static_cast<float>(i), 1e-3f);
+        }
+        w.removeAllBodies();
+    }
+    // A bad limit is refused with a log line; the one set stays.
+    world.setSpeedLimit(100.f);
+    for (const float bad :
+         {-1.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        eng::logcapture::clear();
+        world.setSpeedLimit(bad);
+        EXPECT_TRUE(eng::logcapture::contains("ignored a speed limit"));
+        EXPECT_EQ(world.getSpeedLimit(), 100.f);
+    }
+}
+
 TEST_F(PhysicsWorldTest, GravityCanBeSwitchedOffPerBody) {
     world.setGravity(pile::kGravity);
     EXPECT_EQ(world.getGravity(), pile::kGravity);
