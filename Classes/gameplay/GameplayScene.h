@@ -1,9 +1,13 @@
 #pragma once
 // The scene of a level in play (scene id 2): a physics world with the game's gravity
-// (0, −2400) and a speed limit (below), the level's music, the playfield and, while the scene
-// lives, the one advertising listener, which hands the rewarded-video events straight to the
-// level's HUD (its shuffle's video offer), announces them as notifications (VideoAdRelay) and asks
-// for the next video when one has closed. The banner is hidden while a level is played.
+// (0, −2400), the level's music, the playfield and, while the scene lives, the one
+// advertising listener, which hands the rewarded-video events straight to the level's
+// HUD (its shuffle's video offer), announces them as notifications (VideoAdRelay) and
+// asks for the next video when one has closed.
+// The banner is hidden while a level is played.
+// The world's edge guard is on: a pet flung hard (a shuffle pressed again while the
+// last one's pets still fly up) stops at the container's thin walls instead of passing
+// them between two steps.
 //
 // Listener hand-over: the scene registers itself when constructed; when destroyed it
 // clears the registration only if it is still its own, so a scene replaced after the
@@ -19,12 +23,6 @@ class HudLayer;
 class GameplayScene : public eng::PhysicsScene, public AdmobListener {
 public:
     static constexpr float kGravityY = -2400.f;
-    // No body moves faster: 70 units a step, short of the smallest pet's radius (75),
-    // so a pet flung hard (a shuffle pressed again while the pets of the last one still
-    // fly up) meets the container's thin walls instead of passing them between two
-    // steps. A pet kicked once from rest (4000) and one falling from the top of the box
-    // (about 3700) stay below it and move as they always did.
-    static constexpr float kSpeedLimit = 4200.f;
     static constexpr const char* kMusic = "sounds/bg_heads_or_tails.mp3";
 
     static GameplayScene* create();

@@ -52,14 +52,6 @@ void PhysicsWorld::setGravity(Vec2 gravity) {
     }
 }
 
-void PhysicsWorld::setSpeedLimit(float unitsPerSecond) {
-    if (!std::isfinite(unitsPerSecond) || unitsPerSecond < 0.f) {
-        logf("physics", "ignored a speed limit of %g", static_cast<double>(unitsPerSecond));
-        return;
-    }
-    speedLimit_ = unitsPerSecond;
-}
-
 Vec2 PhysicsWorld::getGravity() const {
     cpVect g = cpSpaceGetGravity(space_);
     return {static_cast<float>(g.x), static_cast<float>(g.y)};

@@ -11,11 +11,12 @@
 // below kRestSpeed for kRestTime seconds sleep) and wakes as soon as something touches
 // it, is moved by code or is taken away.
 //
-// Speed limit: collisions are tested between steps, so a body that moves farther in one
-// step than its own size plus a thin edge's width can pass through the edge. With a
-// speed limit set, a faster body is slowed to the limit (same direction) before each
-// step moves it, so no body moves more than limit * kStep in a step. Bodies below the
-// limit move exactly as without one.
+// Edge guard: collisions are tested between steps, so a circle that moves farther in one
+// step than its radius can pass a thin edge (a segment of a static body) without ever
+// touching it. With the guard on, a circle whose centre would cross an edge's border
+// within a step stops where it first touches the edge instead, and the part of its
+// velocity that went into the edge is taken away. A step that crosses no edge is left
+// exactly as it is.
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
@@ -49,10 +50,13 @@ public:
     void setGravity(Vec2 gravity);
     Vec2 getGravity() const;
 
-    // The highest speed of a moving body, in units per second (see above); 0 (the
-    // default) sets no limit. A negative or non-finite value is refused with a log line.
-    void setSpeedLimit(float unitsPerSecond);
-    float getSpeedLimit() const { return speedLimit_; }
+    // The edge guard (see above); off by default.
+    void setEdgeGuard(bool on) { edgeGuard_ = on; }
+    bool hasEdgeGuard() const { return edgeGuard_; }
+    // Times the guard stopped a circle at an edge, so far; a body's position step
+    // counts them.
+    uint64_t getEdgeStops() const { return edgeStops_; }
+    void countEdgeStop() { ++edgeStops_; }
 
     // Runs whole fixed steps for dt seconds of frame time (see above).
     void step(float dt) override;
@@ -83,7 +87,8 @@ private:
     cpSpace* space_ = nullptr;
     std::vector<PhysicsBody*> bodies_; // retained, sorted by serial
     float accumulator_ = 0.f;
-    float speedLimit_ = 0.f;
+    bool edgeGuard_ = false;
+    uint64_t edgeStops_ = 0;
     std::vector<RefPtr<PhysicsBody>> snapshot_; // storage of stepOnce's snapshot
     uint64_t steps_ = 0;
 };

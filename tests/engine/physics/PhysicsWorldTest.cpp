@@ -195,46 +195,83 @@ TEST_F(PhysicsWorldTest, ForceLastsOneStep) {
     EXPECT_NEAR(b->getVelocity().y, 4000.f, 1.f);
 }
 
-// A speed limit slows a faster body to the limit (same direction) before a step moves
-// it; a body below the limit moves exactly as without one.
-TEST_F(PhysicsWorldTest, ASpeedLimitBoundsTheWayABodyGoesInAStep) {
+// A circle flung at a thin edge faster than its radius a step: without the guard it
+// passes between two steps, with it it stops against the edge; a step that crosses no
+// edge goes exactly as without the guard.
+TEST_F(PhysicsWorldTest, TheEdgeGuardStopsACircleThatWouldPassAThinEdgeInOneStep) {
     struct Case {
         const char* name;
-        float limit;
+        bool guard;
+        Vec2 from;
         Vec2 velocity;
-        Vec2 perStep; // the way gone in each step
+        bool passes;     // ends beyond the wall at x = 0
+        float touchingX; // with the guard: where it stops, touching the wall's face
     };
+    // A wall at x = 0 (border 2, so its face is at x = 2) and a circle of radius 75.
     const Case cases[] = {
-        {"no limit", 0.f, {12000.f, 0.f}, {200.f, 0.f}},
-        {"below the limit", 4200.f, {0.f, 4000.f}, {0.f, 4000.f / 60.f}},
-        {"at the limit", 4200.f, {4200.f, 0.f}, {70.f, 0.f}},
-        {"twice the limit", 4200.f, {0.f, -8400.f}, {0.f, -70.f}},
-        {"slanted", 4200.f, {30000.f, 40000.f}, {42.f, 56.f}},
+        {"unguarded, fast", false, {300.f, 0.f}, {-30000.f, 0.f}, true, 0.f},
+        {"guarded, fast", true, {300.f, 0.f}, {-30000.f, 0.f}, false, 77.f},
+        {"guarded, very fast", true, {300.f, 0.f}, {-600000.f, 0.f}, false, 77.f},
+        {"guarded, slanted", true, {300.f, 0.f}, {-30000.f, 9000.f}, false, 77.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsWorld w;
-        w.setSpeedLimit(c.limit);
-        EXPECT_EQ(w.getSpeedLimit(), c.limit);
+        w.setEdgeGuard(c.guard);
+        EXPECT_EQ(w.hasEdgeGuard(), c.guard);
+        w.addBody(PhysicsBody::createEdgeSegment(
+            {0.f, -5000.f}, {0.f, 5000.f}, PhysicsMaterial{eng::PHYSICS_INFINITY, 0.f, 0.5f}, 2.f));
         PhysicsBody* b = PhysicsBody::createCircle(75.f, pile::kPetMaterial);
+        b->setPosition(c.from);
         w.addBody(b);
         b->setVelocity(c.velocity);
-        for (int i = 1; i <= 3; ++i) {
-            w.stepOnce();
-            EXPECT_NEAR(b->getPosition().x, c.perStep.x * static_cast<float>(i), 1e-3f);
-            EXPECT_NEAR(b->getPosition().y, c.perStep.y * static_cast<float>(i), 1e-3f);
+        w.stepOnce();
+        if (c.guard) {
+            EXPECT_NEAR(b->getPosition().x, c.touchingX, 0.5f);
+            EXPECT_GE(b->getVelocity().x, 0.f); // no more speed into the wall
+            EXPECT_NEAR(b->getVelocity().y, c.velocity.y, 1.f);
+            EXPECT_EQ(w.getEdgeStops(), 1u);
         }
+        for (int i = 0; i < 60; ++i) {
+            w.stepOnce();
+        }
+        EXPECT_EQ(b->getPosition().x < 0.f, c.passes) << b->getPosition().x;
         w.removeAllBodies();
     }
-    // A bad limit is refused with a log line; the one set stays.
-    world.setSpeedLimit(100.f);
-    for (const float bad :
-         {-1.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-        eng::logcapture::clear();
-        world.setSpeedLimit(bad);
-        EXPECT_TRUE(eng::logcapture::contains("ignored a speed limit"));
-        EXPECT_EQ(world.getSpeedLimit(), 100.f);
-    }
+}
+
+TEST_F(PhysicsWorldTest, TheEdgeGuardLeavesAPileThatCrossesNoEdgeExactlyAsItWas) {
+    auto run = [](bool guard) {
+        PhysicsWorld w;
+        w.setEdgeGuard(guard);
+        w.setGravity(pile::kGravity);
+        w.addBody(pile::createFloor());
+        w.addBody(pile::createBox());
+        pile::DropPoints drops;
+        std::vector<PhysicsBody*> circles;
+        for (int i = 0; i < 40; ++i) {
+            auto* c = PhysicsBody::createCircle(pile::radiusOf(i), pile::kPetMaterial);
+            c->setPosition(drops.point());
+            w.addBody(c);
+            circles.push_back(c);
+        }
+        std::vector<Vec2> at;
+        for (int step = 0; step < 300; ++step) {
+            w.stepOnce();
+            if (step == 150) {
+                for (auto* c : circles) { // a shuffle's kick
+                    c->applyForce({0.f, c->getMass() * 100.f * 2400.f});
+                }
+            }
+        }
+        for (auto* c : circles) {
+            at.push_back(c->getPosition());
+        }
+        EXPECT_EQ(w.getEdgeStops(), 0u);
+        w.removeAllBodies();
+        return at;
+    };
+    EXPECT_EQ(run(true), run(false));
 }
 
 TEST_F(PhysicsWorldTest, GravityCanBeSwitchedOffPerBody) {

@@ -35,21 +35,6 @@ protected:
         }
         return out;
     }
-    // One frame (one physics step); the longest way a pet went in it.
-    float stepAndMeasure() {
-        std::vector<Vec2> before;
-        for (const auto& p : layer->getPets()) {
-            before.push_back(p->getPosition());
-        }
-        step();
-        float longest = 0.f;
-        const auto& pets = layer->getPets();
-        for (std::size_t i = 0; i < pets.size() && i < before.size(); ++i) {
-            const Vec2 d = pets[i]->getPosition() - before[i];
-            longest = std::max(longest, std::hypot(d.x, d.y));
-        }
-        return longest;
-    }
 };
 
 TEST_F(ContainerTest, TheFloorRunsThroughItsFivePoints) {
@@ -112,18 +97,14 @@ TEST_F(ContainerTest, ShufflesPressedFrameAfterFrameKeepEveryPet) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(presses) + " presses");
             playStarted({.totalpet = c.totalpet, .traptype = c.traptype, .trapcount = c.trapcount});
             step(4 * 60);
-            float top = 0.f;
             for (int i = 0; i < presses; ++i) {
                 layer->onReOrder();
-                top = std::max(top, stepAndMeasure());
+                step();
             }
             for (int f = 0; f < 6 * 60; ++f) {
-                top = std::max(top, stepAndMeasure());
+                step();
                 ASSERT_EQ(escaped(), "") << "frame " << f;
             }
-            // The speed limit holds the way a pet goes in a step near the limit's 70 (a
-            // little more where a pile is pushed apart).
-            EXPECT_LT(top, 90.f);
             for (eng::Sprite* trap : layer->getTraps()) {
                 EXPECT_TRUE(ContainerGuard::holds(trap->getPosition(), director->getVisibleSize()));
             }
