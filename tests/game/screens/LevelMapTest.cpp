@@ -378,6 +378,66 @@ TEST_F(LevelMapTest, ADragThatStartsOnALevelButtonScrollsTheMapAndPressesNothing
     }
 }
 
+struct ToldArrivalCase {
+    const char* name;
+    MapArrival told;
+    bool recordedAdvanced; // what a result left in the level data beforehand
+    bool recordedPopup;
+    bool walks;   // the penguin starts on button 3 and walks to 4
+    bool unlocks; // button 4 plays the unlock effect
+    bool popupOpens;
+    bool unlockFlagLeft; // isNewLevelUnlocked after arrival
+};
+
+// The map opens for the arrival it is told, whatever the level data records; once it
+// has opened, the record of the moved-on level and of a shown unlock is spent.
+TEST_F(LevelMapTest, TheMapOpensForTheArrivalItIsTold) {
+    const std::vector<ToldArrivalCase> cases = {
+        {"moved on", {true, false, false}, false, false, true, false, false, true},
+        {"moved on to a level just unlocked",
+         {true, true, true},
+         false,
+         false,
+         true,
+         true,
+         true,
+         false},
+        {"an unlock without moving on shows no effect",
+         {false, true, false},
+         false,
+         false,
+         false,
+         false,
+         false,
+         true},
+        {"told nothing while the record says moved on", {}, true, true, false, false, false, true},
+        {"the booster popup alone", {false, false, true}, false, false, false, false, true, true},
+    };
+    for (const ToldArrivalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        progressAt(3, 3);
+        levels()->playLevel(4); // raises the playable level: the unlock flag is set
+        ASSERT_TRUE(levels()->isNewLevelUnlocked);
+        levels()->isLevelAdvanced = c.recordedAdvanced;
+        levels()->setIsShowPopItem(c.recordedPopup);
+        game()->runMap(c.told);
+        step();
+        ASSERT_NE(map(), nullptr);
+        const Vec2 rise{0, 200};
+        const Vec2 start = map()->itemForTag(c.walks ? 3 : 4)->getPosition() + rise;
+        EXPECT_LT((map()->getMarker()->getPosition() - start).length(), 40.f);
+        EXPECT_EQ(map()->itemForTag(4)->isUnlocking(), c.unlocks);
+        EXPECT_FALSE(levels()->isLevelAdvanced);
+        EXPECT_EQ(levels()->isNewLevelUnlocked, c.unlockFlagLeft);
+        EXPECT_EQ(levels()->getIsShowPopItem(), c.recordedPopup) << "kept until PLAY or back";
+        step(60);
+        expectNear(map()->getMarker()->getPosition(), map()->itemForTag(4)->getPosition() + rise);
+        EXPECT_EQ(mapScene()->getItemPopup()->isShow(), c.popupOpens);
+    }
+}
+
 TEST_F(LevelMapTest, BoosterPopupOpensOneSecondAfterArrivalWhenAsked) {
     levels()->setIsShowPopItem(true);
     show(1);
