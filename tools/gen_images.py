@@ -4,9 +4,16 @@ boxes, and the level map file map.xml (level buttons and gift slots on the road)
 
 The six map tiles are cut from one landscape that repeats every six tiles, so
 every tile's top edge continues into the next tile's bottom edge, map_6 into
-map_1 included (the map stacks map_1..map_6, map_1..map_4). Each tile holds one
-chapter of ten levels and has its own landscape (THEMES): meadow, forest,
-autumn, beach, snow and blossom; the top fifth of a tile blends into the next.
+map_1 included (the map stacks map_1..map_6, map_1..map_4). Each tile has its
+own landscape (THEMES): meadow, forest, autumn, beach, snow and blossom; the top
+fifth of a tile blends into the next.
+
+The road winds across the map in rows of three levels (22 rows to the six tiles, 630
+map units apart), so that a button, its stars, the penguin hopping over the current
+level and the gift boxes never cover one another, and the map opens on every level
+with nothing under its fixed top bar or its back, music and sound buttons (a 1536 x
+2048 screen). The generator checks that with the boxes below and stops if it fails;
+tests/game/assets/MapLayoutTest.cpp measures the same from the packaged files.
 """
 
 import math
@@ -42,7 +49,7 @@ FIRST_ROW = 195.0                # the first row's height
 RISE = 4.0                       # the road climbs a little along a row: every level stands higher
 # The three columns stay between the map's back button (left) and the music and sound
 # switches (right), which stand over the bottom of the screen at every scroll position.
-COLUMNS = (205.0, 349.0, 493.0)
+COLUMNS = (209.0, 349.0, 489.0)
 TURN = 75.0                      # how far a turn bulges out past the end of its row
 GIFT_X = 670.0                   # gift boxes stand outside the right-hand turns
 WIDTH = 92                       # the road's width
@@ -51,7 +58,7 @@ WIDTH = 92                       # the road's width
 # check: a level button and its row of stars, the penguin over the current level (hopping,
 # swaying and pulsing), a gift box (wobbling), and the fixed bars of a 1536 x 2048 screen.
 LEVEL_BOX = (-100.0, -118.0, 100.0, 72.0)
-PENGUIN_BOX = (-145.0, 55.0, 145.0, 453.0)
+PENGUIN_BOX = (-153.0, 54.0, 153.0, 461.0)
 GIFT_BOX = (-85.0, -92.0, 85.0, 80.0)
 SCREEN = (1536.0, 2048.0)
 BARS = {"top bar": (0.0, 1852.0, 1536.0, 2048.0), "music": (1152.0, 410.0, 1320.0, 590.0),
@@ -402,17 +409,16 @@ def gift_positions(levels):
     offsets = rest_offsets(placed)
     out = []
     for g in range(GIFTS):
+        # by the turn nearest the middle of the ten levels, where it is farthest from all else
         target = (levels[g * 10 + 4][1] + levels[g * 10 + 5][1]) / 2
         best = None
         for r in range(int((target - FIRST_ROW) // ROW) - 2, int((target - FIRST_ROW) // ROW) + 3):
             if r % 2:
                 continue  # right-hand turns join an even row to the odd one above
-            for dy in range(int(ROW)):
-                p = (GIFT_X, row_y(r) + dy)
-                if best is not None and abs(p[1] - target) >= abs(best[1] - target):
-                    continue
-                if gift_gap(placed, offsets, to_map(p)) >= CLEARANCE:
-                    best = p
+            room = max((gift_gap(placed, offsets, to_map((GIFT_X, row_y(r) + dy))), row_y(r) + dy)
+                       for dy in range(int(ROW)))
+            if room[0] >= CLEARANCE and (best is None or abs(room[1] - target) < abs(best[1] - target)):
+                best = (GIFT_X, room[1])
         if best is None:
             raise SystemExit("gen_images: no room for gift box %d" % (g + 1))
         out.append(best)

@@ -242,6 +242,8 @@ TEST_F(MapLayoutTest, NoButtonStarGiftOrPenguinCoversAnotherOrHidesUnderTheFixed
     EXPECT_GT(penguin.size.width, 250.f);
     EXPECT_GT(penguin.size.height, 350.f);
     const std::vector<Placed> bars = fixedBars();
+    std::printf("map layout: a level %s, the penguin over it %s, a gift box %s\n",
+                describe(footprint).c_str(), describe(penguin).c_str(), describe(gift).c_str());
 
     std::vector<Placed> things;
     for (std::size_t n = 0; n < levels.size(); ++n) {
@@ -251,10 +253,17 @@ TEST_F(MapLayoutTest, NoButtonStarGiftOrPenguinCoversAnotherOrHidesUnderTheFixed
         things.push_back({"gift box " + std::to_string(n + 1), moved(gift, gifts[n])});
     }
     float closest = 1e9f;
+    std::string closestPair;
+    const auto measured = [&](float g, const std::string& pair) {
+        if (g < closest) {
+            closest = g;
+            closestPair = pair;
+        }
+    };
     for (std::size_t i = 0; i < things.size(); ++i) {
         for (std::size_t j = i + 1; j < things.size(); ++j) {
             const float g = gap(things[i].box, things[j].box);
-            closest = std::min(closest, g);
+            measured(g, things[i].name + " and " + things[j].name);
             EXPECT_GT(g, 0.f) << things[i].name << " " << describe(things[i].box) << " and "
                               << things[j].name << " " << describe(things[j].box) << " overlap";
         }
@@ -288,13 +297,15 @@ TEST_F(MapLayoutTest, NoButtonStarGiftOrPenguinCoversAnotherOrHidesUnderTheFixed
                     continue; // off the screen
                 }
                 const float g = gap(bar.box, onScreen);
-                closest = std::min(closest, g);
+                measured(g, t.name + " and the " + bar.name + " (opened on level " +
+                                std::to_string(n + 1) + ")");
                 EXPECT_GT(g, 0.f) << t.name << " " << describe(onScreen) << " is under the "
                                   << bar.name << " " << describe(bar.box);
             }
         }
     }
-    std::printf("map layout: closest gap %.1f design units\n", static_cast<double>(closest));
+    std::printf("map layout: the closest are %s, %.1f design units apart\n", closestPair.c_str(),
+                static_cast<double>(closest));
 }
 
 } // namespace
