@@ -4,7 +4,8 @@
 // footprints or boxes touch, the penguin over any level touches nothing but its own
 // button (and, walking in from the level before, nothing on its way), and when the map
 // opens on any level none of them is under the fixed top bar or the music, sound and
-// back buttons of a 1536 x 2048 screen.
+// back buttons of a 1536 x 2048 screen (the levels and the penguin never pass under
+// the bottom buttons at all, wherever the map is scrolled).
 
 #include "game/GameFixture.h"
 
@@ -209,6 +210,7 @@ protected:
             const bool level = k <= items;
             const std::string key =
                 level ? "item" + std::to_string(k) : "gift" + std::to_string(k - items);
+            ASSERT_EQ(eng::valueAt(file, key).getType(), eng::Value::Type::Map) << key;
             const eng::ValueMap& e = eng::valueAt(file, key).asValueMap();
             const Vec2 at{eng::valueAt(e, "x").asFloat(), eng::valueAt(e, "y").asFloat()};
             (level ? levels : gifts).push_back(at);
@@ -285,6 +287,18 @@ TEST_F(MapLayoutTest, NoButtonStarGiftOrPenguinCoversAnotherOrHidesUnderTheFixed
         }
         if (n > 0) {
             EXPECT_GT(gap(here, things[n - 1].box), 0.f) << "the penguin covers the level before";
+        }
+        // The buttons at the bottom of the screen stand beside the levels' columns: neither a
+        // level nor the penguin passes under them at any scroll.
+        for (const Placed& bar : bars) {
+            if (bar.box.minY() > kHeight / 2) {
+                continue; // the top bar spans the screen
+            }
+            for (const Rect& r : {things[n].box, here}) {
+                const float left = r.minX() + kWidth / 2, right = r.maxX() + kWidth / 2;
+                EXPECT_TRUE(right < bar.box.minX() || left > bar.box.maxX())
+                    << "level " << n + 1 << " or its penguin passes under the " << bar.name;
+            }
         }
         // On the screen: the map node stands at the screen's middle, scrolled.
         const Vec2 shift{kWidth / 2, openingOffset(levels[n])};
