@@ -125,7 +125,7 @@ def build():
     # goals at a third, "MISSION COMPLETED" hanging from below the middle): the board is
     # drawn in the band around them, the picture clear above and below it.
     add(a, "targetpopup.png", ui.target_banner(768, 480, band_top=102, band_h=340))
-    add(a, "quote_box.png", ui.quote_box(250, 110))
+    add(a, "quote_box.png", ui.quote_box(250, 134))
     add(a, "icon_star_win.png", icon_frame(120, ui.icon_star, 0.96))
     add(a, "icon_star_lose.png", icon_frame(120, lambda c, x, y, s: ui.icon_star(c, x, y, s, empty=True), 0.96))
     add(a, "lb_fail.png", ui.text_image("LEVEL FAILED", 60, (255, 235, 235), (255, 110, 110)))
