@@ -48,7 +48,7 @@ void GameplayLayer::dropItemTarget() {
     if (chainTip != nullptr && !chainTip->getIsDelete()) {
         chainTip->setIsItem(false);
     }
-    chainTip = nullptr;
+    chain.clear();
 }
 
 void GameplayLayer::releaseItemTarget() {
@@ -74,14 +74,12 @@ bool GameplayLayer::previewItem(int item, Pet* p, bool withSound) {
     }
     p->setIsItem(true);
     // A target is a chain of its own: nothing of an earlier chain hangs on it.
-    p->chainNext = nullptr;
-    p->chainPrev = nullptr;
+    chain.start(p);
     if (item == kItemColor) {
         checkSameColor(p);
     } else {
         checkNear(p);
     }
-    chainTip = p;
     return true;
 }
 

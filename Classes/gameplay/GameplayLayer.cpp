@@ -135,7 +135,7 @@ bool GameplayLayer::init() {
     addChild(background, kZBackground);
     addChild(eng::LayerColor::create({0, 0, 0, 200}, size.width, size.height), kZDarken);
 
-    chainTip = nullptr;
+    chain.clear();
     buildContainer();
     buildTraps(map);
 
@@ -344,8 +344,8 @@ void GameplayLayer::ticked(float dt) {
 }
 
 void GameplayLayer::showChain() {
-    int i = 0;
-    for (Pet* p = chainTip; p != nullptr; p = p->chainNext, ++i) {
+    const int n = chain.length();
+    chain.forEachFromTip([&](Pet* p, int i) {
         const bool live = isInPets(p);
         Pet* q = p->chainNext;
 
@@ -375,7 +375,7 @@ void GameplayLayer::showChain() {
             ring->getAnimation()->play("selected");
             hud->addChild(ring, kZFocusRing, kTagFocusRing + i);
         }
-        if (p == chainTip) {
+        if (p == chain.getTip()) {
             if (ring->getAnimation()->getCurrentMovementID() == "selected") {
                 ring->getAnimation()->play("normal");
             }
@@ -388,15 +388,7 @@ void GameplayLayer::showChain() {
 
         // A coin marker on every pet from the third one linked.
         if (gameplayrules::hasCoinMarker(i)) {
-            const int n = chainLength();
-            Pet* first = chainTip;
-            while (first->chainNext != nullptr) {
-                first = first->chainNext;
-            }
-            Pet* at = first;
-            for (int k = 0; k < i && at != nullptr; ++k) {
-                at = at->chainPrev;
-            }
+            Pet* at = chain.linkedAt(i);
             if (n >= i && at != nullptr) {
                 eng::Node* coin = hud->getChildByTag(kTagCoinMarker + i);
                 if (coin == nullptr) {
@@ -412,7 +404,7 @@ void GameplayLayer::showChain() {
                 coin->setPosition(at->getPosition());
             }
         }
-    }
+    });
 }
 
 void GameplayLayer::letGoOfHeldChain() {
@@ -430,9 +422,7 @@ bool GameplayLayer::petsStillLeaving() const {
 }
 
 void GameplayLayer::dropChain() {
-    int k = 0;
-    for (Pet* p = chainTip; p != nullptr; ++k) {
-        Pet* next = p->chainNext;
+    chain.forEachFromTip([this](Pet* p, int k) {
         p->setPetState(STATE_NORMAL);
         if (!p->getIsDelete()) {
             p->setTag(0);
@@ -440,9 +430,8 @@ void GameplayLayer::dropChain() {
         removeHudChild(kTagFocusRing + k);
         removeHudChild(kTagLink + k);
         removeHudChild(kTagCoinMarker + k);
-        p = next;
-    }
-    chainTip = nullptr;
+    });
+    chain.clear();
     clearNear();
     clearExNear();
 }
@@ -462,8 +451,8 @@ void GameplayLayer::sweepMarkedPets() {
         if (pet == nullptr || !pet->getIsDelete()) {
             continue;
         }
-        if (pet == chainTip) {
-            chainTip = nullptr; // a booster's target taken by its own booster
+        if (pet == chain.getTip()) {
+            chain.clear(); // a booster's target taken by its own booster
         }
         ++petsLeaving;
         const int tag = pet->getTag();
@@ -674,20 +663,11 @@ bool GameplayLayer::isInPets(const Pet* pet) const {
 }
 
 bool GameplayLayer::isInChain(const Pet* pet) const {
-    for (const Pet* p = chainTip; p != nullptr; p = p->chainNext) {
-        if (p == pet) {
-            return true;
-        }
-    }
-    return false;
+    return chain.contains(pet);
 }
 
 int GameplayLayer::chainLength() const {
-    int n = 0;
-    for (const Pet* p = chainTip; p != nullptr; p = p->chainNext) {
-        ++n;
-    }
-    return n;
+    return chain.length();
 }
 
 void GameplayLayer::forgetPet(Pet* pet) {
@@ -705,7 +685,7 @@ void GameplayLayer::removeHudChild(int tag) {
 }
 
 void GameplayLayer::clearPets() {
-    chainTip = nullptr;
+    chain.clear();
     petsLeaving = 0;
     exPets.clear();
     for (const auto& pet : pets) {

@@ -27,6 +27,7 @@
 #include "data/GameData.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/Pet.h"
+#include "gameplay/PetChain.h"
 #include "hud/EventHud.h"
 #include "hud/HudLayout.h"
 #include "hud/PopTutorial.h"
@@ -294,6 +295,7 @@ private:
     std::vector<eng::RefPtr<Pet>> exPets; // power-mode extras of the chain being drawn
     eng::PhysicsWorld* world = nullptr;   // the scene's, not owned
     Pet* chainTip = nullptr;              // newest pet of the chain, or a booster's target
+    PetChain chain{chainTip};             // links and walks the chain held by chainTip
     // ---- traps ----
     int wheelMoveCount = 0;
     std::vector<eng::Sprite*> traps; // children
