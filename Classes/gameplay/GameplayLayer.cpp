@@ -3,7 +3,6 @@
 
 #include "gameplay/GameplayLayer.h"
 
-#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelExit.h"
@@ -13,8 +12,6 @@
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/animation/Animate.h"
-#include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/StateDump.h"
@@ -42,14 +39,6 @@ GameplayLayer* gDumpedLayer = nullptr;
 
 eng::Size visibleSize() {
     return eng::Director::getInstance()->getVisibleSize();
-}
-
-eng::Vec2 midpoint(eng::Vec2 a, eng::Vec2 b) {
-    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-}
-
-float distanceBetween(eng::Vec2 a, eng::Vec2 b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
 }
 
 const char* stateName(ePetState state) {
@@ -344,67 +333,7 @@ void GameplayLayer::ticked(float dt) {
 }
 
 void GameplayLayer::showChain() {
-    const int n = chain.length();
-    chain.forEachFromTip([&](Pet* p, int i) {
-        const bool live = isInPets(p);
-        Pet* q = p->chainNext;
-
-        // The link from p to the pet linked before it.
-        if (live && q != nullptr) {
-            eng::Node* link = hud->getChildByTag(kTagLink + i);
-            if (link == nullptr) {
-                eng::Armature* line = eng::Armature::create("LineAnim");
-                line->setAnchorPoint({0.5f, 0.5f});
-                line->getAnimation()->play("normal");
-                hud->addChild(line, kZLink, kTagLink + i);
-                link = line;
-            }
-            const eng::Vec2 a = p->getPosition(), b = q->getPosition();
-            const float width = link->getContentSize().width;
-            if (width > 0.f) {
-                link->setScaleX((distanceBetween(a, b) + 30.f) / width);
-            }
-            link->setPosition(midpoint(a, b));
-            link->setRotation(-(std::atan2(b.y - a.y, b.x - a.x) * 180.f / 3.14f));
-        }
-
-        // The focus ring on every pet of the chain.
-        auto* ring = static_cast<eng::Armature*>(hud->getChildByTag(kTagFocusRing + i));
-        if (ring == nullptr) {
-            ring = eng::Armature::create("FocusAnim");
-            ring->getAnimation()->play("selected");
-            hud->addChild(ring, kZFocusRing, kTagFocusRing + i);
-        }
-        if (p == chain.getTip()) {
-            if (ring->getAnimation()->getCurrentMovementID() == "selected") {
-                ring->getAnimation()->play("normal");
-            }
-        } else {
-            ring->getAnimation()->play("selected");
-        }
-        if (live) {
-            ring->setPosition(p->getPosition());
-        }
-
-        // A coin marker on every pet from the third one linked.
-        if (gameplayrules::hasCoinMarker(i)) {
-            Pet* at = chain.linkedAt(i);
-            if (n >= i && at != nullptr) {
-                eng::Node* coin = hud->getChildByTag(kTagCoinMarker + i);
-                if (coin == nullptr) {
-                    eng::Sprite* marker = eng::Sprite::createWithSpriteFrameName("coin_anim_0.png");
-                    if (eng::Animate* spin =
-                            AnimatePacker::getInstance()->getAnimate("anim_coin")) {
-                        marker->runAction(eng::RepeatForever::create(spin));
-                    }
-                    marker->setOpacity(170);
-                    hud->addChild(marker, kZCoinMarker, kTagCoinMarker + i);
-                    coin = marker;
-                }
-                coin->setPosition(at->getPosition());
-            }
-        }
-    });
+    chainView.draw(chain, [this](const Pet* p) { return isInPets(p); });
 }
 
 void GameplayLayer::letGoOfHeldChain() {
@@ -427,9 +356,7 @@ void GameplayLayer::dropChain() {
         if (!p->getIsDelete()) {
             p->setTag(0);
         }
-        removeHudChild(kTagFocusRing + k);
-        removeHudChild(kTagLink + k);
-        removeHudChild(kTagCoinMarker + k);
+        chainView.removeAt(k);
     });
     chain.clear();
     clearNear();
@@ -675,12 +602,6 @@ void GameplayLayer::forgetPet(Pet* pet) {
                            [pet](const eng::RefPtr<Pet>& p) { return p.get() == pet; });
     if (it != pets.end()) {
         pets.erase(it);
-    }
-}
-
-void GameplayLayer::removeHudChild(int tag) {
-    if (eng::Node* child = hud->getChildByTag(tag)) {
-        child->removeFromParentAndCleanup(true);
     }
 }
 

@@ -25,6 +25,7 @@
 //   GameplayHints.cpp    the tutorial hints of the first levels
 
 #include "data/GameData.h"
+#include "gameplay/ChainView.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/Pet.h"
 #include "gameplay/PetChain.h"
@@ -231,8 +232,8 @@ public:
 
 private:
     // Tick steps.
-    // Draws the chain on the HUD: a focus ring on every pet, links between them, coin
-    // markers from the third pet linked; makes only what is missing.
+    // Draws the chain on the HUD (ChainView): a focus ring on every pet, links between
+    // them, coin markers from the third pet linked; makes only what is missing.
     void showChain();
     // Lets go of the chain being drawn without destroying it: its pets go back to idle
     // and its rings, links and coins leave the HUD.
@@ -266,7 +267,6 @@ private:
     bool hasShapeAt(eng::Vec2 point) const;
     // Removes `pet` from `pets` (the layer keeps it as a child).
     void forgetPet(Pet* pet);
-    void removeHudChild(int tag);
     // Line of sight from P to q blocked by another pet's centre closer than
     // `factor` × its radius (and, when `traps` is set, by a trap within 60).
     bool sightBlocked(Pet* from, Pet* to, float factor, bool withTraps) const;
@@ -296,6 +296,7 @@ private:
     eng::PhysicsWorld* world = nullptr;   // the scene's, not owned
     Pet* chainTip = nullptr;              // newest pet of the chain, or a booster's target
     PetChain chain{chainTip};             // links and walks the chain held by chainTip
+    ChainView chainView{hud};             // draws it on the HUD
     // ---- traps ----
     int wheelMoveCount = 0;
     std::vector<eng::Sprite*> traps; // children
