@@ -10,7 +10,7 @@
 // the HUD's own (hud/HudLayout.h); nothing else of the playfield touches these
 // children.
 
-#include "gameplay/PetChain.h"
+#include "gameplay/GameplayRules.h"
 
 #include <functional>
 

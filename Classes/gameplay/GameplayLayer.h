@@ -28,7 +28,6 @@
 #include "gameplay/ChainView.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/Pet.h"
-#include "gameplay/PetChain.h"
 #include "hud/EventHud.h"
 #include "hud/HudLayout.h"
 #include "hud/PopTutorial.h"

@@ -1,6 +1,6 @@
 // The chain's list as a table: a run of joins, steps back and releases over plain
 // nodes, and the chain it leaves, read from the tip and in the order linked.
-#include "gameplay/PetChain.h"
+#include "gameplay/GameplayRules.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ struct Node {
     Node* chainNext = nullptr;
 };
 
-using Chain = LinkedChain<Node>;
+using Chain = gameplayrules::LinkedChain<Node>;
 
 // One step of a run: 'S'tart, 'J'oin or 'B'ack with a node named a..e ('B' takes none),
 // 'A'dvance, 'C'lear.
@@ -41,7 +41,7 @@ std::string fromTip(const Chain& chain) {
     return out;
 }
 
-TEST(PetChain, JoinsStepsBackAndReleasesKeepOneListInOrder) {
+TEST(ChainList, JoinsStepsBackAndReleasesKeepOneListInOrder) {
     const ChainCase cases[] = {
         {"nothing drawn", {}, "", "abcde"},
         {"a first pet is a chain of one", {{'S', 'a'}}, "a", "abcde"},
@@ -122,7 +122,7 @@ TEST(PetChain, JoinsStepsBackAndReleasesKeepOneListInOrder) {
 
 // A visit may take its node out of the chain (a pet set back to idle drops its links):
 // the walk still reaches every node.
-TEST(PetChain, AWalkSurvivesVisitsThatUnlinkTheirNode) {
+TEST(ChainList, AWalkSurvivesVisitsThatUnlinkTheirNode) {
     std::array<Node, 4> nodes{{{'a'}, {'b'}, {'c'}, {'d'}}};
     Node* tip = nullptr;
     Chain chain(tip);
