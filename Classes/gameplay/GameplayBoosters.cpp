@@ -53,7 +53,7 @@ void GameplayLayer::dropItemTarget() {
 
 void GameplayLayer::releaseItemTarget() {
     if (chainTip != nullptr) {
-        chainView.removeRing(0);
+        chainView().removeRing(0);
     }
     dropItemTarget();
     clearNear();
@@ -122,7 +122,7 @@ bool GameplayLayer::onUseItem(int item, eng::Vec2 location) {
     if (!previewItem(item, p, p != chainTip)) {
         return false;
     }
-    if (chainView.ring(0) == nullptr) {
+    if (chainView().ring(0) == nullptr) {
         // Dropped before the tick drew the target's ring: it is drawn now, so the
         // booster's power unit still arrives.
         showChain();
@@ -136,7 +136,7 @@ bool GameplayLayer::onUseItem(int item, eng::Vec2 location) {
     // Whatever is still preselected was not taken: it goes back to idle.
     clearNear();
 
-    if (eng::Node* ring = chainView.ring(0)) {
+    if (eng::Node* ring = chainView().ring(0)) {
         ring->setTag(chainTip != nullptr && chainTip->chainPrev == nullptr ? kRingTagFirst
                                                                            : kRingTagOther);
         ring->runAction(eng::Sequence::create(

@@ -333,7 +333,25 @@ void GameplayLayer::ticked(float dt) {
 }
 
 void GameplayLayer::showChain() {
-    chainView.draw(chain, [this](const Pet* p) { return isInPets(p); });
+    chainMarks.clear();
+    chain.forEachFromTip([this](Pet* p, int i) {
+        ChainMark mark;
+        mark.at = p->getPosition();
+        mark.onField = isInPets(p);
+        if (gameplayrules::hasCoinMarker(i)) {
+            // Counted from the first pet linked, so the third pet linked carries the first.
+            if (const Pet* at = chain.linkedAt(i)) {
+                mark.hasCoin = true;
+                mark.coinAt = at->getPosition();
+            }
+        }
+        chainMarks.push_back(mark);
+    });
+    chainView().draw(chainMarks);
+}
+
+const ChainView& GameplayLayer::chainView() const {
+    return hud->getChainView();
 }
 
 void GameplayLayer::letGoOfHeldChain() {
@@ -356,7 +374,7 @@ void GameplayLayer::dropChain() {
         if (!p->getIsDelete()) {
             p->setTag(0);
         }
-        chainView.removeAt(k);
+        chainView().removeAt(k);
     });
     chain.clear();
     clearNear();

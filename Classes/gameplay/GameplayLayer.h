@@ -25,10 +25,10 @@
 //   GameplayHints.cpp    the tutorial hints of the first levels
 
 #include "data/GameData.h"
-#include "gameplay/ChainView.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/Pet.h"
 #include "hud/EventHud.h"
+#include "hud/HudLayer.h"
 #include "hud/HudLayout.h"
 #include "hud/PopTutorial.h"
 
@@ -39,8 +39,6 @@
 #include <nlohmann/json.hpp>
 
 #include <vector>
-
-class HudLayer;
 
 namespace hintsearch {
 class Budget;
@@ -231,9 +229,10 @@ public:
 
 private:
     // Tick steps.
-    // Draws the chain on the HUD (ChainView): a focus ring on every pet, links between
-    // them, coin markers from the third pet linked; makes only what is missing.
+    // Hands the chain to the HUD to draw (ChainView): a focus ring on every pet, links
+    // between them, coin markers from the third pet linked; makes only what is missing.
     void showChain();
+    const ChainView& chainView() const;
     // Lets go of the chain being drawn without destroying it: its pets go back to idle
     // and its rings, links and coins leave the HUD.
     void dropChain();
@@ -295,7 +294,7 @@ private:
     eng::PhysicsWorld* world = nullptr;   // the scene's, not owned
     Pet* chainTip = nullptr;              // newest pet of the chain, or a booster's target
     PetChain chain{chainTip};             // links and walks the chain held by chainTip
-    ChainView chainView{hud};             // draws it on the HUD
+    std::vector<ChainMark> chainMarks;    // the chain as the HUD draws it, reused
     // ---- traps ----
     int wheelMoveCount = 0;
     std::vector<eng::Sprite*> traps; // children

@@ -139,7 +139,7 @@ void GameplayLayer::MouseMove(eng::Vec2 point) {
         // Back one pet: the old tip leaves the chain, with the ring at the far end,
         // the last link and the last coin marker (indexes count from the tip).
         const int n = chain.length();
-        chainView.backUp(n);
+        chainView().backUp(n);
         for (const auto& pet : pets) {
             if (pet && pet->getPetState() == STATE_PRESELECTED) {
                 pet->setPetState(STATE_NORMAL);
@@ -212,8 +212,8 @@ void GameplayLayer::tapBomb(eng::Vec2 point) {
     } else {
         bomb->setPetState(STATE_NORMAL);
     }
-    chainView.removeLink(0);
-    chainView.removeRing(0);
+    chainView().removeLink(0);
+    chainView().removeRing(0);
     clearNear();
     clearExNear();
     chain.clear();
@@ -235,9 +235,9 @@ void GameplayLayer::releaseChain(int n) {
             // Too short: the pets go back to idle, out of the chain.
             p->setPetState(STATE_NORMAL);
             p->setTag(0);
-            chainView.removeRing(k);
+            chainView().removeRing(k);
         } else {
-            if (eng::Node* ring = chainView.ring(k)) {
+            if (eng::Node* ring = chainView().ring(k)) {
                 ring->setTag(gameplayrules::ringTag(k, n));
                 ring->runAction(eng::Sequence::create(
                     eng::DelayTime::create(gameplayrules::ringFlightDelay(k)),
@@ -249,8 +249,8 @@ void GameplayLayer::releaseChain(int n) {
                 p->setIsEffCircle(p->getPetType() == TYPE_BIG);
             }
         }
-        chainView.removeLink(k);
-        if (eng::Node* coin = chainView.coin(k)) {
+        chainView().removeLink(k);
+        if (eng::Node* coin = chainView().coin(k)) {
             coin->setTag(-1);
             coin->runAction(eng::Sequence::create(
                 eng::DelayTime::create(gameplayrules::coinFlightDelay(k)),
