@@ -139,35 +139,51 @@ Uniform uniformFor(Color4B c) {
 // arithmetic as the scalar code below, lane for lane, so the picture is identical.
 #define AVX2_FN __attribute__((target("avx2"), always_inline)) inline
 
-// Each pixel's weight (one per 32-bit lane) in the four 16-bit lanes of its channels,
-// for the pixels unpacklo_epi8 / unpackhi_epi8 take.
-AVX2_FN __m256i spreadLo(__m256i w) {
-    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    return _mm256_unpacklo_epi32(w2, w2);
-}
-AVX2_FN __m256i spreadHi(__m256i w) {
-    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    return _mm256_unpackhi_epi32(w2, w2);
+// The four bilinear weights of eight pixels, each in the four 16-bit lanes of its
+// pixel's channels: `lo` for the pixels unpacklo_epi8 takes (0, 1, 4, 5), `hi` for
+// the others. The sums and differences wrap in 16 bits and end inside 0..256, so
+// they equal the scalar code's.
+struct Weights {
+    __m256i lo[4], hi[4];
+};
+
+// u and v hold 16.16 coordinates; their filter fractions are bits 8..15.
+AVX2_FN Weights weightsOf(__m256i u, __m256i v) {
+    const __m256i fracLo = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1,
+                                            1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i fracHi =
+        _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1, 9, -1, 9, -1,
+                         9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
+    const __m256i w256 = _mm256_set1_epi16(256);
+    Weights w;
+    auto four = [&](__m256i fx, __m256i fy, __m256i * out) __attribute__((target("avx2"))) {
+        const __m256i w11 = _mm256_srli_epi16(_mm256_mullo_epi16(fx, fy), 8);
+        out[0] = _mm256_add_epi16(_mm256_sub_epi16(_mm256_sub_epi16(w256, fx), fy), w11);
+        out[1] = _mm256_sub_epi16(fx, w11);
+        out[2] = _mm256_sub_epi16(fy, w11);
+        out[3] = w11;
+    };
+    four(_mm256_shuffle_epi8(u, fracLo), _mm256_shuffle_epi8(v, fracLo), w.lo);
+    four(_mm256_shuffle_epi8(u, fracHi), _mm256_shuffle_epi8(v, fracHi), w.hi);
+    return w;
 }
 
+// The corner texels of eight pixels: top left, top right, bottom left, bottom right.
 struct Texels8 {
     __m256i t00, t01, t10, t11;
-    __m256i w00, w01, w10, w11;
 };
 
 // Four pixels' filtered channels, 16 bits each; `High` picks pixels 2, 3, 6, 7.
-template <bool High, Tint T> AVX2_FN __m256i filter4(const Texels8& x, __m256i tint) {
+template <bool High, Tint T>
+AVX2_FN __m256i filter4(const Texels8& x, const __m256i* w, __m256i tint) {
     const __m256i zero = _mm256_setzero_si256();
     auto unpack = [&](__m256i t) __attribute__((target("avx2"))) {
         return High ? _mm256_unpackhi_epi8(t, zero) : _mm256_unpacklo_epi8(t, zero);
     };
-    auto spread = [&](__m256i w) __attribute__((target("avx2"))) {
-        return High ? spreadHi(w) : spreadLo(w);
-    };
-    __m256i sum = _mm256_mullo_epi16(unpack(x.t00), spread(x.w00));
-    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t01), spread(x.w01)));
-    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t10), spread(x.w10)));
-    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t11), spread(x.w11)));
+    __m256i sum = _mm256_mullo_epi16(unpack(x.t00), w[0]);
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t01), w[1]));
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t10), w[2]));
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t11), w[3]));
     __m256i px = _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
     if constexpr (T != Tint::White) {
         px = _mm256_srli_epi16(
@@ -188,6 +204,25 @@ AVX2_FN __m256i pickTexels16(const uint32_t* row, __m256i pick, __m256i second) 
     return _mm256_blendv_epi8(pickTexels(row, pick), pickTexels(row + 8, pick), second);
 }
 
+// Two neighbouring texels of eight pixels: lane i of `left` takes row[at[i]] and of
+// `right` row[at[i] + 1]. Eight loads of a pair each cost less than two gathers.
+AVX2_FN void loadPairs(const uint32_t* row, __m256i at, __m256i& left, __m256i& right) {
+    alignas(32) int first[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(first), at);
+    auto two = [&](int a, int b) __attribute__((target("avx2"))) {
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[a]));
+        return _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + first[b])));
+    };
+    // Pixels 0, 1, 4, 5 and 2, 3, 6, 7: one shuffle then puts each in its lane.
+    const __m256 a = _mm256_castsi256_ps(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(two(0, 1)), two(4, 5), 1));
+    const __m256 b = _mm256_castsi256_ps(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(two(2, 3)), two(6, 7), 1));
+    left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 // Premultiplied source over destination, 16-bit channels.
 AVX2_FN __m256i over4(__m256i src, __m256i dst) {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
@@ -198,64 +233,82 @@ AVX2_FN __m256i over4(__m256i src, __m256i dst) {
                  _mm256_add_epi16(_mm256_mullo_epi16(dst, keep), _mm256_set1_epi16(128)), 8));
 }
 
+// The samples of pixels [u0, v0] .. [u1, v1] (16.16 texels, on a segment) read only
+// clear squares. They lie inside the box of the segment's ends: when that box spans
+// at most two squares each way, those squares decide.
+inline bool clearSamples(const TexelBuffer& tex, int64_t u0, int64_t v0, int64_t u1, int64_t v1) {
+    constexpr int kShift = 16 + 3; // texels to squares of TexelBuffer::kBlock
+    static_assert(TexelBuffer::kBlock == 8);
+    const int bx0 = static_cast<int>((std::min(u0, u1) + 65536) >> kShift);
+    const int bx1 = static_cast<int>((std::max(u0, u1) + 65536) >> kShift);
+    const int by0 = static_cast<int>((std::min(v0, v1) + 65536) >> kShift);
+    const int by1 = static_cast<int>((std::max(v0, v1) + 65536) >> kShift);
+    return bx1 - bx0 <= 1 && by1 - by0 <= 1 && tex.clearBlock(bx0, by0) &&
+           tex.clearBlock(bx1, by0) && tex.clearBlock(bx0, by1) && tex.clearBlock(bx1, by1);
+}
+
 // Draws the whole span (returns its length). `AlongRows`: the texture coordinates
 // move along a row of texels, left to right (dv == 0, du >= 0); turned art never
 // does, and its loop is kept free of the test.
 template <BlendMode B, Tint T, bool AlongRows>
 __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBuffer& tex,
                                                     const Uniform& m) {
-    const uint32_t* base = tex.texel(0, 0);
+    // Copies, so that writing pixels does not make the compiler read them again.
+    const uint32_t* const base = tex.texel(0, 0);
     const int stride = tex.stride();
+    const int count = s.count;
+    const int64_t su = s.u, sv = s.v, du = s.du, dv = s.dv;
+    uint32_t* const pixels = s.out;
+
+    // Groups of eight pixels from either end whose samples read only clear texels
+    // change nothing and are skipped (art is mostly framed by clear texels). Clear
+    // groups between drawn ones are found by their texels instead.
+    auto clearGroup = [&](int i) {
+        const int last = std::min(count - i, 8) - 1;
+        const int64_t u0 = su + du * i, v0 = sv + dv * i;
+        return clearSamples(tex, u0, v0, u0 + du * last, v0 + dv * last);
+    };
+    int from = 0;
+    while (from < count && clearGroup(from)) {
+        from += 8;
+    }
+    int to = (count - 1) & ~7; // the last group's first pixel
+    while (to >= from && clearGroup(to)) {
+        to -= 8;
+    }
+
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i duLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.du)));
-    const __m256i dvLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.dv)));
+    const __m256i duLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(du)));
+    const __m256i dvLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dv)));
     const __m256i strideV = _mm256_set1_epi32(stride);
-    const __m256i byteMask = _mm256_set1_epi32(0xff);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i w256 = _mm256_set1_epi32(256);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     const short mr = static_cast<short>(m.mr), mg = static_cast<short>(m.mg),
                 mb = static_cast<short>(m.mb), ma = static_cast<short>(m.ma);
     const __m256i tint =
         _mm256_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma);
-    const int* t = reinterpret_cast<const int*>(base);
-    for (int i = 0; i < s.count; i += 8) {
-        // The last group may be short: its missing lanes read and write nothing.
-        const int left = s.count - i;
-        // Eight pixels whose samples all fall in clear squares change nothing. They
-        // lie on a segment, inside the box of its two ends: when that box spans at
-        // most two squares each way, those squares decide.
-        const int64_t u0 = s.u + s.du * i, v0 = s.v + s.dv * i;
-        const int last = std::min(left, 8) - 1;
-        const int64_t u1 = u0 + s.du * last, v1 = v0 + s.dv * last;
-        constexpr int kShift = 16 + 3; // texels to squares of TexelBuffer::kBlock
-        static_assert(TexelBuffer::kBlock == 8);
-        const int bx0 = static_cast<int>((std::min(u0, u1) + 65536) >> kShift);
-        const int bx1 = static_cast<int>((std::max(u0, u1) + 65536) >> kShift);
-        const int by0 = static_cast<int>((std::min(v0, v1) + 65536) >> kShift);
-        const int by1 = static_cast<int>((std::max(v0, v1) + 65536) >> kShift);
-        if (bx1 - bx0 <= 1 && by1 - by0 <= 1 && tex.clearBlock(bx0, by0) &&
-            tex.clearBlock(bx1, by0) && tex.clearBlock(bx0, by1) && tex.clearBlock(bx1, by1)) {
-            continue;
-        }
+    for (int i = from; i <= to; i += 8) {
+        // The last group may be short: its missing lanes repeat the first pixel's
+        // samples and write nothing.
+        const int left = count - i;
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
-        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.u + s.du * i)),
+        const int64_t u0 = su + du * i;
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)),
                                            _mm256_and_si256(duLanes, live));
-        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.v + s.dv * i)),
+        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + dv * i)),
                                            _mm256_and_si256(dvLanes, live));
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV),
-                                            _mm256_srai_epi32(u, 16));
         Texels8 x;
         const int64_t firstTexel = u0 >> 16;
-        const int64_t reach = (u1 >> 16) - firstTexel; // texels from the first pixel's
+        // Texels from the first pixel's to the last one's.
+        const int64_t reach = ((u0 + du * (std::min(left, 8) - 1)) >> 16) - firstTexel;
         if (AlongRows && reach <= 15) {
             // Along one row of texels, eight pixels read at most seventeen neighbours
             // of two rows: contiguous loads, each pixel picking its own texel (from the
-            // first eight or the next eight). The lanes past the span repeat the first
-            // pixel's texels.
+            // first eight or the next eight).
             const __m256i pick = _mm256_sub_epi32(_mm256_srai_epi32(u, 16),
                                                   _mm256_set1_epi32(static_cast<int>(firstTexel)));
             const uint32_t* row =
-                base + static_cast<std::ptrdiff_t>(s.v >> 16) * stride + firstTexel;
+                base + static_cast<std::ptrdiff_t>(sv >> 16) * stride + firstTexel;
             if (reach <= 7) {
                 x.t00 = pickTexels(row, pick);
                 x.t01 = pickTexels(row + 1, pick);
@@ -269,36 +322,43 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                 x.t11 = pickTexels16(row + stride + 1, pick, second);
             }
         } else {
-            x.t00 = _mm256_mask_i32gather_epi32(zero, t, at, live, 4);
-            x.t01 = _mm256_mask_i32gather_epi32(zero, t + 1, at, live, 4);
-            x.t10 = _mm256_mask_i32gather_epi32(zero, t + stride, at, live, 4);
-            x.t11 = _mm256_mask_i32gather_epi32(zero, t + stride + 1, at, live, 4);
+            const __m256i at = _mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV), _mm256_srai_epi32(u, 16));
+            loadPairs(base, at, x.t00, x.t01);
+            loadPairs(base + stride, at, x.t10, x.t11);
         }
         const __m256i any =
             _mm256_or_si256(_mm256_or_si256(x.t00, x.t01), _mm256_or_si256(x.t10, x.t11));
         if (_mm256_testz_si256(any, any)) {
             continue;
         }
-        const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(u, 8), byteMask);
-        const __m256i fy = _mm256_and_si256(_mm256_srai_epi32(v, 8), byteMask);
-        x.w11 = _mm256_srli_epi32(_mm256_mullo_epi32(fx, fy), 8);
-        x.w01 = _mm256_sub_epi32(fx, x.w11);
-        x.w10 = _mm256_sub_epi32(fy, x.w11);
-        x.w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(w256, fx), fy), x.w11);
-        const __m256i sLo = filter4<false, T>(x, tint);
-        const __m256i sHi = filter4<true, T>(x, tint);
-        uint32_t* out = s.out + i;
-        const __m256i d = left >= 8
-                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
-                              : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
+        const Weights w = weightsOf(u, v);
+        const __m256i sLo = filter4<false, T>(x, w.lo, tint);
+        const __m256i sHi = filter4<true, T>(x, w.hi, tint);
+        uint32_t* out = pixels + i;
         __m256i result;
-        if constexpr (B == BlendMode::Additive) {
-            const __m256i src =
-                _mm256_and_si256(_mm256_packus_epi16(sLo, sHi), _mm256_set1_epi32(0x00ffffff));
-            result = _mm256_adds_epu8(d, src);
+        bool solid = false;
+        if constexpr (B == BlendMode::Alpha && T == Tint::White) {
+            // Every corner opaque: the weights add up to 256, so the sample is opaque
+            // and covers what is there.
+            const __m256i all =
+                _mm256_and_si256(_mm256_and_si256(x.t00, x.t01), _mm256_and_si256(x.t10, x.t11));
+            solid = _mm256_testc_si256(all, alphaBytes);
+        }
+        if (solid) {
+            result = _mm256_packus_epi16(sLo, sHi);
         } else {
-            result = _mm256_packus_epi16(over4(sLo, _mm256_unpacklo_epi8(d, zero)),
-                                         over4(sHi, _mm256_unpackhi_epi8(d, zero)));
+            const __m256i d = left >= 8
+                                  ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
+                                  : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
+            if constexpr (B == BlendMode::Additive) {
+                const __m256i src =
+                    _mm256_and_si256(_mm256_packus_epi16(sLo, sHi), _mm256_set1_epi32(0x00ffffff));
+                result = _mm256_adds_epu8(d, src);
+            } else {
+                result = _mm256_packus_epi16(over4(sLo, _mm256_unpacklo_epi8(d, zero)),
+                                             over4(sHi, _mm256_unpackhi_epi8(d, zero)));
+            }
         }
         if (left >= 8) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
@@ -306,7 +366,7 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
             _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, result);
         }
     }
-    return s.count;
+    return count;
 }
 #undef AVX2_FN
 
