@@ -499,9 +499,26 @@ constexpr double kMaxCoordinate = 1e7;
 // into 16.16 fixed point, so a span of up to 2^14 pixels stays far inside int64.
 constexpr double kMaxFixed = 1048576.0;
 
+// std::floor and std::ceil without a library call (x86-64's baseline has no rounding
+// instruction), for the same results.
+inline double floorOf(double x) {
+    if (!(std::fabs(x) < 4503599627370496.0)) { // 2^52: already whole (or not a number)
+        return x;
+    }
+    const double t = static_cast<double>(static_cast<int64_t>(x));
+    return t > x ? t - 1.0 : t;
+}
+inline double ceilOf(double x) {
+    if (!(std::fabs(x) < 4503599627370496.0)) {
+        return x;
+    }
+    const double t = static_cast<double>(static_cast<int64_t>(x));
+    return t < x ? t + 1.0 : (t == 0.0 ? std::copysign(0.0, x) : t);
+}
+
 // Nearest integer (halves away from zero is not needed: halves go up); |value| < 2^62.
 int64_t roundToInt(double value) {
-    return static_cast<int64_t>(std::floor(value + 0.5));
+    return static_cast<int64_t>(floorOf(value + 0.5));
 }
 
 int64_t fixed16(double value) {
@@ -662,9 +679,9 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
     const Edge upper = edge(*v[0], *v[1]);
     const Edge lower = edge(*v[1], *v[2]);
     const double rowFrom =
-        std::clamp(std::ceil(v[0]->y - 0.5), double(target.clipY0), double(target.clipY1));
+        std::clamp(ceilOf(v[0]->y - 0.5), double(target.clipY0), double(target.clipY1));
     const double rowTo =
-        std::clamp(std::ceil(v[2]->y - 0.5), double(target.clipY0), double(target.clipY1));
+        std::clamp(ceilOf(v[2]->y - 0.5), double(target.clipY0), double(target.clipY1));
     const int yFrom = static_cast<int>(rowFrom), yTo = static_cast<int>(rowTo);
 
     const Uniform uniform = uniformFor(a.color);
@@ -695,9 +712,9 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             std::swap(xl, xr);
         }
         const double left =
-            std::clamp(std::ceil(xl - 0.5), double(target.clipX0), double(target.clipX1));
+            std::clamp(ceilOf(xl - 0.5), double(target.clipX0), double(target.clipX1));
         const double right =
-            std::clamp(std::ceil(xr - 0.5), double(target.clipX0), double(target.clipX1));
+            std::clamp(ceilOf(xr - 0.5), double(target.clipX0), double(target.clipX1));
         const int xFrom = static_cast<int>(left), xTo = static_cast<int>(right);
         if (xFrom >= xTo) {
             continue;
