@@ -233,20 +233,6 @@ AVX2_FN __m256i over4(__m256i src, __m256i dst) {
                  _mm256_add_epi16(_mm256_mullo_epi16(dst, keep), _mm256_set1_epi16(128)), 8));
 }
 
-// The samples of pixels [u0, v0] .. [u1, v1] (16.16 texels, on a segment) read only
-// clear squares. They lie inside the box of the segment's ends: when that box spans
-// at most two squares each way, those squares decide.
-inline bool clearSamples(const TexelBuffer& tex, int64_t u0, int64_t v0, int64_t u1, int64_t v1) {
-    constexpr int kShift = 16 + 3; // texels to squares of TexelBuffer::kBlock
-    static_assert(TexelBuffer::kBlock == 8);
-    const int bx0 = static_cast<int>((std::min(u0, u1) + 65536) >> kShift);
-    const int bx1 = static_cast<int>((std::max(u0, u1) + 65536) >> kShift);
-    const int by0 = static_cast<int>((std::min(v0, v1) + 65536) >> kShift);
-    const int by1 = static_cast<int>((std::max(v0, v1) + 65536) >> kShift);
-    return bx1 - bx0 <= 1 && by1 - by0 <= 1 && tex.clearBlock(bx0, by0) &&
-           tex.clearBlock(bx1, by0) && tex.clearBlock(bx0, by1) && tex.clearBlock(bx1, by1);
-}
-
 // Draws the whole span (returns its length). `AlongRows`: the texture coordinates
 // move along a row of texels, left to right (dv == 0, du >= 0); turned art never
 // does, and its loop is kept free of the test.
@@ -260,23 +246,6 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
     const int64_t su = s.u, sv = s.v, du = s.du, dv = s.dv;
     uint32_t* const pixels = s.out;
 
-    // Groups of eight pixels from either end whose samples read only clear texels
-    // change nothing and are skipped (art is mostly framed by clear texels). Clear
-    // groups between drawn ones are found by their texels instead.
-    auto clearGroup = [&](int i) {
-        const int last = std::min(count - i, 8) - 1;
-        const int64_t u0 = su + du * i, v0 = sv + dv * i;
-        return clearSamples(tex, u0, v0, u0 + du * last, v0 + dv * last);
-    };
-    int from = 0;
-    while (from < count && clearGroup(from)) {
-        from += 8;
-    }
-    int to = (count - 1) & ~7; // the last group's first pixel
-    while (to >= from && clearGroup(to)) {
-        to -= 8;
-    }
-
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i duLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(du)));
     const __m256i dvLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dv)));
@@ -287,7 +256,7 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                 mb = static_cast<short>(m.mb), ma = static_cast<short>(m.ma);
     const __m256i tint =
         _mm256_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma);
-    for (int i = from; i <= to; i += 8) {
+    for (int i = 0; i < count; i += 8) {
         // The last group may be short: its missing lanes repeat the first pixel's
         // samples and write nothing.
         const int left = count - i;
@@ -330,6 +299,8 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
         const __m256i any =
             _mm256_or_si256(_mm256_or_si256(x.t00, x.t01), _mm256_or_si256(x.t10, x.t11));
         if (_mm256_testz_si256(any, any)) {
+            // Clear art (the margins around a picture): nothing to draw. Looking at
+            // the texels costs less than any test that would spare the loads.
             continue;
         }
         const Weights w = weightsOf(u, v);
@@ -533,8 +504,6 @@ int64_t fixedColour(double value) {
 void TexelBuffer::assign(const Image& image) {
     width_ = image.empty() ? 0 : image.width;
     opaque_ = !image.empty();
-    clear_.clear();
-    blocksWide_ = 0;
     height_ = image.empty() ? 0 : image.height;
     if (empty()) {
         data_.clear();
@@ -561,31 +530,6 @@ void TexelBuffer::assign(const Image& image) {
     std::memcpy(data_.data() + static_cast<std::ptrdiff_t>(height_ + 1) * s,
                 data_.data() + static_cast<std::ptrdiff_t>(height_) * s,
                 static_cast<std::size_t>(s) * 4);
-
-    // A square covers bordered texels [kBlock·b, kBlock·b + kBlock] on each axis
-    // (one more than its own, for the filter's second texel).
-    const int rows = height_ + 2;
-    blocksWide_ = (s + kBlock - 1) / kBlock;
-    const int blocksHigh = (rows + kBlock - 1) / kBlock;
-    clear_.assign(static_cast<std::size_t>(blocksWide_) * static_cast<std::size_t>(blocksHigh), 1);
-    for (int y = 0; y < rows; ++y) {
-        const uint32_t* row = data_.data() + static_cast<std::ptrdiff_t>(y) * s;
-        for (int x = 0; x < s; ++x) {
-            if (row[x] == 0) {
-                continue;
-            }
-            // Texel (x, y) is read from its own square and from the ones before it
-            // when it is their extra row or column.
-            for (int by = (y - 1) / kBlock; by <= y / kBlock; ++by) {
-                for (int bx = (x - 1) / kBlock; bx <= x / kBlock; ++bx) {
-                    if (bx >= 0 && by >= 0 && bx < blocksWide_ && by < blocksHigh &&
-                        (x <= bx * kBlock + kBlock) && (y <= by * kBlock + kBlock)) {
-                        clear_[static_cast<std::size_t>(by) * blocksWide_ + bx] = 0;
-                    }
-                }
-            }
-        }
-    }
 }
 
 void setVectorCode(bool on) {
