@@ -648,21 +648,16 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             lanes((k.r * k.a + 127) / 255, (k.g * k.a + 127) / 255, (k.b * k.a + 127) / 255, k.a);
     }
 
-    for (int y = yFrom; y < yTo; ++y) {
-        const double yc = y + 0.5;
-        const Edge& other = yc < v[1]->y ? upper : lower;
-        double xl = longEdge.xAt(yc), xr = other.xAt(yc);
-        if (xl > xr) {
-            std::swap(xl, xr);
-        }
-        const double left =
-            std::clamp(ceilOf(xl - 0.5), double(target.clipX0), double(target.clipX1));
-        const double right =
-            std::clamp(ceilOf(xr - 0.5), double(target.clipX0), double(target.clipX1));
-        const int xFrom = static_cast<int>(left), xTo = static_cast<int>(right);
+    struct Row {
+        int xFrom, xTo;
+        int64_t u, v;
+    };
+    auto drawRow = [&](int y, const Row& row) {
+        const int xFrom = row.xFrom, xTo = row.xTo;
         if (xFrom >= xTo) {
-            continue;
+            return;
         }
+        const double yc = y + 0.5;
         const double xc = xFrom + 0.5;
         span.out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + xFrom;
         span.count = xTo - xFrom;
@@ -672,13 +667,10 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             } else {
                 flatSpan<BlendMode::Alpha>(span, flat);
             }
-            continue;
+            return;
         }
-        // Filter weights are 8-bit: start on that grid so upright art lands exactly.
-        span.u =
-            roundToInt(std::clamp(pu.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) * 256;
-        span.v =
-            roundToInt(std::clamp(pv.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) * 256;
+        span.u = row.u;
+        span.v = row.v;
         const int64_t uLast = span.u + span.du * (span.count - 1);
         const int64_t vLast = span.v + span.dv * (span.count - 1);
         const bool inside = texture && span.u >= uLo && span.u <= uHi && uLast >= uLo &&
@@ -698,7 +690,7 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
                 }
             }
             generalSpan(span, texture, blendMode);
-            continue;
+            return;
         }
         const bool add = blendMode == BlendMode::Additive;
         switch (uniform.tint) {
@@ -714,6 +706,39 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             add ? texturedSpan<BlendMode::Additive, Tint::Colour>(span, *texture, uniform)
                 : texturedSpan<BlendMode::Alpha, Tint::Colour>(span, *texture, uniform);
             break;
+        }
+    };
+    // Rows are set up a batch at a time: no row's ends and first texture coordinates
+    // depend on another's, so the processor works several out side by side.
+    constexpr int kBatch = 32;
+    Row rows[kBatch];
+    for (int batch = yFrom; batch < yTo; batch += kBatch) {
+        const int n = std::min(kBatch, yTo - batch);
+        for (int r = 0; r < n; ++r) {
+            const double yc = batch + r + 0.5;
+            const Edge& other = yc < v[1]->y ? upper : lower;
+            double xl = longEdge.xAt(yc), xr = other.xAt(yc);
+            if (xl > xr) {
+                std::swap(xl, xr);
+            }
+            const double left =
+                std::clamp(ceilOf(xl - 0.5), double(target.clipX0), double(target.clipX1));
+            const double right =
+                std::clamp(ceilOf(xr - 0.5), double(target.clipX0), double(target.clipX1));
+            Row& row = rows[r];
+            row.xFrom = static_cast<int>(left);
+            row.xTo = static_cast<int>(right);
+            // Filter weights are 8-bit: start on that grid so upright art lands exactly.
+            const double xc = row.xFrom + 0.5;
+            row.u =
+                roundToInt(std::clamp(pu.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) *
+                256;
+            row.v =
+                roundToInt(std::clamp(pv.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) *
+                256;
+        }
+        for (int r = 0; r < n; ++r) {
+            drawRow(batch + r, rows[r]);
         }
     }
 }
