@@ -470,21 +470,15 @@ constexpr double kMaxCoordinate = 1e7;
 // into 16.16 fixed point, so a span of up to 2^14 pixels stays far inside int64.
 constexpr double kMaxFixed = 1048576.0;
 
-// std::floor and std::ceil without a library call (x86-64's baseline has no rounding
-// instruction), for the same results.
+// std::floor and std::ceil for |x| < 2^62, without a library call (x86-64's baseline
+// has no rounding instruction) or a branch; the same whole numbers.
 inline double floorOf(double x) {
-    if (!(std::fabs(x) < 4503599627370496.0)) { // 2^52: already whole (or not a number)
-        return x;
-    }
     const double t = static_cast<double>(static_cast<int64_t>(x));
-    return t > x ? t - 1.0 : t;
+    return t - (t > x ? 1.0 : 0.0);
 }
 inline double ceilOf(double x) {
-    if (!(std::fabs(x) < 4503599627370496.0)) {
-        return x;
-    }
     const double t = static_cast<double>(static_cast<int64_t>(x));
-    return t < x ? t + 1.0 : (t == 0.0 ? std::copysign(0.0, x) : t);
+    return t + (t < x ? 1.0 : 0.0);
 }
 
 // Nearest integer (halves away from zero is not needed: halves go up); |value| < 2^62.
@@ -721,10 +715,12 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             if (xl > xr) {
                 std::swap(xl, xr);
             }
-            const double left =
-                std::clamp(ceilOf(xl - 0.5), double(target.clipX0), double(target.clipX1));
-            const double right =
-                std::clamp(ceilOf(xr - 0.5), double(target.clipX0), double(target.clipX1));
+            // Edges far outside the clip land on its side whatever their distance.
+            const double lo = target.clipX0 - 1.0, hi = target.clipX1 + 1.0;
+            const double left = std::clamp(ceilOf(std::clamp(xl - 0.5, lo, hi)),
+                                           double(target.clipX0), double(target.clipX1));
+            const double right = std::clamp(ceilOf(std::clamp(xr - 0.5, lo, hi)),
+                                            double(target.clipX0), double(target.clipX1));
             Row& row = rows[r];
             row.xFrom = static_cast<int>(left);
             row.xTo = static_cast<int>(right);
