@@ -256,10 +256,10 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                 mb = static_cast<short>(m.mb), ma = static_cast<short>(m.ma);
     const __m256i tint =
         _mm256_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma);
-    for (int i = 0; i < count; i += 8) {
+    // One group of eight pixels from i, `left` of them in the span (8 or fewer).
+    auto group = [&](int i, int left) __attribute__((target("avx2"), always_inline)) {
         // The last group may be short: its missing lanes repeat the first pixel's
         // samples and write nothing.
-        const int left = count - i;
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
         const int64_t u0 = su + du * i;
         const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)),
@@ -301,7 +301,7 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
         if (_mm256_testz_si256(any, any)) {
             // Clear art (the margins around a picture): nothing to draw. Looking at
             // the texels costs less than any test that would spare the loads.
-            continue;
+            return;
         }
         const Weights w = weightsOf(u, v);
         const __m256i sLo = filter4<false, T>(x, w.lo, tint);
@@ -336,6 +336,14 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
         } else {
             _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, result);
         }
+    };
+    // Whole groups, where `left` is known, then the short one at the end.
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        group(i, 8);
+    }
+    if (i < count) {
+        group(i, count - i);
     }
     return count;
 }
