@@ -5,10 +5,10 @@
 // by "map.xml"; a penguin hops above the current level.
 //
 // Arrival: the map is scrolled so the current level is centred (never past the
-// landscape's bottom or top). After the player has moved on from a result
-// (isLevelAdvanced), the penguin walks for a second from the previous level's button
-// to the current one, and the flag is cleared. A current level of 99 or more is
-// shown on the first button.
+// landscape's bottom or top). The layer is told its arrival (flow/MapArrival.h): after
+// the player has moved on from a result, the penguin walks for a second from the
+// previous level's button to the current one, and the level just unlocked opens with
+// its effect. A current level of 99 or more is shown on the first button.
 //
 // Scrolling: a drag moves the landscape with the finger; lifting the finger lets it
 // glide on at the last move's speed, slowing by 2 points every frame until it stops.
@@ -33,6 +33,7 @@
 // penguin is hidden.
 
 #include "base/DesignSize.h"
+#include "flow/MapArrival.h"
 #include "platform/AdmobListener.h"
 #include "screens/EventItemLv.h"
 #include "screens/ItemLevel.h"
@@ -54,9 +55,9 @@
 
 class SelectLevelLayer : public eng::Layer, public EventItemLv, public AdmobListener {
 public:
-    static SelectLevelLayer* create();
+    static SelectLevelLayer* create(const MapArrival& arrival = {});
     using eng::Layer::init;
-    bool init() override;
+    bool init(const MapArrival& arrival);
     SelectLevelLayer();
     ~SelectLevelLayer() override;
 
@@ -91,6 +92,8 @@ public:
     // ---- for the screen's tests and the state dump ----
     // The "map" section of the state dump (see docs/scripting.md).
     nlohmann::json dumpJson() const;
+    // The arrival as played: its unlock only when a button opened with the effect.
+    const MapArrival& getArrival() const { return arrival; }
     eng::Node* getMapNode() const { return mapNode.get(); }
     float getMapHeight() const { return mapHeight; }
     eng::Menu* getMenu() const { return menu.get(); }
@@ -156,7 +159,8 @@ private:
     eng::RefPtr<eng::Node> buttonDragWatch;
     eng::RefPtr<eng::TouchListener> buttonDragListener;
     eng::Vec2 buttonTouchStart;
-    bool buttonDragged = false;      // the touch on a level button has become a drag
+    bool buttonDragged = false; // the touch on a level button has become a drag
+    MapArrival arrival;
     eng::Node* marker = nullptr;     // child of mapNode
     eng::Label* coinLabel = nullptr; // child
     int shownCoins = -1;             // the coin count the label shows
