@@ -8,6 +8,7 @@
 #include "flow/GameManager.h"
 #include "flow/LevelExit.h"
 #include "gameplay/ChainPointer.h"
+#include "gameplay/ContainerGuard.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/PlayfieldPace.h"
 #include "hud/HudLayer.h"
@@ -35,7 +36,7 @@
 namespace {
 
 constexpr const char* kTickKey = "ticked";
-constexpr float kFloorY = 250.f;
+constexpr float kFloorY = ContainerGuard::kFloorY;
 
 // The playfield the "play" section of the state dump shows: the newest one.
 GameplayLayer* gDumpedLayer = nullptr;
@@ -166,9 +167,9 @@ void GameplayLayer::buildContainer() {
 
     // The floor: a shallow funnel whose lowest point is the middle of the screen.
     eng::Node* floor = eng::Node::create();
+    const auto points = ContainerGuard::floorPoints(w);
     eng::PhysicsBody* floorBody = eng::PhysicsBody::createEdgeChain(
-        {{0.f, 450.f}, {330.f, 310.f}, {w / 2.f, kFloorY}, {1200.f, 310.f}, {w, 450.f}},
-        eng::PHYSICSBODY_MATERIAL_DEFAULT, 1.f);
+        {points.begin(), points.end()}, eng::PHYSICSBODY_MATERIAL_DEFAULT, 1.f);
     floorBody->setDynamic(false);
     floorBody->setGravityEnable(false);
     floor->setBody(floorBody);
@@ -179,14 +180,16 @@ void GameplayLayer::buildContainer() {
     eng::Node* walls = eng::Node::create();
     eng::PhysicsBody* box = eng::PhysicsBody::create();
     box->setDynamic(false);
-    const eng::Vec2 topLeft{0.f, 1.5f * h}, bottomLeft{0.f, kFloorY}, bottomRight{w, kFloorY},
-        topRight{w, 1.5f * h};
+    const float top = ContainerGuard::kBoxTopShare * h;
+    const eng::Vec2 topLeft{0.f, top}, bottomLeft{0.f, kFloorY}, bottomRight{w, kFloorY},
+        topRight{w, top};
     box->addSegment(topLeft, bottomLeft, wall, 2.f);
     box->addSegment(bottomLeft, bottomRight, wall, 2.f);
     box->addSegment(bottomRight, topRight, wall, 2.f);
     box->addSegment(topRight, topLeft, wall, 2.f);
     walls->setBody(box);
     addChild(walls, kZWall);
+    addChild(ContainerGuard::create(this), kZWall);
 }
 
 void GameplayLayer::buildTraps(const strMapData& map) {
