@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include "data/LevelManager.h"
+#include "flow/LevelExit.h"
 #include "flow/SceneTable.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -35,7 +36,7 @@ void GameManager::seedGameplayRandom(long seed) {
 }
 
 void GameManager::runSceneWithID(int id) {
-    switchTo(id, id == sceneNumber(SceneId::Map) ? maparrival::recordedArrival() : MapArrival{});
+    switchTo(id, id == sceneNumber(SceneId::Map) ? levelexit::recordedArrival() : MapArrival{});
 }
 
 void GameManager::runMap(const MapArrival& arrival) {

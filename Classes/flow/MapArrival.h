@@ -5,10 +5,10 @@
 // The level data keeps a record of the arrival as well (LevelManager's
 // isLevelAdvanced, isNewLevelUnlocked and the booster popup's request), written by a
 // result and shown in the state dump. A switch by scene id alone opens the map for
-// that record (recordedArrival). Once the map has opened, what it played of the
-// record is spent (spendArrival): the moved-on flag always, the unlock flag when a
-// button played the unlock effect. The booster popup's request stays until the
-// level is started or the map is left for the menu.
+// that record (levelexit::recordedArrival). Once the map has opened, what it played
+// of the record is spent (levelexit::spendArrival): the moved-on flag always, the
+// unlock flag when a button played the unlock effect. The booster popup's request
+// stays until the level is started or the map is left for the menu.
 
 struct MapArrival {
     // The player moved on from the level before: the penguin walks from its button.
@@ -26,13 +26,3 @@ struct MapArrival {
         return fromPreviousLevel && levelUnlocked && index == playable && index == current;
     }
 };
-
-namespace maparrival {
-
-// The arrival the level data records for the next visit of the map.
-MapArrival recordedArrival();
-
-// The map has opened and played `shown`: the record of it is cleared.
-void spendArrival(const MapArrival& shown);
-
-} // namespace maparrival

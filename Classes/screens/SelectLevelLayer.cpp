@@ -429,6 +429,7 @@ void SelectLevelLayer::setGiftsVisible(bool visible) {
 }
 
 void SelectLevelLayer::onRewarded() {
+    tell(videoFollower.rewarded);
     VideoAdRelay::rewarded();
     // A gift's coins are the player's the moment the reward arrives, whatever happens
     // to the shower that shows them; a repeated report pays nothing more.
@@ -439,6 +440,7 @@ void SelectLevelLayer::onRewarded() {
 }
 
 void SelectLevelLayer::onRewardedVideoAdClosed() {
+    tell(videoFollower.closed);
     VideoAdRelay::closed();
     if (rewarded && videoGift != nullptr) {
         PopupEffect* effect = PopupEffect::create();
@@ -459,13 +461,16 @@ void SelectLevelLayer::onRewardedVideoAdClosed() {
 }
 
 void SelectLevelLayer::onRewardedVideoAdLoaded() {
+    tell(videoFollower.loaded);
     VideoAdRelay::loaded();
     setGiftsVisible(true);
 }
 
 void SelectLevelLayer::onAdLoaded(const std::string& identifier) {
     if (identifier == AdmobHelper::rewardedAdUnit()) {
-        VideoAdRelay::loaded(); // the boxes wait for the rewarded-video event itself
+        // The boxes wait for the rewarded-video event itself; the popup's offer does not.
+        tell(videoFollower.loaded);
+        VideoAdRelay::loaded();
     }
 }
 

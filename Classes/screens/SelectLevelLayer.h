@@ -25,7 +25,10 @@
 // a coin shower shows them. Any other shower on the map (a purchase in its coin
 // shop) adds 200 coins when it ends ("notifi_showeffectdone" without an object). A
 // close without the reward grants nothing. Every video close asks for the next
-// video, and leaves the boxes shown exactly when a video is ready.
+// video, and leaves the boxes shown exactly when a video is ready. Each video event
+// is handed first to the layer's follower (the scene sets it: the booster popup's
+// video offer), then announced as a notification (VideoAdRelay), which nothing of
+// the map observes.
 //
 // A "map.xml" that lacks entries: buttons and gifts whose entries are missing are
 // skipped (one log line); without the previous level's button the penguin starts on
@@ -50,6 +53,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,14 @@ public:
     void onTouchEnded(eng::Touch* touch);
 
     void onItemSelected(int level) override;
+
+    // Who else hears the rewarded videos the map is told of; an empty call is skipped.
+    struct VideoFollower {
+        std::function<void()> rewarded;
+        std::function<void()> closed;
+        std::function<void()> loaded;
+    };
+    void setVideoFollower(VideoFollower follower) { videoFollower = std::move(follower); }
 
     void onRewarded() override;
     void onRewardedVideoAdClosed() override;
@@ -141,6 +153,11 @@ private:
     void setGiftsVisible(bool visible);
     void showCoins();
     void placeMarker();
+    static void tell(const std::function<void()>& event) {
+        if (event) {
+            event();
+        }
+    }
 
     eng::RefPtr<eng::Node> mapNode;
     eng::Vec2 touchStart;
@@ -161,6 +178,7 @@ private:
     eng::Vec2 buttonTouchStart;
     bool buttonDragged = false; // the touch on a level button has become a drag
     MapArrival arrival;
+    VideoFollower videoFollower;
     eng::Node* marker = nullptr;     // child of mapNode
     eng::Label* coinLabel = nullptr; // child
     int shownCoins = -1;             // the coin count the label shows

@@ -56,6 +56,11 @@ bool SelectLevelScene::init(const MapArrival& arrival) {
     addChild(levelLayer);
     addChild(itemPopup);
     addChild(coinShop);
+    // The booster popup's video offer hears the map's videos from the layer.
+    PopupSelectItem* popup = itemPopup;
+    levelLayer->setVideoFollower({[popup] { popup->onVideoAdsCompleted(nullptr); },
+                                  [popup] { popup->onVideoAdsClosed(nullptr); },
+                                  [popup] { popup->onVideoAdsLoaded(nullptr); }});
 
     if (arrival.openBoosterPopup) {
         // The booster popup for the level chosen earlier opens a second after arrival.

@@ -5,9 +5,10 @@
 // Creating it shows the banner; coming from a level it restarts the map's music
 // (from anywhere else the music is left as it is). It opens for the arrival it is
 // told (flow/MapArrival.h): when that asks for the booster popup, the popup opens
-// one second after the map is shown. While the scene lives it answers the popup manager's
-// "show_shop", "hide_shop", "show_popup_item" and "hide_popup_item" by showing or hiding its two
-// popups.
+// one second after the map is shown. The layer hands the booster popup the map's
+// rewarded-video events. While the scene lives it answers the popup manager's
+// "show_shop", "hide_shop", "show_popup_item" and "hide_popup_item" by showing or
+// hiding its two popups.
 
 #include "flow/MapArrival.h"
 #include "popups/PopupCoinShop.h"
