@@ -3,6 +3,7 @@
 #include "data/LevelManager.h"
 #include "gameplay/Pet.h"
 #include "hud/HudLayer.h"
+#include "hud/PopupTarget.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Ref.h"
@@ -85,7 +86,10 @@ bool PlayfieldPace::bonusRunning() const {
 }
 
 void PlayfieldPace::update(float) {
-    showHint(bonusRunning());
+    // The "mission completed" panel swallows every tap while it is up and would cover
+    // the hint: the hint waits until it has gone.
+    const PopupTarget* panel = hud != nullptr ? hud->getPopupTarget() : nullptr;
+    showHint(bonusRunning() && (panel == nullptr || !panel->isUp()));
 }
 
 void PlayfieldPace::showHint(bool show) {

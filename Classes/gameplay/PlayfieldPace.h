@@ -6,7 +6,8 @@
 // swipe offers every pet it crosses, in order; a slow drag comes as it is.
 //
 // The win bonus: while the budget left goes off as bombs (from the win until the win
-// popup), a small "tap to skip" hint pulses above the pile and a tap on the field plays
+// popup; not while the "mission completed" panel is up, which swallows taps), a small
+// "tap to skip" hint pulses above the pile and a tap on the field plays
 // the rest kFastSteps times faster: every frame steps the scheduler, the actions and
 // the physics kFastSteps times by the same fixed step, so the bonus ends exactly as it
 // would have (the same bombs, victims, score and stars). The tap is taken here and
