@@ -261,6 +261,35 @@ std::vector<Pet*> GameplayLayer::tutLinkWithPet(Pet* seed, hintsearch::Budget& b
     return result;
 }
 
+int GameplayLayer::longestLinkableChain(int enough) {
+    std::vector<Pet*> seeds;
+    for (const auto& p : pets) {
+        if (!p) {
+            continue;
+        }
+        p->neighbours.clear();
+        if ((p->getPetType() == TYPE_NORMAL || p->getPetType() == TYPE_BIG) &&
+            p->getPetState() == STATE_NORMAL && !p->getIsDelete()) {
+            seeds.push_back(p.get());
+        }
+    }
+    if (seeds.empty()) {
+        return 0;
+    }
+    const std::vector<Pet*> group = tutSearchAllNearPoint(seeds);
+    std::vector<Pet*> order;
+    const hintsearch::Graph graph = graphOf(group, order);
+    hintsearch::Budget budget;
+    int longest = 1;
+    for (int node = 0; node < graph.size() && longest < enough; ++node) {
+        const std::vector<int> longer = hintsearch::longestPath(graph, {node}, budget, longest);
+        if (!longer.empty()) {
+            longest = static_cast<int>(longer.size());
+        }
+    }
+    return longest;
+}
+
 std::vector<Pet*> GameplayLayer::tutSearchAllNearPoint(std::vector<Pet*> list) {
     // The pets that can block a line of sight, read once: nothing moves during the
     // search, and a big group tests thousands of lines.

@@ -11,6 +11,7 @@
 #include "gameplay/GameplayRules.h"
 #include "gameplay/PlayfieldPace.h"
 #include "hud/HudLayer.h"
+#include "hud/PopupTarget.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -33,6 +34,9 @@
 namespace {
 
 constexpr const char* kTickKey = "ticked";
+constexpr const char* kLogTag = "GameplayLayer";
+// A pet slower than this (design units a second) is at rest.
+constexpr float kRestingSpeed = 10.f;
 constexpr float kFloorY = ContainerGuard::kFloorY;
 
 // The playfield the "play" section of the state dump shows: the newest one.
@@ -333,6 +337,56 @@ void GameplayLayer::ticked(float dt) {
 
     // 7. Five moves left.
     showFiveMovesLeft(map, current);
+
+    // 8. A dead field shuffles itself.
+    shuffleDeadField(dt);
+}
+
+bool GameplayLayer::fieldAtRest() const {
+    if (hud->getShuffleLeft() > 0 || chainTip != nullptr || hud->isItemUsing() || isPaused ||
+        petsStillLeaving() || (hud->getPopupTarget() != nullptr && hud->getPopupTarget()->isUp())) {
+        return false;
+    }
+    return std::all_of(pets.begin(), pets.end(), [](const eng::RefPtr<Pet>& pet) {
+        const eng::PhysicsBody* body = pet ? pet->getBody() : nullptr;
+        if (body == nullptr) {
+            return true;
+        }
+        const eng::Vec2 v = body->getVelocity();
+        return v.x * v.x + v.y * v.y < kRestingSpeed * kRestingSpeed;
+    });
+}
+
+void GameplayLayer::shuffleDeadField(float dt) {
+    // A look at a field at rest is cheap (a few dozen pets), so every frame has one.
+    if (!fieldAtRest() || !gameplayrules::fieldIsDead(fieldOffer())) {
+        deadFieldTime = 0.f;
+        return;
+    }
+    deadFieldTime += dt;
+    if (deadFieldTime < gameplayrules::kDeadFieldWait) {
+        return;
+    }
+    eng::logf(kLogTag, "the field has no chain left; shuffling");
+    deadFieldTime = 0.f;
+    onReOrder();
+}
+
+gameplayrules::FieldOffer GameplayLayer::fieldOffer() {
+    gameplayrules::FieldOffer offer;
+    for (const auto& pet : pets) {
+        if (pet && pet->getPetType() == TYPE_BOMB) {
+            offer.bomb = true;
+        } else if (pet && pet->getPetType() == TYPE_COLOR) {
+            offer.colorChanger = true;
+        }
+    }
+    offer.freeShuffles = hud->getShuffleLeft();
+    // Only a chain that scores matters here.
+    if (!offer.bomb && !offer.colorChanger) {
+        offer.longestChain = longestLinkableChain(3);
+    }
+    return offer;
 }
 
 void GameplayLayer::showChain() {

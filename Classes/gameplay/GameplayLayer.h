@@ -12,7 +12,9 @@
 //
 // Timers: the start delay (3.5 s, once); tutTimer (5 s, levels 0–2 only, reset by
 // every touch and by the hints); winTimer (4 s, runs while won, 1.5 s after each
-// wave); destruction delays ((chain position − 1) × 0.15 s per pet).
+// wave); destruction delays ((chain position − 1) × 0.15 s per pet); the dead field's
+// wait (2.5 s of a settled field with no chain, bomb, colour changer or free shuffle:
+// it then shuffles itself, free, and again each time it settles dead).
 //
 // Mark, then sweep: nothing destroys a pet at once. Chains, bombs, boosters and the
 // win bonus only set IsDelete; the tick's sweep scores and schedules the destruction.
@@ -197,6 +199,12 @@ public:
     // Whether the last hint's chain search ran out of its work budget (its chain is
     // then the longest found, not necessarily the longest there is).
     bool getHintSearchCutShort() const { return hintSearchCutShort; }
+    // The longest chain of one animal (normal and big pets) the hints' search finds on
+    // the field now, from every pet; it stops looking once it has one of `enough`. No
+    // hand is shown and nothing is drawn from the gameplay draws.
+    int longestLinkableChain(int enough);
+    // What the field offers the player now (gameplayrules::fieldIsDead tells a dead one).
+    gameplayrules::FieldOffer fieldOffer();
 
     // ---- the physics world (handed over by the scene right after creation) ----
     void setWorld(eng::PhysicsWorld* value) { world = value; }
@@ -250,6 +258,12 @@ private:
     // Marked pets not yet swept, or swept and still waiting for their destruction.
     bool petsStillLeaving() const;
     void sweepMarkedPets();
+    // Nothing moves, nothing is drawn or leaving, no popup is up, no free shuffle is
+    // left: the only field that can be dead.
+    bool fieldAtRest() const;
+    // The tick's dead-field step: a field at rest and dead for kDeadFieldWait seconds
+    // shuffles itself as the shuffle button does, spending nothing.
+    void shuffleDeadField(float dt);
     void runWinPath(float dt, const strMapData& map, const strCurrentData& current);
     void convertBudgetToBombs(const strMapData& map, const strCurrentData& current);
     void announceCompletion();
@@ -307,6 +321,8 @@ private:
     // ---- the end of a move level ----
     int petsLeaving = 0;      // swept pets whose destruction has not run yet
     bool lossPending = false; // the last move's rings arrived; lost once its pets are counted
+    // ---- the dead field ----
+    float deadFieldTime = 0.f; // seconds the field has been at rest and dead
 
     bool started = false;
     std::vector<Pet*> waveChosen; // reused by every win wave

@@ -109,6 +109,11 @@ int winBudgetUnits(const strMapData& map, const strCurrentData& current) {
     return static_cast<int>(std::clamp<long long>(units, INT_MIN, INT_MAX));
 }
 
+bool fieldIsDead(const FieldOffer& field) {
+    return !chainScores(field.longestChain) && !field.bomb && !field.colorChanger &&
+           field.freeShuffles <= 0;
+}
+
 std::size_t randomIndex(std::size_t n) {
     if (n <= 1) {
         return 0;

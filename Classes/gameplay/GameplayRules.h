@@ -7,6 +7,7 @@
 //   - the destruction delay of a pet by its chain position;
 //   - the distance from a point to a segment that the line-of-sight tests use;
 //   - the budget left after a win, in bonus units;
+//   - the dead field: when a settled field shuffles itself;
 //   - a random index from the gameplay draws (lrand48, seeded by GameManager).
 
 #include "data/GameData.h"
@@ -200,6 +201,19 @@ double countDistanceFromPointToLine(eng::Vec2 p, eng::Vec2 a, eng::Vec2 b);
 // less and the seconds do not divide into tenths of the level. A level with fewer
 // than 10 (or no) seconds divides by at least 1. Seconds left give one unit at least.
 int winBudgetUnits(const strMapData& map, const strCurrentData& current);
+
+// ---- the dead field ----
+// What a settled field offers the player while nothing is being drawn.
+struct FieldOffer {
+    int longestChain = 0;      // the longest chain of one animal the player could link
+    bool bomb = false;         // a bomb to tap
+    bool colorChanger = false; // a colour changer: it joins any chain, from anywhere
+    int freeShuffles = 0;      // presses left on the shuffle button
+};
+// Dead: no chain that scores, no bomb, no colour changer and no free shuffle left. A
+// dead field that stays settled for kDeadFieldWait seconds shuffles itself, free.
+bool fieldIsDead(const FieldOffer& field);
+inline constexpr float kDeadFieldWait = 2.5f;
 
 // A uniform index in [0, n) from the gameplay draws (lrand48), for the win waves and
 // the hints; 0 when n is 0 or 1 (then nothing is drawn).
