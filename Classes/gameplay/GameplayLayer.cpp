@@ -358,9 +358,20 @@ bool GameplayLayer::fieldAtRest() const {
 }
 
 void GameplayLayer::shuffleDeadField(float dt) {
-    // A look at a field at rest is cheap (a few dozen pets), so every frame has one.
-    if (!fieldAtRest() || !gameplayrules::fieldIsDead(fieldOffer())) {
+    if (!fieldAtRest()) {
+        restingField = RestingField::Unknown;
         deadFieldTime = 0.f;
+        return;
+    }
+    // Nothing on a field at rest changes until it moves again: one look tells (and
+    // the frames after it allocate nothing).
+    if (restingField == RestingField::Unknown || restingPets != pets.size()) {
+        restingField =
+            gameplayrules::fieldIsDead(fieldOffer()) ? RestingField::Dead : RestingField::Alive;
+        restingPets = pets.size();
+        deadFieldTime = 0.f;
+    }
+    if (restingField != RestingField::Dead) {
         return;
     }
     deadFieldTime += dt;
@@ -368,6 +379,7 @@ void GameplayLayer::shuffleDeadField(float dt) {
         return;
     }
     eng::logf(kLogTag, "the field has no chain left; shuffling");
+    restingField = RestingField::Unknown;
     deadFieldTime = 0.f;
     onReOrder();
 }

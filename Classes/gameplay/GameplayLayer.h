@@ -322,6 +322,10 @@ private:
     int petsLeaving = 0;      // swept pets whose destruction has not run yet
     bool lossPending = false; // the last move's rings arrived; lost once its pets are counted
     // ---- the dead field ----
+    // What the field at rest was found to be, and its pets then; Unknown once it moves.
+    enum class RestingField { Unknown, Alive, Dead };
+    RestingField restingField = RestingField::Unknown;
+    std::size_t restingPets = 0;
     float deadFieldTime = 0.f; // seconds the field has been at rest and dead
 
     bool started = false;

@@ -27,22 +27,12 @@ constexpr int kWaitFrames = static_cast<int>(gameplayrules::kDeadFieldWait * 60.
 
 class DeadFieldTest : public gametest::PlayfieldFixture {
 protected:
-    // The fourth level, with no pets of its own, started; then `n` pets of one animal drop in
-    // and settle (one animal: the field takes chains while it settles).
-    void settledField(int n, bool spendShuffles) {
+    // The fourth level, with no pets of its own, started; then `n` pets of one animal
+    // drop in and settle.
+    void settledField(int n) {
         playStarted({}, 3); // the shuffle button shows, no hint comes
         for (int i = 0; i < 600 && hud->getPopupTarget()->isUp(); ++i) {
             step(); // the goal popup leaves; the buttons take presses from then on
-        }
-        if (spendShuffles) {
-            // Spent on an empty field: nothing to kick, nothing drawn.
-            auto* button =
-                dynamic_cast<eng::MenuItem*>(hud->getMenu()->getChildByTag(hudlayout::kTagShuffle));
-            ASSERT_NE(button, nullptr);
-            for (int i = 0; i < 3; ++i) {
-                button->activate();
-            }
-            ASSERT_EQ(hud->getShuffleLeft(), 0);
         }
         for (int i = 0; i < n; ++i) {
             Pet* pet = layer->createPet(TYPE_NORMAL, {200.f + 160.f * static_cast<float>(i % 8),
@@ -50,6 +40,19 @@ protected:
             pet->setPetColor(static_cast<ePetColor>(0));
         }
         step(600);
+    }
+    // The three free shuffles pressed away with the playfield not listening, so the
+    // field stays as it is.
+    void spendShuffles() {
+        auto* button =
+            dynamic_cast<eng::MenuItem*>(hud->getMenu()->getChildByTag(hudlayout::kTagShuffle));
+        ASSERT_NE(button, nullptr);
+        hud->setListener(nullptr);
+        for (int i = 0; i < 3; ++i) {
+            button->activate();
+        }
+        hud->setListener(layer);
+        ASSERT_EQ(hud->getShuffleLeft(), 0);
     }
     // Every pet takes an animal no pet within linking reach has (of the six, the one
     // least used so far): no two pets of one animal can link.
@@ -102,8 +105,9 @@ protected:
 };
 
 TEST_F(DeadFieldTest, ADeadFieldShufflesItselfAfterTheWaitUntilItTakesAChain) {
-    settledField(14, true);
+    settledField(14);
     killField();
+    spendShuffles();
     eng::logcapture::clear();
     const std::vector<Vec2> before = positions();
     step(kWaitFrames - 2);
@@ -141,12 +145,15 @@ class DeadFieldWayOutTest : public DeadFieldTest, public ::testing::WithParamInt
 
 TEST_P(DeadFieldWayOutTest, AFieldWithAWayOutIsNeverShuffled) {
     const WayOut& c = GetParam();
-    settledField(14, c.spendShuffles);
+    settledField(14);
     if (c.dead) {
         killField();
     }
     if (c.extra != TYPE_NORMAL) {
         placePet(c.extra, {768.f, 1400.f});
+    }
+    if (c.spendShuffles) {
+        spendShuffles();
     }
     eng::logcapture::clear();
     const std::vector<Vec2> before = positions();
