@@ -7,8 +7,10 @@
 namespace eng {
 
 AutoreleasePool& AutoreleasePool::current() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed: objects still waiting when the process exits stay referenced
+    // from here rather than left unreachable by a freed list.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::add(Ref* obj) {
