@@ -156,17 +156,23 @@ class Sequence : public ActionInterval {
 public:
     // Null entries are skipped. Returns nullptr when no action is left.
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(FiniteTimeAction* const* actions, std::size_t count);
     template <typename... A> static Sequence* create(A*... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
+        FiniteTimeAction* const list[] = {static_cast<FiniteTimeAction*>(actions)...};
+        return create(list, sizeof...(A));
     }
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(FiniteTimeAction* const* actions, std::size_t count);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
 protected:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> starts_;
+    // Each action with the time it starts at, in one block.
+    struct Step {
+        RefPtr<FiniteTimeAction> action;
+        double start;
+    };
+    std::vector<Step> steps_;
     std::size_t current_ = 0;
     bool currentStarted_ = false;
 };
@@ -175,10 +181,12 @@ protected:
 class Spawn : public ActionInterval {
 public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(FiniteTimeAction* const* actions, std::size_t count);
     template <typename... A> static Spawn* create(A*... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
+        FiniteTimeAction* const list[] = {static_cast<FiniteTimeAction*>(actions)...};
+        return create(list, sizeof...(A));
     }
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(FiniteTimeAction* const* actions, std::size_t count);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;

@@ -36,11 +36,12 @@ ParsedFiles& parsedFiles() {
 }
 
 const ParticleConfig* parsedFile(const std::string& file) {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    const std::string& found = FileUtils::getInstance()->findFullPath(file);
     auto& files = parsedFiles();
-    if (auto it = files.find(full); !full.empty() && it != files.end()) {
+    if (auto it = files.find(found); !found.empty() && it != files.end()) {
         return &it->second;
     }
+    std::string full = found; // the loader looks the name up again
     std::optional<ParticleConfig> config = loadParticleConfig(file);
     if (!config) {
         return nullptr;
