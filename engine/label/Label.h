@@ -71,8 +71,6 @@ private:
     TextLayout layout_;
     TextLayoutScratch layoutScratch_; // reused by every layout of this label
     BlendMode blend_ = BlendMode::Alpha;
-    std::vector<Vertex> vertices_;
-    std::vector<int> indices_;
     std::vector<uint32_t> reportedMissing_;
 };
 
