@@ -161,6 +161,16 @@ public:
                     ++kept;
                 }
             }
+            if (key.empty()) {
+                // Nothing of ours in reach: the first frames above the allocator.
+                for (int d = 1; d < gTraceDepth[i] && kept < 4; ++d) {
+                    const std::string frame = symbolized(gTrace[i][d]);
+                    if (frame.find("libsanitizer") == std::string::npos) {
+                        key += (kept ? "\n      < " : "(outside) ") + frame;
+                        ++kept;
+                    }
+                }
+            }
             ++sites[key];
         }
         std::vector<std::pair<int, std::string>> sorted;
