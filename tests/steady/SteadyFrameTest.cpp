@@ -49,7 +49,7 @@ std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 // The first four traces are printed when a frame allocates; with STEADY_SITES set in the
 // environment every trace (up to kSiteTraces) is kept and a table by site is printed.
-constexpr int kTraces = 4, kSiteTraces = 4096, kDepth = 24;
+constexpr int kTraces = 4, kSiteTraces = 4096, kDepth = 48;
 void* gTrace[kSiteTraces][kDepth];
 int gTraceDepth[kSiteTraces];
 const bool gSites = std::getenv("STEADY_SITES") != nullptr;
@@ -165,7 +165,9 @@ public:
                 // Nothing of ours in reach: the first frames above the allocator.
                 for (int d = 1; d < gTraceDepth[i] && kept < 4; ++d) {
                     const std::string frame = symbolized(gTrace[i][d]);
-                    if (frame.find("libsanitizer") == std::string::npos) {
+                    if (frame.find("libsanitizer") == std::string::npos &&
+                        frame.find("SteadyFrameTest") == std::string::npos &&
+                        frame.rfind("operator new", 0) != 0) {
                         key += (kept ? "\n      < " : "(outside) ") + frame;
                         ++kept;
                     }
