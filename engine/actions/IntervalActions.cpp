@@ -215,16 +215,22 @@ Sequence* Sequence::create(FiniteTimeAction* const* actions, std::size_t count) 
     return createAutoreleased<Sequence>(actions, count);
 }
 bool Sequence::init(FiniteTimeAction* const* actions, std::size_t count) {
-    steps_.reserve(static_cast<std::size_t>(std::count_if(
-        actions, actions + count, [](const FiniteTimeAction* a) { return a != nullptr; })));
+    const auto n = static_cast<std::size_t>(std::count_if(
+        actions, actions + count, [](const FiniteTimeAction* a) { return a != nullptr; }));
+    if (n > kInlineSteps) {
+        moreSteps_.resize(n);
+        steps_ = moreSteps_.data();
+    } else {
+        steps_ = inlineSteps_.data();
+    }
     double total = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
         if (FiniteTimeAction* a = actions[i]) {
-            steps_.push_back({RefPtr<FiniteTimeAction>(a), total});
+            steps_[stepCount_++] = {RefPtr<FiniteTimeAction>(a), total};
             total += a->getDuration();
         }
     }
-    if (steps_.empty()) {
+    if (stepCount_ == 0) {
         return false;
     }
     return initWithDuration(static_cast<float>(total));
@@ -235,7 +241,7 @@ void Sequence::startWithTarget(Node* target) {
     currentStarted_ = false;
 }
 void Sequence::stop() {
-    if (current_ < steps_.size() && currentStarted_) {
+    if (current_ < stepCount_ && currentStarted_) {
         currentStarted_ = false;
         steps_[current_].action->stop();
     }
@@ -243,7 +249,7 @@ void Sequence::stop() {
 }
 void Sequence::update(float t) {
     const double time = static_cast<double>(t) * duration_;
-    while (current_ < steps_.size() && target_) {
+    while (current_ < stepCount_ && target_) {
         FiniteTimeAction* a = steps_[current_].action.get();
         if (!currentStarted_) {
             a->startWithTarget(target_);

@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -167,12 +168,17 @@ public:
     void update(float t) override;
 
 protected:
-    // Each action with the time it starts at, in one block.
+    // Each action with the time it starts at: inside the sequence for the usual few,
+    // in one block beside it for more.
     struct Step {
         RefPtr<FiniteTimeAction> action;
-        double start;
+        double start = 0.0;
     };
-    std::vector<Step> steps_;
+    static constexpr std::size_t kInlineSteps = 4;
+    std::array<Step, kInlineSteps> inlineSteps_;
+    std::vector<Step> moreSteps_;
+    Step* steps_ = nullptr;
+    std::size_t stepCount_ = 0;
     std::size_t current_ = 0;
     bool currentStarted_ = false;
 };

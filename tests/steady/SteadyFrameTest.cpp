@@ -149,9 +149,10 @@ public:
             for (int d = 1; d < gTraceDepth[i] && kept < 3; ++d) {
                 const std::string frame = symbolized(gTrace[i][d]);
                 // Our own code's frames (the game's and the engine's sources).
-                const bool ours = frame.find("../../") != std::string::npos &&
-                                  frame.find("libsanitizer") == std::string::npos &&
-                                  frame.find("SteadyFrameTest") == std::string::npos;
+                const bool ours = (frame.find("engine/") != std::string::npos ||
+                                   frame.find("Classes/") != std::string::npos) &&
+                                  frame.find("/usr/") == std::string::npos &&
+                                  frame.find("libsanitizer") == std::string::npos;
                 if (key.empty() && !ours && frame.rfind("cp", 0) == 0) {
                     key = frame; // Chipmunk's own allocations
                     break;
