@@ -81,8 +81,10 @@ def build():
     for i in range(COIN_FRAMES):
         add(a, "coin_anim_%d.png" % i, coin_frame(i))
     add(a, "hand_2.png", ui.hand(84, 104))
-    add(a, "lb_missioncompleted.png", ui.text_image("MISSION COMPLETED", 54, (255, 255, 200), (255, 170, 40)),
-        rotate=True)
+    # No room above or below the text: the goal popup hangs it from just below its
+    # middle by the picture's top edge.
+    add(a, "lb_missioncompleted.png", ui.text_image("MISSION COMPLETED", 54, (255, 255, 200), (255, 170, 40),
+                                                    pad_y=0), rotate=True)
     add(a, "pet_dog_0.png", pets.full_pet("dog", 150, "happy"))
     add(a, "pet_congrats.png", congrats())
     add(a, "penguin_sad.png", pets.full_pet("penguin", 160, "sad"))
@@ -119,7 +121,10 @@ def build():
     # ---- main_ui_3: popup content
     a = "main_ui_3"
     add(a, "box_outofmove.png", ui.panel(550, 600, frame=(240, 120, 110), inner=(255, 240, 235)))
-    add(a, "targetpopup.png", ui.target_banner(768, 340))
+    # The goal popup places its texts by its panel's size (the title over the middle, the
+    # goals at a third, "MISSION COMPLETED" hanging from below the middle): the board is
+    # drawn in the band around them, the picture clear above and below it.
+    add(a, "targetpopup.png", ui.target_banner(768, 480, band_top=102, band_h=340))
     add(a, "quote_box.png", ui.quote_box(250, 110))
     add(a, "icon_star_win.png", icon_frame(120, ui.icon_star, 0.96))
     add(a, "icon_star_lose.png", icon_frame(120, lambda c, x, y, s: ui.icon_star(c, x, y, s, empty=True), 0.96))
@@ -127,7 +132,7 @@ def build():
     add(a, "lb_pause_title.png", ui.text_image("PAUSED", 54, (255, 255, 255), (255, 200, 90)))
     add(a, "lb_shopcoin.png", ui.text_image("COIN SHOP", 54, (255, 250, 200), (255, 180, 40)))
     add(a, "lb_targetpopup.png", ui.text_image("YOUR GOAL", 52, (255, 255, 255), (140, 210, 255),
-                                               outline=(30, 50, 110)))
+                                               outline=(30, 50, 110), pad_y=0))
     add(a, "lb_winbest.png", ui.text_image("BEST SCORE", 42, (255, 255, 255), (150, 220, 255)))
     add(a, "lb_winscore.png", ui.text_image("SCORE", 42, (255, 255, 255), (255, 220, 120)))
     add(a, "slot_popupplay.png", ui.slot_frame(500, 280))

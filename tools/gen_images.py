@@ -4,9 +4,16 @@ boxes, and the level map file map.xml (level buttons and gift slots on the road)
 
 The six map tiles are cut from one landscape that repeats every six tiles, so
 every tile's top edge continues into the next tile's bottom edge, map_6 into
-map_1 included (the map stacks map_1..map_6, map_1..map_4). Each tile holds one
-chapter of ten levels and has its own landscape (THEMES): meadow, forest,
-autumn, beach, snow and blossom; the top fifth of a tile blends into the next.
+map_1 included (the map stacks map_1..map_6, map_1..map_4). Each tile has its
+own landscape (THEMES): meadow, forest, autumn, beach, snow and blossom; the top
+fifth of a tile blends into the next.
+
+The road winds across the map in rows of three levels (22 rows to the six tiles, 630
+map units apart), so that a button, its stars, the penguin hopping over the current
+level and the gift boxes never cover one another, and the map opens on every level
+with nothing under its fixed top bar or its back, music and sound buttons (a 1536 x
+2048 screen). The generator checks that with the boxes below and stops if it fails;
+tests/game/assets/MapLayoutTest.cpp measures the same from the packaged files.
 """
 
 import math
@@ -27,15 +34,82 @@ import ui  # noqa: E402
 
 OUT = os.path.join(HERE, "..", "Resources", "hd")
 W = 768
-TILE = 1024
+TILE = 1155
 CYCLE = 6 * TILE
 TILES_ON_MAP = 10
 LEVELS = 100
 GIFTS = 10
 
+# The road winds back and forth across the map: rows of three levels, left to right, then a
+# turn up to the next row, right to left, and so on. Twenty-two rows repeat with the six tiles,
+# so map_1 .. map_4 carry the same road again above map_6. Pixels, y up from the bottom.
+ROWS_PER_CYCLE = 22
+ROW = CYCLE / ROWS_PER_CYCLE     # 315 px (630 map units) between rows
+FIRST_ROW = 195.0                # the first row's height
+RISE = 4.0                       # the road climbs a little along a row: every level stands higher
+# The three columns stay between the map's back button (left) and the music and sound
+# switches (right), which stand over the bottom of the screen at every scroll position.
+COLUMNS = (209.0, 349.0, 489.0)
+TURN = 75.0                      # how far a turn bulges out past the end of its row
+GIFT_X = 670.0                   # gift boxes stand outside the right-hand turns
+WIDTH = 92                       # the road's width
 
-def road_x(y):
-    return W / 2 + 200 * math.sin(2 * math.pi * y / TILE + 0.3) + 60 * math.sin(2 * math.pi * y / (3 * TILE) + 1.0)
+# What the map shows, in map units (two a pixel, x from the centre line, y up), for the layout
+# check: a level button and its row of stars, the penguin over the current level (hopping,
+# swaying and pulsing), a gift box (wobbling), and the fixed bars of a 1536 x 2048 screen.
+LEVEL_BOX = (-100.0, -118.0, 100.0, 72.0)
+PENGUIN_BOX = (-153.0, 54.0, 153.0, 461.0)
+GIFT_BOX = (-85.0, -92.0, 85.0, 80.0)
+SCREEN = (1536.0, 2048.0)
+BARS = {"top bar": (0.0, 1852.0, 1536.0, 2048.0), "music": (1152.0, 410.0, 1320.0, 590.0),
+        "sound effects": (1352.0, 410.0, 1520.0, 590.0), "back": (116.8, 451.2, 243.2, 587.2)}
+CLEARANCE = 20.0                 # the least gap the generator leaves between two of them
+
+
+def row_y(r):
+    return FIRST_ROW + r * ROW
+
+
+def row_columns(r):
+    return COLUMNS if r % 2 == 0 else tuple(reversed(COLUMNS))
+
+
+def road_points(step=3.0):
+    """The road's centre line, pixels, from below the first tile to above the cycle: straight
+    along each row through its three levels, then half an ellipse out and up to the next row."""
+    pts = []
+    for r in range(-2, ROWS_PER_CYCLE + 3):
+        cols = row_columns(r)
+        y0, y1 = row_y(r), row_y(r) + RISE * (len(cols) - 1)
+        n = max(2, int(abs(cols[-1] - cols[0]) / step))
+        for i in range(n):
+            t = i / n
+            pts.append((cols[0] + (cols[-1] - cols[0]) * t, y0 + (y1 - y0) * t))
+        side = 1 if cols[-1] > cols[0] else -1
+        cy, ry = (y1 + row_y(r + 1)) / 2, (row_y(r + 1) - y1) / 2
+        n = int(math.pi * (ry + TURN) / 2 / step)
+        for i in range(n):
+            a = -math.pi / 2 + math.pi * i / n
+            pts.append((cols[-1] + side * TURN * math.cos(a), cy + ry * math.sin(a)))
+    return pts
+
+
+class RoadDistance:
+    """Distance from a point to the road (pixels), the cycle wrapping."""
+
+    def __init__(self, pts):
+        self.buckets = {}
+        for p in pts:
+            self.buckets.setdefault(int(p[1] // 64), []).append(p)
+
+    def __call__(self, x, y):
+        y = y % CYCLE
+        best = 1e9
+        for yy in (y, y - CYCLE, y + CYCLE):
+            for b in range(int(yy // 64) - 3, int(yy // 64) + 4):
+                for (px, py) in self.buckets.get(b, ()):
+                    best = min(best, math.hypot(px - x, py - yy))
+        return best
 
 
 # ------------------------------------------------------------------ scenery pieces
@@ -180,33 +254,31 @@ def landscape():
                 ctx.stroke()
 
     # the road
+    pts = road_points()
+    road = RoadDistance(pts)
+
     def road_path():
         ctx.new_path()
-        first = True
-        for yi in range(-120, CYCLE + 121, 6):
-            x = road_x(yi)
-            if first:
-                ctx.move_to(x, Y(yi))
-                first = False
-            else:
-                ctx.line_to(x, Y(yi))
+        ctx.move_to(pts[0][0], Y(pts[0][1]))
+        for (x, y) in pts[1:]:
+            ctx.line_to(x, Y(y))
 
-    road_path()
-    ctx.set_source_rgba(*rgb((120, 90, 55)))
-    ctx.set_line_width(92)
-    ctx.stroke()
-    road_path()
-    ctx.set_source_rgba(*rgb((235, 205, 150)))
-    ctx.set_line_width(78)
-    ctx.stroke()
-    road_path()
-    ctx.set_source_rgba(*rgb((250, 225, 175)))
-    ctx.set_line_width(40)
-    ctx.stroke()
-    for yi in range(0, CYCLE, 22):
-        x = road_x(yi) + rnd.uniform(-28, 28)
-        for yy in (Y(yi), Y(yi) - CYCLE):
-            ellipse(ctx, x, yy, rnd.uniform(3, 6), rnd.uniform(2, 4))
+    for (colour, width) in (((120, 90, 55), WIDTH), ((235, 205, 150), WIDTH - 14), ((250, 225, 175), 40)):
+        road_path()
+        ctx.set_source_rgba(*rgb(colour))
+        ctx.set_line_width(width)
+        ctx.stroke()
+    # pebbles every 22 px along the road, each drawn a cycle up and down as well
+    walked = 0.0
+    for (a, b) in zip(pts, pts[1:]):
+        walked += math.hypot(b[0] - a[0], b[1] - a[1])
+        if walked < 22 or not 0 <= b[1] < CYCLE:
+            continue
+        walked = 0.0
+        x, y = b[0] + rnd.uniform(-26, 26), b[1] + rnd.uniform(-26, 26)
+        rx, ry = rnd.uniform(3, 6), rnd.uniform(2, 4)
+        for yy in (Y(y), Y(y) - CYCLE, Y(y) + CYCLE):
+            ellipse(ctx, x, yy, rx, ry)
             ctx.set_source_rgba(*rgb((200, 165, 110), 0.8))
             ctx.fill()
 
@@ -223,16 +295,18 @@ def landscape():
                 kind = name
                 break
         # keep everything, canopies included, off the road
-        reach = {"tree": 150, "bush": 60}.get(kind, 20)
-        if min(abs(x - road_x(y + dy)) for dy in range(0, reach + 1, 10)) < 60 + reach * 0.45:
+        reach = {"tree": 110, "bush": 60}.get(kind, 20)
+        if min(road(x, y + dy) for dy in range(0, reach + 1, 10)) < 56 + reach * 0.3:
             continue
         pieces.append((y, x, kind, rnd.random(), rnd.randint(0, 1), rnd.choice([(255, 120, 160), (255, 255, 255),
                                                                               (180, 140, 255), (255, 170, 60)])))
     for k in range(7):
-        y = (k + 0.5) * CYCLE / 7 + rnd.uniform(-150, 150)
-        side = 1 if road_x(y) < W / 2 else -1
-        x = road_x(y) + side * 230
-        if 90 < x < W - 90:
+        # a pond in a turn's bend, clear of the road
+        # between two rows, on the side where no turn joins them
+        r = 3 * k + 1
+        x = 110 if r % 2 == 0 else W - 178
+        y = row_y(r) + RISE + ROW / 2
+        if road(x, y) > 110:
             pieces.append((y, x, "pond", 0.5, 0, None))
     # draw far (high) pieces first so nearer ones overlap them
     pieces.sort(key=lambda p: -p[0])
@@ -258,55 +332,113 @@ def landscape():
 
 
 def level_positions():
-    """Ten levels (a chapter) per tile, evenly spaced along the road inside the tile, so that
-    every chapter has its own landscape (pixels, y up)."""
-    per_tile = LEVELS // TILES_ON_MAP
+    """The levels along the road, three a row (pixels, y up)."""
     out = []
-    for tile in range(TILES_ON_MAP):
-        y0, y1 = tile * TILE + 130.0, (tile + 1) * TILE - 130.0
-        if tile == 0:
-            # the map's back button and sound switches stand over the bottom of the screen
-            # (up to about 600 design units): the first levels start above them
-            y0 = 360.0
-        samples = []
-        prev = None
-        s = 0.0
-        y = y0
-        while y <= y1:
-            p = (road_x(y), y)
-            if prev is not None:
-                s += math.hypot(p[0] - prev[0], p[1] - prev[1])
-            samples.append((s, p))
-            prev = p
-            y += 1.0
-        total = samples[-1][0]
-        j = 0
-        for k in range(per_tile):
-            target = total * k / (per_tile - 1)
-            while j < len(samples) - 1 and samples[j][0] < target:
-                j += 1
-            out.append(samples[j][1])
+    for n in range(LEVELS):
+        r, k = divmod(n, len(COLUMNS))
+        out.append((row_columns(r)[k], row_y(r) + RISE * k))
     return out
+
+
+def to_map(p):
+    # map units: origin at the bottom centre of the first tile, 2 units per pixel
+    return (round((p[0] - W / 2) * 2, 1), round(p[1] * 2, 1))
+
+
+def moved(box, p):
+    return (box[0] + p[0], box[1] + p[1], box[2] + p[0], box[3] + p[1])
+
+
+def gap(a, b):
+    """How far apart two boxes are (negative: by how much they overlap)."""
+    return max(a[0] - b[2], b[0] - a[2], a[1] - b[3], b[1] - a[3])
+
+
+def rest_offsets(levels):
+    """The map's scroll when it opens on each level (centred, never past an edge)."""
+    height = TILES_ON_MAP * TILE * 2
+    out = []
+    for (_, y) in levels:
+        out.append(max(min(math.trunc(SCREEN[1] / 2 - y), 0), math.trunc(SCREEN[1] - height)))
+    return out
+
+
+def clearance(levels, gifts):
+    """The least gap between any two of: level footprints, gift boxes, the penguin over
+    each level (against everything but its own level) and, at each level's opening
+    scroll, the fixed bars (map units; with the pair that has it)."""
+    boxes = [("level %d" % (n + 1), moved(LEVEL_BOX, p)) for n, p in enumerate(levels)]
+    boxes += [("gift %d" % (n + 1), moved(GIFT_BOX, p)) for n, p in enumerate(gifts)]
+    worst = (1e9, "")
+    for i in range(len(boxes)):
+        for j in range(i + 1, len(boxes)):
+            if abs(boxes[i][1][1] - boxes[j][1][1]) < 1000:
+                worst = min(worst, (gap(boxes[i][1], boxes[j][1]), boxes[i][0] + " / " + boxes[j][0]))
+    for n, (p, offset) in enumerate(zip(levels, rest_offsets(levels))):
+        penguin = moved(PENGUIN_BOX, p)
+        for (name, box) in boxes:
+            if name != "level %d" % (n + 1) and abs(box[1] - penguin[1]) < 1000:
+                worst = min(worst, (gap(penguin, box), "penguin on level %d / %s" % (n + 1, name)))
+        # the map node stands at x = W / 2 and y = the scroll
+        shown = [(name, moved(box, (SCREEN[0] / 2, offset))) for (name, box) in boxes]
+        shown.append(("its penguin", moved(penguin, (SCREEN[0] / 2, offset))))
+        for (bar, rect) in BARS.items():
+            for (name, box) in shown:
+                if box[3] > -200 and box[1] < SCREEN[1] + 200:
+                    worst = min(worst, (gap(rect, box), "opened on level %d: %s / %s" % (n + 1, bar, name)))
+    return worst
+
+
+def gift_gap(levels, offsets, p):
+    """The least gap between a gift box at p and the levels, their penguins and, at every
+    opening scroll, the fixed bars (map units)."""
+    box = moved(GIFT_BOX, p)
+    worst = 1e9
+    for (q, offset) in zip(levels, offsets):
+        worst = min(worst, gap(box, moved(LEVEL_BOX, q)), gap(box, moved(PENGUIN_BOX, q)))
+        shown = moved(box, (SCREEN[0] / 2, offset))
+        for rect in BARS.values():
+            worst = min(worst, gap(rect, shown))
+    return worst
 
 
 def gift_positions(levels):
+    """One gift box a ten levels, outside a right-hand turn near the middle of them, at a
+    height where no opening scroll puts it under a fixed bar."""
+    placed = to_map_all(levels)
+    offsets = rest_offsets(placed)
     out = []
     for g in range(GIFTS):
-        a = levels[g * 10 + 4]
-        b = levels[g * 10 + 5]
-        mx, my = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
-        side = 1 if mx < W / 2 else -1
-        out.append((mx + side * 110, my - 20))
+        # by the turn nearest the middle of the ten levels, where it is farthest from all else
+        target = (levels[g * 10 + 4][1] + levels[g * 10 + 5][1]) / 2
+        best = None
+        for r in range(int((target - FIRST_ROW) // ROW) - 2, int((target - FIRST_ROW) // ROW) + 3):
+            if r % 2:
+                continue  # right-hand turns join an even row to the odd one above
+            room = max((gift_gap(placed, offsets, to_map((GIFT_X, row_y(r) + dy))), row_y(r) + dy)
+                       for dy in range(int(ROW)))
+            if room[0] >= CLEARANCE and (best is None or abs(room[1] - target) < abs(best[1] - target)):
+                best = (GIFT_X, room[1])
+        if best is None:
+            raise SystemExit("gen_images: no room for gift box %d" % (g + 1))
+        out.append(best)
     return out
 
 
+def to_map_all(points):
+    return [to_map(p) for p in points]
+
+
 def write_map_xml(levels, gifts):
+    levels, gifts = to_map_all(levels), to_map_all(gifts)
+    worst = clearance(levels, gifts)
+    if worst[0] < CLEARANCE:
+        raise SystemExit("gen_images: the map is cluttered: %s are %.1f apart" % (worst[1], worst[0]))
     d = {"totalitem": len(levels), "totalgift": len(gifts)}
     for k, (x, y) in enumerate(levels, 1):
-        # map units: origin at the bottom centre of the first tile, 2 units per pixel
-        d["item%d" % k] = {"x": round((x - W / 2) * 2, 1), "y": round(y * 2, 1)}
+        d["item%d" % k] = {"x": x, "y": y}
     for k, (x, y) in enumerate(gifts, 1):
-        d["gift%d" % k] = {"x": round((x - W / 2) * 2, 1), "y": round(y * 2, 1)}
+        d["gift%d" % k] = {"x": x, "y": y}
     save_plist(d, os.path.join(OUT, "map.xml"))
 
 

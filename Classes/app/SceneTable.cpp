@@ -1,5 +1,6 @@
 #include "flow/SceneTable.h"
 
+#include "flow/LevelExit.h"
 #include "gameplay/GameplayScene.h"
 #include "screens/MenuScene.h"
 #include "screens/SelectLevelScene.h"
@@ -13,16 +14,23 @@ namespace scenetable {
 
 namespace {
 
-using Table = std::array<Factory, kSceneCount>;
+using Entry = std::function<eng::Scene*(const MapArrival&)>;
+using Table = std::array<Entry, kSceneCount>;
 
 // The game's screens. Each screen's scene class adds its create() here.
 Table gameTable() {
     Table t;
-    t[sceneNumber(SceneId::Menu)] = [] { return static_cast<eng::Scene*>(MenuScene::create()); };
-    t[sceneNumber(SceneId::Map)] = [] {
-        return static_cast<eng::Scene*>(SelectLevelScene::create());
+    t[sceneNumber(SceneId::Menu)] = [](const MapArrival&) {
+        return static_cast<eng::Scene*>(MenuScene::create());
     };
-    t[sceneNumber(SceneId::Level)] = [] {
+    t[sceneNumber(SceneId::Map)] = [](const MapArrival& arrival) {
+        SelectLevelScene* map = SelectLevelScene::create(arrival);
+        if (map != nullptr) {
+            levelexit::spendArrival(map->getLevelLayer()->getArrival());
+        }
+        return static_cast<eng::Scene*>(map);
+    };
+    t[sceneNumber(SceneId::Level)] = [](const MapArrival&) {
         return static_cast<eng::Scene*>(GameplayScene::create());
     };
     return t;
@@ -47,16 +55,16 @@ bool validId(int id) {
 
 } // namespace
 
-eng::Scene* create(int id) {
+eng::Scene* create(int id, const MapArrival& arrival) {
     if (!validId(id)) {
         return nullptr;
     }
-    const Factory& factory = table()[static_cast<std::size_t>(id)];
-    if (!factory) {
+    const Entry& entry = table()[static_cast<std::size_t>(id)];
+    if (!entry) {
         eng::logf("scene", "scene %d is not in the game yet", id);
         return nullptr;
     }
-    return factory();
+    return entry(arrival);
 }
 
 void setFactory(int id, Factory factory) {
@@ -64,7 +72,11 @@ void setFactory(int id, Factory factory) {
         eng::logf("scene", "setFactory: no scene id %d", id);
         return;
     }
-    table()[static_cast<std::size_t>(id)] = std::move(factory);
+    Entry entry;
+    if (factory) {
+        entry = [factory = std::move(factory)](const MapArrival&) { return factory(); };
+    }
+    table()[static_cast<std::size_t>(id)] = std::move(entry);
 }
 
 } // namespace scenetable

@@ -95,9 +95,11 @@ public:
     // Full path of "userdata.dat" in the writable directory.
     static std::string saveFilePath();
 
-    // Set by the screens when the player has just moved on to the next level.
+    // The record of the next visit to the level map (flow/MapArrival.h): set when the
+    // player has just moved on to the next level, spent when the map has opened.
     bool isLevelAdvanced = false;
-    // Set by playLevel when it raised the playable level.
+    // Set by playLevel (and a win) when it raised the playable level; spent when the
+    // map has shown the unlock.
     bool isNewLevelUnlocked = false;
 
 private:

@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include "data/LevelManager.h"
+#include "flow/LevelExit.h"
 #include "flow/SceneTable.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -35,6 +36,14 @@ void GameManager::seedGameplayRandom(long seed) {
 }
 
 void GameManager::runSceneWithID(int id) {
+    switchTo(id, id == sceneNumber(SceneId::Map) ? levelexit::recordedArrival() : MapArrival{});
+}
+
+void GameManager::runMap(const MapArrival& arrival) {
+    switchTo(sceneNumber(SceneId::Map), arrival);
+}
+
+void GameManager::switchTo(int id, const MapArrival& arrival) {
     const int before = currentSceneId;
     previousSceneId = currentSceneId;
     currentSceneId = id;
@@ -42,7 +51,7 @@ void GameManager::runSceneWithID(int id) {
         currentSceneId = before;
         return;
     }
-    eng::Scene* scene = scenetable::create(id);
+    eng::Scene* scene = scenetable::create(id, arrival);
     if (scene == nullptr) {
         currentSceneId = previousSceneId;
         return;

@@ -10,9 +10,12 @@
 class GameManager : public Singleton<GameManager> {
 public:
     // Switches to the scene of `id` (0 main menu, 1 level map, 2 a level in play).
-    // An unknown id or a scene that cannot be built leaves the running scene.
+    // An unknown id or a scene that cannot be built leaves the running scene. The
+    // level map opens for the arrival the level data records.
     void runSceneWithID(int id);
     void runScene(SceneId scene) { runSceneWithID(sceneNumber(scene)); }
+    // Switches to the level map, which opens for `arrival`.
+    void runMap(const MapArrival& arrival);
     int getCurrentSceneId() const { return currentSceneId; }
 
     // Plays a sound once, when the effect switch is on.
@@ -43,6 +46,8 @@ public:
 private:
     friend class Singleton<GameManager>;
     GameManager();
+
+    void switchTo(int id, const MapArrival& arrival);
 
     // 3 names no scene, so the first switch leaves previousSceneId at 3.
     int currentSceneId = 3;

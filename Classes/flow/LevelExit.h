@@ -13,6 +13,8 @@
 // Starting the chosen level is the matching way in (startLevel, the booster popup's
 // PLAY). Both save once: the level they make current is saved by playLevel.
 
+#include "flow/MapArrival.h"
+
 enum class LevelOutcome {
     Won,       // the win popup (the win was recorded when the popup opened)
     Lost,      // the lose popup
@@ -32,10 +34,18 @@ namespace levelexit {
 // next playfield of that level takes its extra moves and seconds and clears it.
 inline constexpr const char* kReplayLevelKey = "replaylevel";
 
+// The map is told what it does as it opens (MapArrival); the level data keeps its
+// record of that as well.
 void leaveLevel(LevelOutcome outcome, AfterLevel then);
 
 // Plays level `level` with the boosters chosen (kBoosterCount flags, or null for
 // none): the level becomes current and the playfield is shown.
 void startLevel(int level, const bool* boosters);
+
+// The arrival the level data records for the next visit of the map (what a switch by
+// scene id alone opens the map for).
+MapArrival recordedArrival();
+// The map has opened and played `shown`: the record of it is cleared.
+void spendArrival(const MapArrival& shown);
 
 } // namespace levelexit

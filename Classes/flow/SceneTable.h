@@ -5,6 +5,9 @@
 //
 // The ids are declared here, below every screen, so any code can name a screen; the
 // game's own table is filled where the screens are known (app/SceneTable.cpp).
+// The level map is built for the arrival it is told (flow/MapArrival.h).
+
+#include "flow/MapArrival.h"
 
 #include <functional>
 
@@ -31,11 +34,13 @@ constexpr int kSceneCount = 3;
 using Factory = std::function<eng::Scene*()>;
 
 // A new (autoreleased) scene for `id`, or null when the id has no scene or the
-// scene could not be built.
-eng::Scene* create(int id);
+// scene could not be built. The level map opens for `arrival`; the other screens
+// take nothing.
+eng::Scene* create(int id, const MapArrival& arrival = {});
 
-// Replaces the entry of `id` (0..2); an empty factory removes it. For tests and
-// tools; eng::lifecycle::resetAll() restores the game's own table.
+// Replaces the entry of `id` (0..2) with a scene that takes nothing (a stand-in map
+// is not told its arrival, and the record of it stays); an empty factory removes
+// it. For tests and tools; eng::lifecycle::resetAll() restores the game's own table.
 void setFactory(int id, Factory factory);
 
 } // namespace scenetable

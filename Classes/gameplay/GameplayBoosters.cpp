@@ -48,12 +48,12 @@ void GameplayLayer::dropItemTarget() {
     if (chainTip != nullptr && !chainTip->getIsDelete()) {
         chainTip->setIsItem(false);
     }
-    chainTip = nullptr;
+    chain.clear();
 }
 
 void GameplayLayer::releaseItemTarget() {
     if (chainTip != nullptr) {
-        removeHudChild(kTagFocusRing);
+        chainView().removeRing(0);
     }
     dropItemTarget();
     clearNear();
@@ -74,14 +74,12 @@ bool GameplayLayer::previewItem(int item, Pet* p, bool withSound) {
     }
     p->setIsItem(true);
     // A target is a chain of its own: nothing of an earlier chain hangs on it.
-    p->chainNext = nullptr;
-    p->chainPrev = nullptr;
+    chain.start(p);
     if (item == kItemColor) {
         checkSameColor(p);
     } else {
         checkNear(p);
     }
-    chainTip = p;
     return true;
 }
 
@@ -124,7 +122,7 @@ bool GameplayLayer::onUseItem(int item, eng::Vec2 location) {
     if (!previewItem(item, p, p != chainTip)) {
         return false;
     }
-    if (hud->getChildByTag(kTagFocusRing) == nullptr) {
+    if (chainView().ring(0) == nullptr) {
         // Dropped before the tick drew the target's ring: it is drawn now, so the
         // booster's power unit still arrives.
         showChain();
@@ -138,7 +136,7 @@ bool GameplayLayer::onUseItem(int item, eng::Vec2 location) {
     // Whatever is still preselected was not taken: it goes back to idle.
     clearNear();
 
-    if (eng::Node* ring = hud->getChildByTag(kTagFocusRing)) {
+    if (eng::Node* ring = chainView().ring(0)) {
         ring->setTag(chainTip != nullptr && chainTip->chainPrev == nullptr ? kRingTagFirst
                                                                            : kRingTagOther);
         ring->runAction(eng::Sequence::create(

@@ -3,18 +3,16 @@
 
 #include "gameplay/GameplayLayer.h"
 
-#include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelExit.h"
 #include "gameplay/ChainPointer.h"
+#include "gameplay/ContainerGuard.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/PlayfieldPace.h"
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/animation/Animate.h"
-#include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/StateDump.h"
@@ -35,21 +33,13 @@
 namespace {
 
 constexpr const char* kTickKey = "ticked";
-constexpr float kFloorY = 250.f;
+constexpr float kFloorY = ContainerGuard::kFloorY;
 
 // The playfield the "play" section of the state dump shows: the newest one.
 GameplayLayer* gDumpedLayer = nullptr;
 
 eng::Size visibleSize() {
     return eng::Director::getInstance()->getVisibleSize();
-}
-
-eng::Vec2 midpoint(eng::Vec2 a, eng::Vec2 b) {
-    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-}
-
-float distanceBetween(eng::Vec2 a, eng::Vec2 b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
 }
 
 const char* stateName(ePetState state) {
@@ -135,7 +125,7 @@ bool GameplayLayer::init() {
     addChild(background, kZBackground);
     addChild(eng::LayerColor::create({0, 0, 0, 200}, size.width, size.height), kZDarken);
 
-    chainTip = nullptr;
+    chain.clear();
     buildContainer();
     buildTraps(map);
 
@@ -166,9 +156,9 @@ void GameplayLayer::buildContainer() {
 
     // The floor: a shallow funnel whose lowest point is the middle of the screen.
     eng::Node* floor = eng::Node::create();
+    const auto points = ContainerGuard::floorPoints(w);
     eng::PhysicsBody* floorBody = eng::PhysicsBody::createEdgeChain(
-        {{0.f, 450.f}, {330.f, 310.f}, {w / 2.f, kFloorY}, {1200.f, 310.f}, {w, 450.f}},
-        eng::PHYSICSBODY_MATERIAL_DEFAULT, 1.f);
+        {points.begin(), points.end()}, eng::PHYSICSBODY_MATERIAL_DEFAULT, 1.f);
     floorBody->setDynamic(false);
     floorBody->setGravityEnable(false);
     floor->setBody(floorBody);
@@ -179,14 +169,16 @@ void GameplayLayer::buildContainer() {
     eng::Node* walls = eng::Node::create();
     eng::PhysicsBody* box = eng::PhysicsBody::create();
     box->setDynamic(false);
-    const eng::Vec2 topLeft{0.f, 1.5f * h}, bottomLeft{0.f, kFloorY}, bottomRight{w, kFloorY},
-        topRight{w, 1.5f * h};
+    const float top = ContainerGuard::kBoxTopShare * h;
+    const eng::Vec2 topLeft{0.f, top}, bottomLeft{0.f, kFloorY}, bottomRight{w, kFloorY},
+        topRight{w, top};
     box->addSegment(topLeft, bottomLeft, wall, 2.f);
     box->addSegment(bottomLeft, bottomRight, wall, 2.f);
     box->addSegment(bottomRight, topRight, wall, 2.f);
     box->addSegment(topRight, topLeft, wall, 2.f);
     walls->setBody(box);
     addChild(walls, kZWall);
+    addChild(ContainerGuard::create(this), kZWall);
 }
 
 void GameplayLayer::buildTraps(const strMapData& map) {
@@ -344,75 +336,25 @@ void GameplayLayer::ticked(float dt) {
 }
 
 void GameplayLayer::showChain() {
-    int i = 0;
-    for (Pet* p = chainTip; p != nullptr; p = p->chainNext, ++i) {
-        const bool live = isInPets(p);
-        Pet* q = p->chainNext;
-
-        // The link from p to the pet linked before it.
-        if (live && q != nullptr) {
-            eng::Node* link = hud->getChildByTag(kTagLink + i);
-            if (link == nullptr) {
-                eng::Armature* line = eng::Armature::create("LineAnim");
-                line->setAnchorPoint({0.5f, 0.5f});
-                line->getAnimation()->play("normal");
-                hud->addChild(line, kZLink, kTagLink + i);
-                link = line;
-            }
-            const eng::Vec2 a = p->getPosition(), b = q->getPosition();
-            const float width = link->getContentSize().width;
-            if (width > 0.f) {
-                link->setScaleX((distanceBetween(a, b) + 30.f) / width);
-            }
-            link->setPosition(midpoint(a, b));
-            link->setRotation(-(std::atan2(b.y - a.y, b.x - a.x) * 180.f / 3.14f));
-        }
-
-        // The focus ring on every pet of the chain.
-        auto* ring = static_cast<eng::Armature*>(hud->getChildByTag(kTagFocusRing + i));
-        if (ring == nullptr) {
-            ring = eng::Armature::create("FocusAnim");
-            ring->getAnimation()->play("selected");
-            hud->addChild(ring, kZFocusRing, kTagFocusRing + i);
-        }
-        if (p == chainTip) {
-            if (ring->getAnimation()->getCurrentMovementID() == "selected") {
-                ring->getAnimation()->play("normal");
-            }
-        } else {
-            ring->getAnimation()->play("selected");
-        }
-        if (live) {
-            ring->setPosition(p->getPosition());
-        }
-
-        // A coin marker on every pet from the third one linked.
+    chainMarks.clear();
+    chain.forEachFromTip([this](Pet* p, int i) {
+        ChainMark mark;
+        mark.at = p->getPosition();
+        mark.onField = isInPets(p);
         if (gameplayrules::hasCoinMarker(i)) {
-            const int n = chainLength();
-            Pet* first = chainTip;
-            while (first->chainNext != nullptr) {
-                first = first->chainNext;
-            }
-            Pet* at = first;
-            for (int k = 0; k < i && at != nullptr; ++k) {
-                at = at->chainPrev;
-            }
-            if (n >= i && at != nullptr) {
-                eng::Node* coin = hud->getChildByTag(kTagCoinMarker + i);
-                if (coin == nullptr) {
-                    eng::Sprite* marker = eng::Sprite::createWithSpriteFrameName("coin_anim_0.png");
-                    if (eng::Animate* spin =
-                            AnimatePacker::getInstance()->getAnimate("anim_coin")) {
-                        marker->runAction(eng::RepeatForever::create(spin));
-                    }
-                    marker->setOpacity(170);
-                    hud->addChild(marker, kZCoinMarker, kTagCoinMarker + i);
-                    coin = marker;
-                }
-                coin->setPosition(at->getPosition());
+            // Counted from the first pet linked, so the third pet linked carries the first.
+            if (const Pet* at = chain.linkedAt(i)) {
+                mark.hasCoin = true;
+                mark.coinAt = at->getPosition();
             }
         }
-    }
+        chainMarks.push_back(mark);
+    });
+    chainView().draw(chainMarks);
+}
+
+const ChainView& GameplayLayer::chainView() const {
+    return hud->getChainView();
 }
 
 void GameplayLayer::letGoOfHeldChain() {
@@ -430,19 +372,14 @@ bool GameplayLayer::petsStillLeaving() const {
 }
 
 void GameplayLayer::dropChain() {
-    int k = 0;
-    for (Pet* p = chainTip; p != nullptr; ++k) {
-        Pet* next = p->chainNext;
+    chain.forEachFromTip([this](Pet* p, int k) {
         p->setPetState(STATE_NORMAL);
         if (!p->getIsDelete()) {
             p->setTag(0);
         }
-        removeHudChild(kTagFocusRing + k);
-        removeHudChild(kTagLink + k);
-        removeHudChild(kTagCoinMarker + k);
-        p = next;
-    }
-    chainTip = nullptr;
+        chainView().removeAt(k);
+    });
+    chain.clear();
     clearNear();
     clearExNear();
 }
@@ -462,8 +399,8 @@ void GameplayLayer::sweepMarkedPets() {
         if (pet == nullptr || !pet->getIsDelete()) {
             continue;
         }
-        if (pet == chainTip) {
-            chainTip = nullptr; // a booster's target taken by its own booster
+        if (pet == chain.getTip()) {
+            chain.clear(); // a booster's target taken by its own booster
         }
         ++petsLeaving;
         const int tag = pet->getTag();
@@ -674,20 +611,11 @@ bool GameplayLayer::isInPets(const Pet* pet) const {
 }
 
 bool GameplayLayer::isInChain(const Pet* pet) const {
-    for (const Pet* p = chainTip; p != nullptr; p = p->chainNext) {
-        if (p == pet) {
-            return true;
-        }
-    }
-    return false;
+    return chain.contains(pet);
 }
 
 int GameplayLayer::chainLength() const {
-    int n = 0;
-    for (const Pet* p = chainTip; p != nullptr; p = p->chainNext) {
-        ++n;
-    }
-    return n;
+    return chain.length();
 }
 
 void GameplayLayer::forgetPet(Pet* pet) {
@@ -698,14 +626,8 @@ void GameplayLayer::forgetPet(Pet* pet) {
     }
 }
 
-void GameplayLayer::removeHudChild(int tag) {
-    if (eng::Node* child = hud->getChildByTag(tag)) {
-        child->removeFromParentAndCleanup(true);
-    }
-}
-
 void GameplayLayer::clearPets() {
-    chainTip = nullptr;
+    chain.clear();
     petsLeaving = 0;
     exPets.clear();
     for (const auto& pet : pets) {

@@ -28,6 +28,7 @@
 #include "gameplay/GameplayRules.h"
 #include "gameplay/Pet.h"
 #include "hud/EventHud.h"
+#include "hud/HudLayer.h"
 #include "hud/HudLayout.h"
 #include "hud/PopTutorial.h"
 
@@ -38,8 +39,6 @@
 #include <nlohmann/json.hpp>
 
 #include <vector>
-
-class HudLayer;
 
 namespace hintsearch {
 class Budget;
@@ -230,9 +229,10 @@ public:
 
 private:
     // Tick steps.
-    // Draws the chain on the HUD: a focus ring on every pet, links between them, coin
-    // markers from the third pet linked; makes only what is missing.
+    // Hands the chain to the HUD to draw (ChainView): a focus ring on every pet, links
+    // between them, coin markers from the third pet linked; makes only what is missing.
     void showChain();
+    const ChainView& chainView() const;
     // Lets go of the chain being drawn without destroying it: its pets go back to idle
     // and its rings, links and coins leave the HUD.
     void dropChain();
@@ -265,7 +265,6 @@ private:
     bool hasShapeAt(eng::Vec2 point) const;
     // Removes `pet` from `pets` (the layer keeps it as a child).
     void forgetPet(Pet* pet);
-    void removeHudChild(int tag);
     // Line of sight from P to q blocked by another pet's centre closer than
     // `factor` × its radius (and, when `traps` is set, by a trap within 60).
     bool sightBlocked(Pet* from, Pet* to, float factor, bool withTraps) const;
@@ -294,6 +293,8 @@ private:
     std::vector<eng::RefPtr<Pet>> exPets; // power-mode extras of the chain being drawn
     eng::PhysicsWorld* world = nullptr;   // the scene's, not owned
     Pet* chainTip = nullptr;              // newest pet of the chain, or a booster's target
+    PetChain chain{chainTip};             // links and walks the chain held by chainTip
+    std::vector<ChainMark> chainMarks;    // the chain as the HUD draws it, reused
     // ---- traps ----
     int wheelMoveCount = 0;
     std::vector<eng::Sprite*> traps; // children

@@ -102,9 +102,7 @@ bool GameplayLayer::MouseDown(eng::Vec2 point) {
     Pet* pet = petAt(point);
     if (canJoinChain(pet)) {
         pet->setPetState(STATE_SELECTED);
-        pet->chainPrev = nullptr;
-        pet->chainNext = nullptr;
-        chainTip = pet;
+        chain.start(pet);
         eng::logDebugf(kTag, "bug pet type %d", static_cast<int>(pet->getPetType()));
         checkNear(pet);
         displayCountPet(pet);
@@ -128,8 +126,8 @@ void GameplayLayer::MouseMove(eng::Vec2 point) {
         return;
     }
     gameplayrules::StepInput at;
-    at.inChain = isInChain(p);
-    at.beforeTip = at.inChain && p == chainTip->chainNext;
+    at.inChain = chain.contains(p);
+    at.beforeTip = at.inChain && chain.isBeforeTip(p);
     at.joinable = !at.inChain && canJoinChain(p);
     at.preselected = p->getPetState() == STATE_PRESELECTED;
     at.colorChanger = p->getPetType() == TYPE_COLOR;
@@ -140,20 +138,16 @@ void GameplayLayer::MouseMove(eng::Vec2 point) {
     if (step == gameplayrules::ChainStep::BackUp) {
         // Back one pet: the old tip leaves the chain, with the ring at the far end,
         // the last link and the last coin marker (indexes count from the tip).
-        const int n = chainLength();
-        removeHudChild(kTagCoinMarker + n - 1);
-        removeHudChild(kTagFocusRing + n - 1);
-        removeHudChild(kTagLink + n - 2);
+        const int n = chain.length();
+        chainView().backUp(n);
         for (const auto& pet : pets) {
             if (pet && pet->getPetState() == STATE_PRESELECTED) {
                 pet->setPetState(STATE_NORMAL);
             }
         }
-        chainTip->setPetState(STATE_NORMAL);
-        chainTip->setTag(0);
-        chainTip->chainNext = nullptr;
-        p->chainPrev = nullptr;
-        chainTip = p;
+        Pet* left = chain.stepBack(); // p is the tip now
+        left->setPetState(STATE_NORMAL);
+        left->setTag(0);
         p->setPetState(STATE_SELECTED);
         checkNear(p);
         displayCountPet(p);
@@ -167,10 +161,7 @@ void GameplayLayer::MouseMove(eng::Vec2 point) {
         }
     }
     p->setPetState(STATE_SELECTED);
-    p->chainPrev = nullptr;
-    p->chainNext = chainTip;
-    chainTip->chainPrev = p;
-    chainTip = p;
+    chain.join(p);
     checkNear(p);
     displayCountPet(p);
     if (LevelManager::getInstance()->getCurrentData().isPowerFull) {
@@ -192,12 +183,12 @@ void GameplayLayer::MouseUp(eng::Vec2 point) {
         tapBomb(point);
         return;
     }
-    const int n = chainLength();
+    const int n = chain.length();
     releaseChain(n);
     if (gameplayrules::chainScores(n)) {
         countMove();
     }
-    chainTip = nullptr;
+    chain.clear();
     clearNear();
     clearExNear();
 }
@@ -221,15 +212,14 @@ void GameplayLayer::tapBomb(eng::Vec2 point) {
     } else {
         bomb->setPetState(STATE_NORMAL);
     }
-    removeHudChild(kTagLink);
-    removeHudChild(kTagFocusRing);
+    chainView().removeLink(0);
+    chainView().removeRing(0);
     clearNear();
     clearExNear();
-    chainTip = nullptr;
+    chain.clear();
 }
 
 void GameplayLayer::releaseChain(int n) {
-    Pet* tip = chainTip;
     const bool scores = gameplayrules::chainScores(n);
     if (scores) {
         // A chain drawn and released between two ticks has no rings or coins yet; they
@@ -239,16 +229,15 @@ void GameplayLayer::releaseChain(int n) {
     }
     const eng::Vec2 powerBar = hud->getProcessPos();
     const eng::Vec2 coinCounter{kCoinCounterX, getContentSize().height - kCoinCounterFromTop};
-    int k = 0;
-    for (Pet* p = tip; p != nullptr; ++k) {
-        Pet* next = p->chainNext;
+    chain.forEachFromTip([&](Pet* p, int k) {
+        chain.advance(); // the tip moves on before p leaves the chain
         if (!scores) {
             // Too short: the pets go back to idle, out of the chain.
             p->setPetState(STATE_NORMAL);
             p->setTag(0);
-            removeHudChild(kTagFocusRing + k);
+            chainView().removeRing(k);
         } else {
-            if (eng::Node* ring = hud->getChildByTag(kTagFocusRing + k)) {
+            if (eng::Node* ring = chainView().ring(k)) {
                 ring->setTag(gameplayrules::ringTag(k, n));
                 ring->runAction(eng::Sequence::create(
                     eng::DelayTime::create(gameplayrules::ringFlightDelay(k)),
@@ -260,17 +249,15 @@ void GameplayLayer::releaseChain(int n) {
                 p->setIsEffCircle(p->getPetType() == TYPE_BIG);
             }
         }
-        chainTip = next;
-        removeHudChild(kTagLink + k);
-        if (eng::Node* coin = hud->getChildByTag(kTagCoinMarker + k)) {
+        chainView().removeLink(k);
+        if (eng::Node* coin = chainView().coin(k)) {
             coin->setTag(-1);
             coin->runAction(eng::Sequence::create(
                 eng::DelayTime::create(gameplayrules::coinFlightDelay(k)),
                 eng::EaseSineOut::create(eng::MoveTo::create(1.f, coinCounter)),
                 eng::CallFuncN::create([this](eng::Node* c) { onMoveEndCoin(c); })));
         }
-        p = next;
-    }
+    });
 }
 
 void GameplayLayer::countMove() {

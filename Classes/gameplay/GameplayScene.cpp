@@ -23,6 +23,7 @@ GameplayScene::~GameplayScene() {
 bool GameplayScene::init() {
     eng::PhysicsScene::init(); // the scene, then its physics world
     getPhysicsWorld()->setGravity({0.f, kGravityY});
+    getPhysicsWorld()->setEdgeGuard(true);
     GameManager::getInstance()->playBackground(kMusic);
     layer = GameplayLayer::create();
     if (layer == nullptr) {

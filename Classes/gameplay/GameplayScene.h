@@ -5,6 +5,9 @@
 // HUD (its shuffle's video offer), announces them as notifications (VideoAdRelay) and
 // asks for the next video when one has closed.
 // The banner is hidden while a level is played.
+// The world's edge guard is on: a pet flung hard (a shuffle pressed again while the
+// last one's pets still fly up) stops at the container's thin walls instead of passing
+// them between two steps.
 //
 // Listener hand-over: the scene registers itself when constructed; when destroyed it
 // clears the registration only if it is still its own, so a scene replaced after the

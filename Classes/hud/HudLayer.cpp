@@ -33,6 +33,7 @@
 #include "engine/ui/ProgressBar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -950,4 +951,103 @@ nlohmann::json HudLayer::dumpState() const {
         {"lampsShown", lampNode && lampNode->isVisible()},
         {"draggedItem", draggedItem ? nlohmann::json(draggedItem->getTag()) : nullptr},
     };
+}
+
+// ---- the chain's rings, links and coin markers ----
+
+void ChainView::draw(const std::vector<ChainMark>& fromTip) const {
+    const std::size_t n = fromTip.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const ChainMark& p = fromTip[k];
+        const int i = static_cast<int>(k);
+
+        // The link from p to the pet linked before it.
+        if (p.onField && k + 1 < n) {
+            eng::Node* link = hud->getChildByTag(kTagLink + i);
+            if (link == nullptr) {
+                eng::Armature* line = eng::Armature::create("LineAnim");
+                line->setAnchorPoint({0.5f, 0.5f});
+                line->getAnimation()->play("normal");
+                hud->addChild(line, kZLink, kTagLink + i);
+                link = line;
+            }
+            const eng::Vec2 a = p.at, b = fromTip[k + 1].at;
+            const float width = link->getContentSize().width;
+            if (width > 0.f) {
+                link->setScaleX((a.distance(b) + 30.f) / width);
+            }
+            link->setPosition({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f});
+            link->setRotation(-(std::atan2(b.y - a.y, b.x - a.x) * 180.f / 3.14f));
+        }
+
+        // The focus ring on every pet of the chain.
+        auto* focus = static_cast<eng::Armature*>(hud->getChildByTag(kTagFocusRing + i));
+        if (focus == nullptr) {
+            focus = eng::Armature::create("FocusAnim");
+            focus->getAnimation()->play("selected");
+            hud->addChild(focus, kZFocusRing, kTagFocusRing + i);
+        }
+        if (k == 0) {
+            if (focus->getAnimation()->getCurrentMovementID() == "selected") {
+                focus->getAnimation()->play("normal");
+            }
+        } else {
+            focus->getAnimation()->play("selected");
+        }
+        if (p.onField) {
+            focus->setPosition(p.at);
+        }
+
+        if (p.hasCoin) {
+            eng::Node* marker = hud->getChildByTag(kTagCoinMarker + i);
+            if (marker == nullptr) {
+                eng::Sprite* spinning = eng::Sprite::createWithSpriteFrameName("coin_anim_0.png");
+                if (eng::Animate* spin = AnimatePacker::getInstance()->getAnimate("anim_coin")) {
+                    spinning->runAction(eng::RepeatForever::create(spin));
+                }
+                spinning->setOpacity(170);
+                hud->addChild(spinning, kZCoinMarker, kTagCoinMarker + i);
+                marker = spinning;
+            }
+            marker->setPosition(p.coinAt);
+        }
+    }
+}
+
+eng::Node* ChainView::ring(int i) const {
+    return hud->getChildByTag(kTagFocusRing + i);
+}
+
+eng::Node* ChainView::coin(int i) const {
+    return hud->getChildByTag(kTagCoinMarker + i);
+}
+
+void ChainView::removeRing(int i) const {
+    removeTag(kTagFocusRing + i);
+}
+
+void ChainView::removeLink(int i) const {
+    removeTag(kTagLink + i);
+}
+
+void ChainView::removeCoin(int i) const {
+    removeTag(kTagCoinMarker + i);
+}
+
+void ChainView::removeAt(int i) const {
+    removeRing(i);
+    removeLink(i);
+    removeCoin(i);
+}
+
+void ChainView::backUp(int n) const {
+    removeCoin(n - 1);
+    removeRing(n - 1);
+    removeLink(n - 2);
+}
+
+void ChainView::removeTag(int tag) const {
+    if (eng::Node* child = hud->getChildByTag(tag)) {
+        child->removeFromParentAndCleanup(true);
+    }
 }

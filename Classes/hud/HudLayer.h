@@ -48,6 +48,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <vector>
 
 namespace eng {
 class Label;
@@ -62,6 +63,50 @@ class PopupPause;
 class PopupSaveMe;
 class PopupTarget;
 class PopupWin;
+
+class HudLayer;
+
+// One pet of the chain the player draws, as the HUD draws it.
+struct ChainMark {
+    eng::Vec2 at;         // where the pet is
+    bool onField = true;  // a pet that has left the field keeps its ring and draws no link
+    bool hasCoin = false; // this position carries a coin marker ...
+    eng::Vec2 coinAt;     // ... standing here
+};
+
+// What the chain looks like on the HUD. Positions count from the tip (the tip is 0):
+//   a focus ring on every pet of the chain (tag kTagFocusRing + i), the tip's ring
+//   playing "normal", the others "selected";
+//   a link from each pet on the field to the pet linked before it (kTagLink + i),
+//   stretched over the distance between them plus 30;
+//   a coin marker where the mark asks for one (kTagCoinMarker + i).
+// Drawing makes only what is missing and moves what is there. These children are the
+// HUD's; the playfield hands over the chain and asks for its rings and coins by
+// position, never by tag.
+class ChainView {
+public:
+    explicit ChainView(HudLayer* hud) : hud(hud) {}
+
+    // Draws the chain `fromTip` (the tip first).
+    void draw(const std::vector<ChainMark>& fromTip) const;
+
+    // The ring and coin marker at position i, or null.
+    eng::Node* ring(int i) const;
+    eng::Node* coin(int i) const;
+    void removeRing(int i) const;
+    void removeLink(int i) const;
+    void removeCoin(int i) const;
+    // The ring, the link and the coin marker of position i.
+    void removeAt(int i) const;
+    // The tip of a chain of n pets leaves: the ring at the far end, the last link and
+    // the last coin marker go (the next drawing makes again what is still needed).
+    void backUp(int n) const;
+
+private:
+    void removeTag(int tag) const;
+
+    HudLayer* hud;
+};
 
 class HudLayer : public eng::Layer, public EventPause, public EventPopup {
 public:
@@ -97,6 +142,8 @@ public:
 
     // The fill end of the power bar; effects of destroyed chains fly there.
     eng::Vec2 getProcessPos() const;
+    // The chain's rings, links and coin markers.
+    const ChainView& getChainView() const { return chainView; }
     // The goal slots for `n` goals (three points; unused slots off-screen).
     static std::array<eng::Vec2, 3> getPosForPets(int n);
     // The home position of a draggable booster (tag 50 or 51).
@@ -217,4 +264,5 @@ protected:
     int shuffleLeft = kFreeShuffles;
     eng::Label* shuffleLabel = nullptr;
     bool videoRewarded = false;
+    ChainView chainView{this};
 };

@@ -18,11 +18,11 @@ constexpr float kElasticPeriod = 0.3f;
 
 } // namespace
 
-ItemLevel* ItemLevel::create(EventItemLv* listener, int index) {
-    return eng::createAutoreleased<ItemLevel>(listener, index);
+ItemLevel* ItemLevel::create(EventItemLv* listener, int index, bool unlocking) {
+    return eng::createAutoreleased<ItemLevel>(listener, index, unlocking);
 }
 
-bool ItemLevel::init(EventItemLv* itemListener, int index) {
+bool ItemLevel::init(EventItemLv* itemListener, int index, bool unlockOnArrival) {
     if (!eng::Node::init()) {
         return false;
     }
@@ -68,13 +68,11 @@ bool ItemLevel::init(EventItemLv* itemListener, int index) {
         lockSprite = eng::Sprite::createWithSpriteFrameName("btn_lvmap_off.png");
         addChild(lockSprite, 1);
         numberLabel->setVisible(false);
-    } else if (levels->isLevelAdvanced && levels->getSaveData().playableId == index &&
-               levels->getCurrMapId() == index && levels->isNewLevelUnlocked) {
+    } else if (unlockOnArrival) {
         // Just unlocked: closed for a second, then the button pops open.
         contentNode->setVisible(false);
         setIsEnable(false);
         numberLabel->setVisible(false);
-        levels->isNewLevelUnlocked = false;
         unlocking = true;
         lockSprite = eng::Sprite::createWithSpriteFrameName("btn_lvmap_off.png");
         addChild(lockSprite, 1);

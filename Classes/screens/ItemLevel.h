@@ -4,11 +4,10 @@
 //
 // A level past the playable one is locked: its content is hidden, its button
 // disabled and a closed button stands in its place; a tap does nothing.
-// The level just unlocked by moving on from a result (the flags isLevelAdvanced
-// and isNewLevelUnlocked, its index both the playable and the current level)
-// opens with an effect: the closed button shows for a second, then vanishes, and
-// the content and the number pop in with an elastic scale over one second. The
-// effect consumes isNewLevelUnlocked, so it runs on one button per arrival.
+// The level just unlocked by moving on from a result (the map tells its button,
+// `unlocking`) opens with an effect: the closed button shows for a second, then
+// vanishes, and the content and the number pop in with an elastic scale over one
+// second. The map's arrival names one button at most.
 //
 // A tap on an open button tells the listener (the map) onItemSelected(level).
 
@@ -23,10 +22,11 @@
 
 class ItemLevel : public eng::Node {
 public:
-    // The button of the level at `index`; `listener` may be null.
-    static ItemLevel* create(EventItemLv* listener, int index);
+    // The button of the level at `index`; `listener` may be null. With `unlocking`
+    // an open button plays the unlock effect.
+    static ItemLevel* create(EventItemLv* listener, int index, bool unlocking = false);
     using eng::Node::init;
-    bool init(EventItemLv* listener, int index);
+    bool init(EventItemLv* listener, int index, bool unlocking);
 
     void onSelected(eng::Ref* sender);
 

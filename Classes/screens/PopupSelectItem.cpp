@@ -8,7 +8,6 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/core/StateDump.h"
-#include "engine/services/NotificationCenter.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
 
@@ -73,15 +72,9 @@ PopupSelectItem* PopupSelectItem::create() {
     return eng::createAutoreleased<PopupSelectItem>();
 }
 
-PopupSelectItem::PopupSelectItem() {
-    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
-    centre->addObserver(this, &PopupSelectItem::onVideoAdsClosed, kNotifyVideoAdsClosed);
-    centre->addObserver(this, &PopupSelectItem::onVideoAdsCompleted, kNotifyVideoAdsRewarded);
-    centre->addObserver(this, &PopupSelectItem::onVideoAdsLoaded, kNotifyVideoAdsLoaded);
-}
+PopupSelectItem::PopupSelectItem() = default;
 
 PopupSelectItem::~PopupSelectItem() {
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
     if (gDumped == this) {
         gDumped = nullptr;
         eng::statedump::removeSection(kDumpSection);

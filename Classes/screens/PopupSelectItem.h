@@ -18,8 +18,9 @@
 // Videos: a video watched from "Watch video" that grants its reward selects the
 // booster for free. A booster granted by a video is never charged or refunded, and
 // stays granted (shown selected on every opening) for the rest of the popup's life,
-// that is until the map is left. The three video notifications come from whichever
-// screen is the advertising listener; only the offer the popup made reacts to them.
+// that is until the map is left. The three video events (onVideoAds*) come from the
+// screen it stands on (the map hands them over); only the offer the popup made
+// reacts to them.
 
 #include "popups/BasePopup.h"
 

@@ -79,8 +79,8 @@ int entryCount(const eng::ValueMap& mapData, const char* key) {
 
 } // namespace
 
-SelectLevelLayer* SelectLevelLayer::create() {
-    return eng::createAutoreleased<SelectLevelLayer>();
+SelectLevelLayer* SelectLevelLayer::create(const MapArrival& arrival) {
+    return eng::createAutoreleased<SelectLevelLayer>(arrival);
 }
 
 SelectLevelLayer::SelectLevelLayer() {
@@ -106,10 +106,11 @@ SelectLevelLayer::~SelectLevelLayer() {
     }
 }
 
-bool SelectLevelLayer::init() {
+bool SelectLevelLayer::init(const MapArrival& opening) {
     if (!eng::Layer::init()) {
         return false;
     }
+    arrival = opening;
     videoGift = nullptr;
     rewarded = false;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
@@ -271,17 +272,15 @@ void SelectLevelLayer::placeMarker() {
         eng::logf("map", "%s has no button for level %d: no marker, no scroll", kMapFile,
                   current + 1);
         marker->setVisible(false);
-        levels->isLevelAdvanced = false;
         return;
     }
-    ItemLevel* before = levels->isLevelAdvanced ? itemForTag(current - 1) : nullptr;
+    ItemLevel* before = arrival.fromPreviousLevel ? itemForTag(current - 1) : nullptr;
     if (before != nullptr) {
         marker->setPosition(before->getPosition() + rise);
         marker->runAction(eng::MoveTo::create(kMarkerWalkSeconds, here->getPosition() + rise));
     } else {
         marker->setPosition(here->getPosition() + rise);
     }
-    levels->isLevelAdvanced = false;
 
     // Centre the current level, never past the landscape's bottom or top edge.
     float y = std::trunc(win.height * 0.5f - here->getPositionY());
@@ -318,6 +317,10 @@ void SelectLevelLayer::loadMap() {
         return;
     }
 
+    const LevelManager* levels = LevelManager::getInstance();
+    const int playable = levels->getSaveData().playableId;
+    const int current = levels->getCurrMapId();
+    bool unlockShown = false;
     const int items = entryCount(mapData, "totalitem");
     int missing = 0;
     for (int k = 0; k < items; ++k) {
@@ -326,14 +329,16 @@ void SelectLevelLayer::loadMap() {
             ++missing;
             continue;
         }
-        ItemLevel* item = ItemLevel::create(this, k);
+        ItemLevel* item = ItemLevel::create(this, k, arrival.unlocks(k, playable, current));
         if (item == nullptr) {
             continue;
         }
+        unlockShown = unlockShown || item->isUnlocking();
         item->setPosition(at);
         mapNode->addChild(item, 1);
         levelItems.emplace_back(item);
     }
+    arrival.levelUnlocked = unlockShown;
     if (missing > 0) {
         eng::logf("map", "%s: %d of %d level buttons are missing; they are left out", kMapFile,
                   missing, items);
@@ -424,6 +429,7 @@ void SelectLevelLayer::setGiftsVisible(bool visible) {
 }
 
 void SelectLevelLayer::onRewarded() {
+    tell(videoFollower.rewarded);
     VideoAdRelay::rewarded();
     // A gift's coins are the player's the moment the reward arrives, whatever happens
     // to the shower that shows them; a repeated report pays nothing more.
@@ -434,6 +440,7 @@ void SelectLevelLayer::onRewarded() {
 }
 
 void SelectLevelLayer::onRewardedVideoAdClosed() {
+    tell(videoFollower.closed);
     VideoAdRelay::closed();
     if (rewarded && videoGift != nullptr) {
         PopupEffect* effect = PopupEffect::create();
@@ -454,13 +461,16 @@ void SelectLevelLayer::onRewardedVideoAdClosed() {
 }
 
 void SelectLevelLayer::onRewardedVideoAdLoaded() {
+    tell(videoFollower.loaded);
     VideoAdRelay::loaded();
     setGiftsVisible(true);
 }
 
 void SelectLevelLayer::onAdLoaded(const std::string& identifier) {
     if (identifier == AdmobHelper::rewardedAdUnit()) {
-        VideoAdRelay::loaded(); // the boxes wait for the rewarded-video event itself
+        // The boxes wait for the rewarded-video event itself; the popup's offer does not.
+        tell(videoFollower.loaded);
+        VideoAdRelay::loaded();
     }
 }
 

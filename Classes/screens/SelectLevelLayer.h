@@ -5,10 +5,10 @@
 // by "map.xml"; a penguin hops above the current level.
 //
 // Arrival: the map is scrolled so the current level is centred (never past the
-// landscape's bottom or top). After the player has moved on from a result
-// (isLevelAdvanced), the penguin walks for a second from the previous level's button
-// to the current one, and the flag is cleared. A current level of 99 or more is
-// shown on the first button.
+// landscape's bottom or top). The layer is told its arrival (flow/MapArrival.h): after
+// the player has moved on from a result, the penguin walks for a second from the
+// previous level's button to the current one, and the level just unlocked opens with
+// its effect. A current level of 99 or more is shown on the first button.
 //
 // Scrolling: a drag moves the landscape with the finger; lifting the finger lets it
 // glide on at the last move's speed, slowing by 2 points every frame until it stops.
@@ -25,7 +25,10 @@
 // a coin shower shows them. Any other shower on the map (a purchase in its coin
 // shop) adds 200 coins when it ends ("notifi_showeffectdone" without an object). A
 // close without the reward grants nothing. Every video close asks for the next
-// video, and leaves the boxes shown exactly when a video is ready.
+// video, and leaves the boxes shown exactly when a video is ready. Each video event
+// is handed first to the layer's follower (the scene sets it: the booster popup's
+// video offer), then announced as a notification (VideoAdRelay), which nothing of
+// the map observes.
 //
 // A "map.xml" that lacks entries: buttons and gifts whose entries are missing are
 // skipped (one log line); without the previous level's button the penguin starts on
@@ -33,6 +36,7 @@
 // penguin is hidden.
 
 #include "base/DesignSize.h"
+#include "flow/MapArrival.h"
 #include "platform/AdmobListener.h"
 #include "screens/EventItemLv.h"
 #include "screens/ItemLevel.h"
@@ -49,14 +53,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class SelectLevelLayer : public eng::Layer, public EventItemLv, public AdmobListener {
 public:
-    static SelectLevelLayer* create();
+    static SelectLevelLayer* create(const MapArrival& arrival = {});
     using eng::Layer::init;
-    bool init() override;
+    bool init(const MapArrival& arrival);
     SelectLevelLayer();
     ~SelectLevelLayer() override;
 
@@ -83,6 +88,14 @@ public:
 
     void onItemSelected(int level) override;
 
+    // Who else hears the rewarded videos the map is told of; an empty call is skipped.
+    struct VideoFollower {
+        std::function<void()> rewarded;
+        std::function<void()> closed;
+        std::function<void()> loaded;
+    };
+    void setVideoFollower(VideoFollower follower) { videoFollower = std::move(follower); }
+
     void onRewarded() override;
     void onRewardedVideoAdClosed() override;
     void onRewardedVideoAdLoaded() override;
@@ -91,6 +104,8 @@ public:
     // ---- for the screen's tests and the state dump ----
     // The "map" section of the state dump (see docs/scripting.md).
     nlohmann::json dumpJson() const;
+    // The arrival as played: its unlock only when a button opened with the effect.
+    const MapArrival& getArrival() const { return arrival; }
     eng::Node* getMapNode() const { return mapNode.get(); }
     float getMapHeight() const { return mapHeight; }
     eng::Menu* getMenu() const { return menu.get(); }
@@ -138,6 +153,11 @@ private:
     void setGiftsVisible(bool visible);
     void showCoins();
     void placeMarker();
+    static void tell(const std::function<void()>& event) {
+        if (event) {
+            event();
+        }
+    }
 
     eng::RefPtr<eng::Node> mapNode;
     eng::Vec2 touchStart;
@@ -156,7 +176,9 @@ private:
     eng::RefPtr<eng::Node> buttonDragWatch;
     eng::RefPtr<eng::TouchListener> buttonDragListener;
     eng::Vec2 buttonTouchStart;
-    bool buttonDragged = false;      // the touch on a level button has become a drag
+    bool buttonDragged = false; // the touch on a level button has become a drag
+    MapArrival arrival;
+    VideoFollower videoFollower;
     eng::Node* marker = nullptr;     // child of mapNode
     eng::Label* coinLabel = nullptr; // child
     int shownCoins = -1;             // the coin count the label shows

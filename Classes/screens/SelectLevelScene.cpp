@@ -1,6 +1,5 @@
 #include "screens/SelectLevelScene.h"
 
-#include "data/LevelManager.h"
 #include "flow/GameManager.h"
 #include "platform/AdmobHelper.h"
 #include "popups/PopupManager.h"
@@ -17,8 +16,8 @@ constexpr const char* kHidePopupItem = "hide_popup_item";
 
 } // namespace
 
-SelectLevelScene* SelectLevelScene::create() {
-    return eng::createAutoreleased<SelectLevelScene>();
+SelectLevelScene* SelectLevelScene::create(const MapArrival& arrival) {
+    return eng::createAutoreleased<SelectLevelScene>(arrival);
 }
 
 SelectLevelScene::SelectLevelScene() {
@@ -36,7 +35,7 @@ SelectLevelScene::~SelectLevelScene() {
     }
 }
 
-bool SelectLevelScene::init() {
+bool SelectLevelScene::init(const MapArrival& arrival) {
     if (!eng::Scene::init()) {
         return false;
     }
@@ -48,7 +47,7 @@ bool SelectLevelScene::init() {
         game->playBackground(kMenuMusic);
     }
 
-    levelLayer = SelectLevelLayer::create();
+    levelLayer = SelectLevelLayer::create(arrival);
     itemPopup = PopupSelectItem::create();
     coinShop = PopupCoinShop::create();
     if (levelLayer == nullptr || itemPopup == nullptr || coinShop == nullptr) {
@@ -57,8 +56,13 @@ bool SelectLevelScene::init() {
     addChild(levelLayer);
     addChild(itemPopup);
     addChild(coinShop);
+    // The booster popup's video offer hears the map's videos from the layer.
+    PopupSelectItem* popup = itemPopup;
+    levelLayer->setVideoFollower({[popup] { popup->onVideoAdsCompleted(nullptr); },
+                                  [popup] { popup->onVideoAdsClosed(nullptr); },
+                                  [popup] { popup->onVideoAdsLoaded(nullptr); }});
 
-    if (LevelManager::getInstance()->getIsShowPopItem()) {
+    if (arrival.openBoosterPopup) {
         // The booster popup for the level chosen earlier opens a second after arrival.
         runAction(eng::Sequence::create(
             eng::DelayTime::create(kShowPopupDelaySeconds),

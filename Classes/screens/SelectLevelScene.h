@@ -3,12 +3,14 @@
 // coin shop, in that drawing order.
 //
 // Creating it shows the banner; coming from a level it restarts the map's music
-// (from anywhere else the music is left as it is). When LevelManager asks for the
-// booster popup (getIsShowPopItem), the popup opens one second after the map is
-// shown. While the scene lives it answers the popup manager's "show_shop",
-// "hide_shop", "show_popup_item" and "hide_popup_item" by showing or hiding its two
-// popups.
+// (from anywhere else the music is left as it is). It opens for the arrival it is
+// told (flow/MapArrival.h): when that asks for the booster popup, the popup opens
+// one second after the map is shown. The layer hands the booster popup the map's
+// rewarded-video events. While the scene lives it answers the popup manager's
+// "show_shop", "hide_shop", "show_popup_item" and "hide_popup_item" by showing or
+// hiding its two popups.
 
+#include "flow/MapArrival.h"
 #include "popups/PopupCoinShop.h"
 #include "screens/PopupSelectItem.h"
 #include "screens/SelectLevelLayer.h"
@@ -19,9 +21,9 @@
 
 class SelectLevelScene : public eng::Scene {
 public:
-    static SelectLevelScene* create();
+    static SelectLevelScene* create(const MapArrival& arrival = {});
     using eng::Scene::init;
-    bool init() override;
+    bool init(const MapArrival& arrival);
     SelectLevelScene();
     ~SelectLevelScene() override;
 

@@ -23,6 +23,71 @@ void velocityWithoutGravity(cpBody* body, cpVect /*gravity*/, cpFloat damping, c
     cpBodyUpdateVelocity(body, cpvzero, damping, dt);
 }
 
+// The first edge (a segment of a static body) the path from `from` to `to` enters.
+struct EdgeHit {
+    cpShape* shape = nullptr;
+    cpFloat alpha = 1.0;
+};
+
+void nearestEdge(cpShape* shape, cpVect /*point*/, cpVect /*normal*/, cpFloat alpha, void* data) {
+    auto* hit = static_cast<EdgeHit*>(data);
+    const auto* s = static_cast<const PhysicsShape*>(cpShapeGetUserData(shape));
+    if (s == nullptr || s->getType() != PhysicsShape::Type::Segment ||
+        cpBodyGetType(cpShapeGetBody(shape)) != CP_BODY_TYPE_STATIC) {
+        return;
+    }
+    if (alpha < hit->alpha) {
+        hit->alpha = alpha;
+        hit->shape = shape;
+    }
+}
+
+// Position integration; under the world's edge guard a circle whose centre would cross an
+// edge's border in this step is stopped where it first touches that edge.
+void positionWithEdgeGuard(cpBody* body, cpFloat dt) {
+    cpSpace* space = cpBodyGetSpace(body);
+    auto* world = space ? static_cast<PhysicsWorld*>(cpSpaceGetUserData(space)) : nullptr;
+    const auto* owner = static_cast<const PhysicsBody*>(cpBodyGetUserData(body));
+    if (world == nullptr || !world->hasEdgeGuard() || owner == nullptr) {
+        cpBodyUpdatePosition(body, dt);
+        return;
+    }
+    const cpVect originBefore = cpBodyGetPosition(body);
+    cpBodyUpdatePosition(body, dt);
+    const cpVect moved = cpvsub(cpBodyGetPosition(body), originBefore);
+    for (const auto& s : owner->getShapes()) {
+        if (s->getType() != PhysicsShape::Type::Circle) {
+            continue;
+        }
+        // A circle cannot pass an edge in a step shorter than half its radius without
+        // touching it first (the contacts stop it).
+        const cpFloat r = s->getRadius();
+        if (cpvlengthsq(moved) < 0.25 * r * r) {
+            continue;
+        }
+        const cpVect to = cpBodyLocalToWorld(body, cpv(s->getOffset().x, s->getOffset().y));
+        const cpVect from = cpvsub(to, moved);
+        EdgeHit crossed;
+        cpSpaceSegmentQuery(space, from, to, 0.0, CP_SHAPE_FILTER_ALL, nearestEdge, &crossed);
+        if (crossed.shape == nullptr) {
+            continue;
+        }
+        // Back to where the circle first touches the edge, and no more speed into it.
+        cpSegmentQueryInfo touch;
+        const cpFloat alpha =
+            cpShapeSegmentQuery(crossed.shape, from, to, r, &touch) ? touch.alpha : crossed.alpha;
+        cpBodySetPosition(body, cpvadd(originBefore, cpvmult(moved, alpha)));
+        const cpVect n = touch.shape ? touch.normal : cpvzero;
+        const cpVect v = cpBodyGetVelocity(body);
+        const cpFloat into = cpvdot(v, n);
+        if (into < 0.0) {
+            cpBodySetVelocity(body, cpvsub(v, cpvmult(n, into)));
+        }
+        world->countEdgeStop();
+        break;
+    }
+}
+
 bool finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
@@ -127,6 +192,7 @@ bool PhysicsBody::init() {
     serial_ = nextSerial++;
     body_ = cpBodyNew(1.0, 1.0);
     cpBodySetUserData(body_, this);
+    cpBodySetPositionUpdateFunc(body_, positionWithEdgeGuard);
     updateMass();
     return true;
 }

@@ -28,6 +28,7 @@ void collectShape(cpShape* shape, cpVect /*point*/, cpFloat /*distance*/, cpVect
 
 PhysicsWorld::PhysicsWorld() {
     space_ = cpSpaceNew();
+    cpSpaceSetUserData(space_, this);
     cpSpaceSetIterations(space_, kIterations);
     cpSpaceSetCollisionSlop(space_, kCollisionSlop);
     cpSpaceSetSleepTimeThreshold(space_, kRestTime);

@@ -10,6 +10,13 @@
 // The solver is tuned for piles of round pieces: a settled pile goes to rest (bodies
 // below kRestSpeed for kRestTime seconds sleep) and wakes as soon as something touches
 // it, is moved by code or is taken away.
+//
+// Edge guard: collisions are tested between steps, so a circle that moves farther in one
+// step than its radius can pass a thin edge (a segment of a static body) without ever
+// touching it. With the guard on, a circle whose centre would cross an edge's border
+// within a step stops where it first touches the edge instead, and the part of its
+// velocity that went into the edge is taken away. A step that crosses no edge is left
+// exactly as it is.
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
@@ -43,6 +50,14 @@ public:
     void setGravity(Vec2 gravity);
     Vec2 getGravity() const;
 
+    // The edge guard (see above); off by default.
+    void setEdgeGuard(bool on) { edgeGuard_ = on; }
+    bool hasEdgeGuard() const { return edgeGuard_; }
+    // Times the guard stopped a circle at an edge, so far; a body's position step
+    // counts them.
+    uint64_t getEdgeStops() const { return edgeStops_; }
+    void countEdgeStop() { ++edgeStops_; }
+
     // Runs whole fixed steps for dt seconds of frame time (see above).
     void step(float dt) override;
     // Runs exactly one fixed step.
@@ -72,6 +87,8 @@ private:
     cpSpace* space_ = nullptr;
     std::vector<PhysicsBody*> bodies_; // retained, sorted by serial
     float accumulator_ = 0.f;
+    bool edgeGuard_ = false;
+    uint64_t edgeStops_ = 0;
     std::vector<RefPtr<PhysicsBody>> snapshot_; // storage of stepOnce's snapshot
     uint64_t steps_ = 0;
 };

@@ -556,10 +556,16 @@ def panel(w, h, frame=WOOD, inner=CREAM, ribbon=None, pattern=True):
     return c.image()
 
 
-def target_banner(w, h):
-    """Wide goal board that drops in from the top: a ribbon banner."""
+def target_banner(w, h, band_top=0, band_h=None):
+    """Wide goal board that drops in from the top: a ribbon banner.
+
+    The banner fills the band of height band_h from band_top down (the whole picture by
+    default); the rest of the picture stays clear, so the board can sit where the texts
+    the popup places by the picture's size fall in it."""
     c = Canvas(w, h)
     ctx = c.ctx
+    ctx.translate(0, band_top)
+    h = band_h if band_h is not None else h - band_top
     lw = 4.0
     # ribbon tails
     for sx in (-1, 1):
@@ -679,11 +685,14 @@ def bar_fill(w, h):
     return c.image()
 
 
-def text_image(text, size, top=(255, 255, 255), bottom=(255, 220, 120), outline=OUTLINE, pad=None):
+def text_image(text, size, top=(255, 255, 255), bottom=(255, 220, 120), outline=OUTLINE, pad=None,
+               pad_y=None):
+    """The text on a clear picture, pad around it (pad_y above and below, when given)."""
     tw, th = text_extent(text, size)
     ow = max(3.0, size * 0.16)
     pad = pad if pad is not None else int(ow * 2 + 6)
-    w, h = int(tw + pad * 2), int(size * 1.25 + pad * 2)
+    pad_y = pad_y if pad_y is not None else pad
+    w, h = int(tw + pad * 2), int(size * 1.25 + pad_y * 2)
     c = Canvas(w, h)
     fancy_text(c.ctx, text, size, w / 2, h / 2, top, bottom, outline=outline, ow=ow)
     return c.image()

@@ -195,6 +195,85 @@ TEST_F(PhysicsWorldTest, ForceLastsOneStep) {
     EXPECT_NEAR(b->getVelocity().y, 4000.f, 1.f);
 }
 
+// A circle flung at a thin edge faster than its radius a step: without the guard it
+// passes between two steps, with it it stops against the edge; a step that crosses no
+// edge goes exactly as without the guard.
+TEST_F(PhysicsWorldTest, TheEdgeGuardStopsACircleThatWouldPassAThinEdgeInOneStep) {
+    struct Case {
+        const char* name;
+        bool guard;
+        Vec2 from;
+        Vec2 velocity;
+        bool passes;     // ends beyond the wall at x = 0
+        float touchingX; // with the guard: where it stops, touching the wall's face
+    };
+    // A wall at x = 0 (border 2, so its face is at x = 2) and a circle of radius 75.
+    const Case cases[] = {
+        {"unguarded, fast", false, {300.f, 0.f}, {-30000.f, 0.f}, true, 0.f},
+        {"guarded, fast", true, {300.f, 0.f}, {-30000.f, 0.f}, false, 77.f},
+        {"guarded, very fast", true, {300.f, 0.f}, {-600000.f, 0.f}, false, 77.f},
+        {"guarded, slanted", true, {300.f, 0.f}, {-30000.f, 9000.f}, false, 77.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        w.setEdgeGuard(c.guard);
+        EXPECT_EQ(w.hasEdgeGuard(), c.guard);
+        w.addBody(PhysicsBody::createEdgeSegment(
+            {0.f, -5000.f}, {0.f, 5000.f}, PhysicsMaterial{eng::PHYSICS_INFINITY, 0.f, 0.5f}, 2.f));
+        PhysicsBody* b = PhysicsBody::createCircle(75.f, pile::kPetMaterial);
+        b->setPosition(c.from);
+        w.addBody(b);
+        b->setVelocity(c.velocity);
+        w.stepOnce();
+        if (c.guard) {
+            EXPECT_NEAR(b->getPosition().x, c.touchingX, 0.5f);
+            EXPECT_GE(b->getVelocity().x, 0.f); // no more speed into the wall
+            EXPECT_NEAR(b->getVelocity().y, c.velocity.y, 1.f);
+            EXPECT_EQ(w.getEdgeStops(), 1u);
+        }
+        for (int i = 0; i < 60; ++i) {
+            w.stepOnce();
+        }
+        EXPECT_EQ(b->getPosition().x < 0.f, c.passes) << b->getPosition().x;
+        w.removeAllBodies();
+    }
+}
+
+TEST_F(PhysicsWorldTest, TheEdgeGuardLeavesAPileThatCrossesNoEdgeExactlyAsItWas) {
+    auto run = [](bool guard) {
+        PhysicsWorld w;
+        w.setEdgeGuard(guard);
+        w.setGravity(pile::kGravity);
+        w.addBody(pile::createFloor());
+        w.addBody(pile::createBox());
+        pile::DropPoints drops;
+        std::vector<PhysicsBody*> circles;
+        for (int i = 0; i < 40; ++i) {
+            auto* c = PhysicsBody::createCircle(pile::radiusOf(i), pile::kPetMaterial);
+            c->setPosition(drops.point());
+            w.addBody(c);
+            circles.push_back(c);
+        }
+        std::vector<Vec2> at;
+        for (int step = 0; step < 300; ++step) {
+            w.stepOnce();
+            if (step == 150) {
+                for (auto* c : circles) { // a shuffle's kick
+                    c->applyForce({0.f, c->getMass() * 100.f * 2400.f});
+                }
+            }
+        }
+        for (auto* c : circles) {
+            at.push_back(c->getPosition());
+        }
+        EXPECT_EQ(w.getEdgeStops(), 0u);
+        w.removeAllBodies();
+        return at;
+    };
+    EXPECT_EQ(run(true), run(false));
+}
+
 TEST_F(PhysicsWorldTest, GravityCanBeSwitchedOffPerBody) {
     world.setGravity(pile::kGravity);
     EXPECT_EQ(world.getGravity(), pile::kGravity);

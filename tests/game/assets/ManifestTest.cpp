@@ -313,12 +313,12 @@ TEST(ManifestTest, LevelMapPlacesEveryLevelOnTheTenTiles) {
         ASSERT_TRUE(recs.count(id)) << id;
         const auto& r = recs.at(id);
         ASSERT_TRUE(r.count("x") && r.count("y")) << id;
-        // map units: x from the centre line, y up from the bottom of the first of ten 2048-unit
+        // map units: x from the centre line, y up from the bottom of the first of ten 2310-unit
         // tiles
         EXPECT_GT(r.at("x"), -768);
         EXPECT_LT(r.at("x"), 768);
         EXPECT_GT(r.at("y"), 0);
-        EXPECT_LT(r.at("y"), 10 * 2048);
+        EXPECT_LT(r.at("y"), 10 * 2310);
         EXPECT_GT(r.at("y"), lastY) << id << ": the road only goes up";
         lastY = r.at("y");
     }

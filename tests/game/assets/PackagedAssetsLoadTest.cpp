@@ -45,7 +45,7 @@ TEST_F(PackagedAssetsLoadTest, UiAtlasesLoadWithTheirFrames) {
     };
     const Case cases[] = {
         {"box_win.png", 600, 700},     {"box_shopcoin.png", 600, 750},
-        {"targetpopup.png", 768, 340}, {"topbar_play.png", 768, 160},
+        {"targetpopup.png", 768, 480}, {"topbar_play.png", 768, 160},
         {"bottom_play.png", 768, 232}, {"btn_play_0.png", 170, 176},
         {"btn_play_1.png", 170, 176},  {"coin_anim_0.png", 48, 48},
         {"item_slot.png", 79, 122},    {"wood.png", 102, 100},

@@ -17,7 +17,7 @@ namespace {
 
 using eng::Vec2;
 
-constexpr float kTileHeight = 2048.f; // each of the ten tiles
+constexpr float kTileHeight = 2310.f; // each of the ten tiles
 constexpr float kMapHeight = 10 * kTileHeight;
 
 void expectNear(Vec2 actual, Vec2 expected) {
@@ -287,19 +287,20 @@ struct DragCase {
 };
 
 TEST_F(LevelMapTest, DragsStayWithinTheBandAndTheWindowsClamp) {
-    // The band: 2048 - 20480 = -18432 < offset < 0; the clamp: window height - 20480.
+    // The band: 2048 - 23100 = -21052 < offset < 0; the clamp: window height - 23100.
+    const float top = 2048 - kMapHeight;
     const std::vector<DragCase> cases = {
-        {"2048 high: a move within the band is applied", 1024, -18000, {-300}, -18300},
-        {"2048 high: past the top the clamp holds the top edge", 1024, -18300, {-300}, -18432},
+        {"2048 high: a move within the band is applied", 1024, top + 432, {-300}, top + 132},
+        {"2048 high: past the top the clamp holds the top edge", 1024, top + 132, {-300}, top},
         {"2048 high: past the bottom nothing moves", 1024, -100, {300}, -100},
         {"2048 high: a refused move counts on from the last applied point",
          1024,
          -100,
          {300, 50},
          -50},
-        {"taller: the window's clamp stops short of the band", 1366, -17500, {-300}, -17748},
-        {"shorter: the band stops the drag before the top", 768, -18300, {-300}, -18300},
-        {"shorter: far enough past it the clamp shows the top", 768, -18300, {-700}, -18944},
+        {"taller: the window's clamp stops short of the band", 1366, top + 932, {-300}, top + 684},
+        {"shorter: the band stops the drag before the top", 768, top + 132, {-300}, top + 132},
+        {"shorter: far enough past it the clamp shows the top", 768, top + 132, {-700}, top - 512},
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +317,7 @@ TEST_F(LevelMapTest, DragsStayWithinTheBandAndTheWindowsClamp) {
 
 TEST_F(LevelMapTest, MapShorterThanTheWindowIsHeldAtItsBottomEdge) {
     // A window taller than the whole landscape: no offset satisfies both bounds.
-    director->setFrameSize({768, 11000});
+    director->setFrameSize({768, 12000});
     show(1);
     const float held = height() - kMapHeight;
     EXPECT_GT(held, 0.f);
@@ -375,6 +376,66 @@ TEST_F(LevelMapTest, ADragThatStartsOnALevelButtonScrollsTheMapAndPressesNothing
         }
         EXPECT_EQ(eng::NotificationCenter::getInstance()->postCount("show_popup_item"),
                   c.pressed ? 1u : 0u);
+    }
+}
+
+struct ToldArrivalCase {
+    const char* name;
+    MapArrival told;
+    bool recordedAdvanced; // what a result left in the level data beforehand
+    bool recordedPopup;
+    bool walks;   // the penguin starts on button 3 and walks to 4
+    bool unlocks; // button 4 plays the unlock effect
+    bool popupOpens;
+    bool unlockFlagLeft; // isNewLevelUnlocked after arrival
+};
+
+// The map opens for the arrival it is told, whatever the level data records; once it
+// has opened, the record of the moved-on level and of a shown unlock is spent.
+TEST_F(LevelMapTest, TheMapOpensForTheArrivalItIsTold) {
+    const std::vector<ToldArrivalCase> cases = {
+        {"moved on", {true, false, false}, false, false, true, false, false, true},
+        {"moved on to a level just unlocked",
+         {true, true, true},
+         false,
+         false,
+         true,
+         true,
+         true,
+         false},
+        {"an unlock without moving on shows no effect",
+         {false, true, false},
+         false,
+         false,
+         false,
+         false,
+         false,
+         true},
+        {"told nothing while the record says moved on", {}, true, true, false, false, false, true},
+        {"the booster popup alone", {false, false, true}, false, false, false, false, true, true},
+    };
+    for (const ToldArrivalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        progressAt(3, 3);
+        levels()->playLevel(4); // raises the playable level: the unlock flag is set
+        ASSERT_TRUE(levels()->isNewLevelUnlocked);
+        levels()->isLevelAdvanced = c.recordedAdvanced;
+        levels()->setIsShowPopItem(c.recordedPopup);
+        game()->runMap(c.told);
+        step();
+        ASSERT_NE(map(), nullptr);
+        const Vec2 rise{0, 200};
+        const Vec2 start = map()->itemForTag(c.walks ? 3 : 4)->getPosition() + rise;
+        EXPECT_LT((map()->getMarker()->getPosition() - start).length(), 40.f);
+        EXPECT_EQ(map()->itemForTag(4)->isUnlocking(), c.unlocks);
+        EXPECT_FALSE(levels()->isLevelAdvanced);
+        EXPECT_EQ(levels()->isNewLevelUnlocked, c.unlockFlagLeft);
+        EXPECT_EQ(levels()->getIsShowPopItem(), c.recordedPopup) << "kept until PLAY or back";
+        step(60);
+        expectNear(map()->getMarker()->getPosition(), map()->itemForTag(4)->getPosition() + rise);
+        EXPECT_EQ(mapScene()->getItemPopup()->isShow(), c.popupOpens);
     }
 }
 

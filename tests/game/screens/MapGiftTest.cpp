@@ -218,4 +218,38 @@ TEST_F(MapGiftTest, AnEffectWithAnObjectPaysNothing) {
     EXPECT_EQ(coins(), 1200);
 }
 
+// The booster popup on the map hears the map's videos from the layer: a video watched
+// for a booster grants it, and nothing of the map observes the video notifications,
+// which are still announced.
+TEST_F(MapGiftTest, TheBoosterPopupHearsTheMapsVideosFromTheLayer) {
+    progressAt(5, 5);
+    levels()->addCoin(-coins()); // no coins: a booster is offered for a video
+    levels()->activeItem(0);
+    arrive(true);
+    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
+    for (const char* n :
+         {"notifi_videoadsloaded", "notifi_videoadsrewarded", "notifi_videoadsclosed"}) {
+        EXPECT_EQ(centre->observerCount(n), 0u) << n;
+    }
+    PopupSelectItem* popup = mapScene()->getItemPopup();
+    levels()->setTempLevel(5);
+    popup->Show();
+    step(30);
+    const auto centreOf = [](const eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        return node->convertToWorldSpace({s.width / 2, s.height / 2});
+    };
+    tap(centreOf(popup->getToggle(0)));
+    ASSERT_TRUE(popup->getWatchVideoItem()->isVisible()) << "a video is offered";
+    tap(centreOf(popup->getWatchVideoItem()));
+    EXPECT_TRUE(popup->getIsVideoShowing());
+    HostCallbacks::nativeRewarded();
+    HostCallbacks::nativeRewardedVideoAdClosed();
+    EXPECT_TRUE(popup->isItemSelected(0));
+    EXPECT_TRUE(popup->isItemByVideo(0));
+    EXPECT_EQ(coins(), 0) << "a booster's video pays no gift coins";
+    EXPECT_EQ(posted("notifi_videoadsrewarded"), 1u);
+    EXPECT_EQ(posted("notifi_videoadsclosed"), 1u);
+}
+
 } // namespace

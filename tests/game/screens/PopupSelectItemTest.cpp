@@ -8,7 +8,6 @@
 #include "screens/PopupSelectItem.h"
 
 #include "engine/scene/Scene.h"
-#include "engine/services/NotificationCenter.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ protected:
     void SetUp() override {
         ShopFixture::SetUp();
         startHost();
-        screen = std::make_unique<gametest::RelayScreen>();
+        screen = std::make_unique<gametest::RelayScreen>(&popup);
         // Scene 2 stands for the level in play: a bare scene we can recognise.
         scenetable::setFactory(2, [this] {
             levelScene = eng::Scene::create();
@@ -395,9 +394,8 @@ TEST_F(PopupSelectItemTest, AClosedPopupIgnoresVideosWatchedElsewhere) {
     EXPECT_TRUE(videoOffered());
     pressClose();
     step(30);
-    auto* centre = eng::NotificationCenter::getInstance();
-    centre->postNotification(kNotifyVideoAdsRewarded);
-    centre->postNotification(kNotifyVideoAdsClosed);
+    screen->onRewarded();
+    screen->onRewardedVideoAdClosed();
     EXPECT_FALSE(popup->isItemSelected(0));
     EXPECT_FALSE(popup->isItemByVideo(0));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The booster popup and the coin shop in a scene of their own, over a small level
 // table, with the simulated platform host (ads that load, videos that play, a store
-// that answers) and a screen that relays the video events as the game's screens do.
+// that answers) and a screen that hands the video events to the booster popup and
+// announces them, as the level map does.
 // Sounds are switched on, so every sound asked for is recorded.
 
 #include "game/GameFixture.h"
@@ -13,6 +14,7 @@
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 #include "platform/VideoAdRelay.h"
+#include "screens/PopupSelectItem.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -25,14 +27,35 @@
 
 namespace gametest {
 
-// The advertising listener of the screen the popups stand on.
+// The advertising listener of the screen the popups stand on: each event goes to the
+// booster popup `*popup` (when there is one), then out as a notification.
 class RelayScreen : public AdmobListener {
 public:
-    RelayScreen() { AdmobHelper::getInstance()->setListener(this); }
+    explicit RelayScreen(PopupSelectItem* const* popup) : popup(popup) {
+        AdmobHelper::getInstance()->setListener(this);
+    }
     ~RelayScreen() override { AdmobHelper::getInstance()->releaseListener(this); }
-    void onRewarded() override { VideoAdRelay::rewarded(); }
-    void onRewardedVideoAdClosed() override { VideoAdRelay::closed(); }
-    void onRewardedVideoAdLoaded() override { VideoAdRelay::loaded(); }
+    void onRewarded() override {
+        if (*popup != nullptr) {
+            (*popup)->onVideoAdsCompleted(nullptr);
+        }
+        VideoAdRelay::rewarded();
+    }
+    void onRewardedVideoAdClosed() override {
+        if (*popup != nullptr) {
+            (*popup)->onVideoAdsClosed(nullptr);
+        }
+        VideoAdRelay::closed();
+    }
+    void onRewardedVideoAdLoaded() override {
+        if (*popup != nullptr) {
+            (*popup)->onVideoAdsLoaded(nullptr);
+        }
+        VideoAdRelay::loaded();
+    }
+
+private:
+    PopupSelectItem* const* popup;
 };
 
 class ShopFixture : public StageFixture {
