@@ -390,6 +390,37 @@ TEST_F(SteadyTouchTest, AChainDestroyedWithItsBurstsAndReplacementsIsCounted) {
     EXPECT_EQ(layer->getPets().size(), withChain) << "the chain's three pets were replaced";
 }
 
+// A level started again (a first start has loaded what levels need): the allocations
+// of its start, and of its busiest frame, reported as the test's properties.
+TEST_F(SteadyTouchTest, ALevelsStartIsCounted) {
+    gametest::PlayLevel level;
+    level.totalpet = 40;
+    playStarted(level, 5);
+    step(60);
+    // The scene made and put on (the first level goes) with its first frame, then the
+    // frames up to the pets' drop and a second after (counted quietly, frame by frame).
+    long total = 0, busiest = 0;
+    for (int i = 0; i < gametest::PlayfieldFixture::kStartFrames + 60; ++i) {
+        AllocationCounter counter;
+        if (i == 0) {
+            play(level, 5);
+        } else {
+            step();
+        }
+        const long n = counter.allocations();
+        if (gSites && n > busiest) {
+            AllocationCounter::printWhere(); // the busiest frame so far, by site
+        }
+        total += n;
+        busiest = std::max(busiest, n);
+    }
+    EXPECT_FALSE(layer->getPets().empty());
+    RecordProperty("allocations", static_cast<int>(total));
+    RecordProperty("busiest_frame", static_cast<int>(busiest));
+    std::printf("allocations in a level's first %d frames: %ld, the busiest frame %ld\n",
+                gametest::PlayfieldFixture::kStartFrames + 60, total, busiest);
+}
+
 // The frame in which the win popup appears (built ahead, early in the level). What it
 // allocates is reported as the test's "allocations" property, not held to zero: the
 // win is recorded and saved in that frame.
