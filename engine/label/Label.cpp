@@ -92,7 +92,9 @@ void Label::relayout() {
         return;
     }
     options_.scale = 1.f / Director::getInstance()->getContentScaleFactor();
-    layoutText(font_->data(), text_, options_, layout_, layoutScratch_);
+    // One scratch for every label: layouts run one at a time, on the main thread.
+    static auto* scratch = new TextLayoutScratch();
+    layoutText(font_->data(), text_, options_, layout_, *scratch);
     // Each missing glyph is reported once per label (HUD labels change every frame).
     std::string list;
     for (uint32_t cp : layout_.missing) {

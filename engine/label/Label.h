@@ -69,7 +69,6 @@ private:
     std::string text_;
     TextLayoutOptions options_;
     TextLayout layout_;
-    TextLayoutScratch layoutScratch_; // reused by every layout of this label
     BlendMode blend_ = BlendMode::Alpha;
     std::vector<uint32_t> reportedMissing_;
 };
