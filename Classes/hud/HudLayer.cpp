@@ -356,6 +356,10 @@ void HudLayer::onGameOver() {
 // ---------------------------------------------------------------- per frame
 
 void HudLayer::update(float dt) {
+    if (popupWin == nullptr && !popupWinAhead) {
+        // On the level's first tick rather than with the level's start frame.
+        popupWinAhead = PopupWin::createAhead();
+    }
     refreshDisplay(dt);
     if (stopped) {
         return;
@@ -587,12 +591,14 @@ void HudLayer::showGameoverPopup() {
 
 bool HudLayer::showGameWinPoup() {
     if (popupWin == nullptr) {
-        popupWin = PopupWin::create();
+        popupWin = popupWinAhead ? popupWinAhead.get() : PopupWin::createAhead();
         if (popupWin) {
+            popupWin->begin();
             const Popup& row = popupRow(kTagPopupWin);
             popupWin->setName(row.name);
             addChild(popupWin, row.z, row.tag);
         }
+        popupWinAhead = nullptr;
     }
     if (popupWin) {
         popupWin->Show();

@@ -248,6 +248,9 @@ protected:
     PopupLose* popupLose = nullptr;
     PopupTarget* popupTarget = nullptr;
     PopupWin* popupWin = nullptr;
+    // The win popup built ahead, early in the level, so that the win's frame only
+    // begins and shows it.
+    eng::RefPtr<PopupWin> popupWinAhead;
     PopTutorial* popTutorial = nullptr;
     PopupCoinShop* popupCoinShop = nullptr;
 

@@ -16,6 +16,7 @@
 #include "engine/ui/MenuItemImage.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -62,6 +63,14 @@ constexpr float kTextFadeSeconds = 0.5f;
 } // namespace
 
 PopupWin* PopupWin::create() {
+    PopupWin* popup = createAhead();
+    if (popup) {
+        popup->begin();
+    }
+    return popup;
+}
+
+PopupWin* PopupWin::createAhead() {
     return eng::createAutoreleased<PopupWin>();
 }
 
@@ -77,19 +86,17 @@ bool PopupWin::init() {
     pet->setPosition(frameSize.width / 2.f - 20.f, frameSize.height + 32.f);
     frame->addChild(pet, 2);
 
-    addStars();
-    addButtons();
-    addTexts();
+    buildStars();
+    buildButtons();
+    buildTexts();
     setPopCloseType(CLOSE_BY_RESULT);
     return true;
 }
 
-void PopupWin::addStars() {
+void PopupWin::buildStars() {
     const float wf = frameSize.width;
     const float hf = frameSize.height;
-    const int stars = LevelManager::getInstance()->getCurrStar();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    awardedStars = 0;
     for (int slot = 0; slot < 3; ++slot) {
         const StarSlot& s = kStarSlots[slot];
         const eng::Vec2 at{s.xOfWidth * wf + s.x, hf + s.yBelowTop};
@@ -97,65 +104,97 @@ void PopupWin::addStars() {
         empty->setPosition(at);
         empty->setRotation(s.rotation);
         frame->addChild(empty, 2, kTagEmptyStar + slot);
-        if (slot > 0 && stars < s.minStars) {
-            continue;
-        }
-        ++awardedStars;
 
+        // The awarded star and its flash join the popup at the win.
         eng::Sprite* full = eng::Sprite::createWithSpriteFrameName("icon_star_win.png");
         full->setPosition(at + eng::Vec2{-5.f, 7.f});
         full->setRotation(s.rotation);
         full->setScale(0.f);
-        frame->addChild(full, 3, kTagFullStar + slot);
-        full->runAction(eng::Sequence::create(
-            eng::DelayTime::create(s.delay), eng::ScaleTo::create(kStarGrowSeconds, 1.f),
-            eng::CallFuncN::create([this](eng::Node* star) { onParticle(star); })));
-
+        fullStars[slot] = full;
         eng::LayerColor* flash =
             eng::LayerColor::create(eng::Color4B{255, 255, 255, 255}, win.width, win.height);
         flash->setOpacity(0);
-        addChild(flash, 3000, kTagFlash);
-        flash->runAction(eng::Sequence::create(
-            eng::DelayTime::create(s.delay), eng::FadeIn::create(kFlashInSeconds),
-            eng::FadeOut::create(kFlashOutSeconds), eng::RemoveSelf::create()));
+        flashes[slot] = flash;
     }
 }
 
-void PopupWin::addButtons() {
+void PopupWin::buildButtons() {
     auto callback = [this](eng::Ref* sender) { onSelected(sender); };
     for (const WinButton& b : kButtons) {
         auto* button = eng::MenuItemImage::createWithFrameNames(b.normal, b.pressed, "", callback);
         button->setPosition(frameSize.width / 2.f + b.dx, 300.f);
         button->setScale(0.f);
         menu->addChild(button, 1, b.tag);
-        button->runAction(eng::Sequence::create(
-            eng::DelayTime::create(b.delay),
-            eng::EaseElasticOut::create(eng::ScaleTo::create(kButtonGrowSeconds, 1.f),
-                                        kButtonElasticPeriod)));
     }
 }
 
-void PopupWin::addTexts() {
+void PopupWin::buildTexts() {
     const float wf = frameSize.width;
     const float hf = frameSize.height;
-    LevelManager* levels = LevelManager::getInstance();
-    auto fadeIn = [this](eng::Node* text, eng::Vec2 at, const char* name) {
+    auto hidden = [this](eng::Node* text, eng::Vec2 at, const char* name) {
         text->setPosition(at);
         text->setOpacity(0);
         frame->addChild(text, 5, name);
-        text->runAction(eng::Sequence::create(eng::DelayTime::create(kTextDelay),
-                                              eng::FadeIn::create(kTextFadeSeconds)));
     };
-    fadeIn(eng::Sprite::createWithSpriteFrameName("lb_winscore.png"), {wf / 2.f, hf / 2.f + 200.f},
+    hidden(eng::Sprite::createWithSpriteFrameName("lb_winscore.png"), {wf / 2.f, hf / 2.f + 200.f},
            "scoretitle");
-    fadeIn(eng::Label::createWithBMFont("font_button.fnt",
-                                        std::to_string(levels->getCurrentData().score)),
-           {wf / 2.f, hf / 2.f + 100.f}, "score");
-    fadeIn(eng::Sprite::createWithSpriteFrameName("lb_winbest.png"), {wf / 2.f, hf / 2.f - 100.f},
+    hidden(eng::Label::createWithBMFont("font_button.fnt", ""), {wf / 2.f, hf / 2.f + 100.f},
+           "score");
+    hidden(eng::Sprite::createWithSpriteFrameName("lb_winbest.png"), {wf / 2.f, hf / 2.f - 100.f},
            "besttitle");
-    // The best score stored before this result is recorded.
-    fadeIn(eng::Label::createWithBMFont("font_button.fnt", std::to_string(levels->getHighScore())),
-           {wf / 2.f, hf / 2.f - 200.f}, "best");
+    hidden(eng::Label::createWithBMFont("font_button.fnt", ""), {wf / 2.f, hf / 2.f - 200.f},
+           "best");
+}
+
+void PopupWin::begin() {
+    if (begun) {
+        return;
+    }
+    begun = true;
+    // The stars: the left one always, the others by the level's star count.
+    const int stars = LevelManager::getInstance()->getCurrStar();
+    awardedStars = 0;
+    for (int slot = 0; slot < 3; ++slot) {
+        const StarSlot& s = kStarSlots[slot];
+        eng::RefPtr<eng::Sprite> full = std::move(fullStars[slot]);
+        eng::RefPtr<eng::LayerColor> flash = std::move(flashes[slot]);
+        if (slot > 0 && stars < s.minStars) {
+            continue;
+        }
+        ++awardedStars;
+        frame->addChild(full.get(), 3, kTagFullStar + slot);
+        full->runAction(eng::Sequence::create(
+            eng::DelayTime::create(s.delay), eng::ScaleTo::create(kStarGrowSeconds, 1.f),
+            eng::CallFuncN::create([this](eng::Node* star) { onParticle(star); })));
+        addChild(flash.get(), 3000, kTagFlash);
+        flash->runAction(eng::Sequence::create(
+            eng::DelayTime::create(s.delay), eng::FadeIn::create(kFlashInSeconds),
+            eng::FadeOut::create(kFlashOutSeconds), eng::RemoveSelf::create()));
+    }
+    // The buttons grow in one after another.
+    for (const WinButton& b : kButtons) {
+        if (eng::Node* button = menu->getChildByTag(b.tag)) {
+            button->runAction(eng::Sequence::create(
+                eng::DelayTime::create(b.delay),
+                eng::EaseElasticOut::create(eng::ScaleTo::create(kButtonGrowSeconds, 1.f),
+                                            kButtonElasticPeriod)));
+        }
+    }
+    // The score and the best score stored before this result is recorded fade in.
+    LevelManager* levels = LevelManager::getInstance();
+    const std::pair<const char*, int> numbers[] = {{"score", levels->getCurrentData().score},
+                                                   {"best", levels->getHighScore()}};
+    for (const auto& [name, value] : numbers) {
+        if (auto* label = dynamic_cast<eng::Label*>(frame->getChildByName(name))) {
+            label->setString(std::to_string(value));
+        }
+    }
+    for (const char* name : {"scoretitle", "score", "besttitle", "best"}) {
+        if (eng::Node* text = frame->getChildByName(name)) {
+            text->runAction(eng::Sequence::create(eng::DelayTime::create(kTextDelay),
+                                                  eng::FadeIn::create(kTextFadeSeconds)));
+        }
+    }
 }
 
 void PopupWin::onParticle(eng::Node* star) {

@@ -209,18 +209,28 @@ void TintTo::update(float t) {
 
 // ---- Sequence ----
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createAutoreleased<Sequence>(actions);
+    return create(actions.data(), actions.size());
 }
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+Sequence* Sequence::create(FiniteTimeAction* const* actions, std::size_t count) {
+    return createAutoreleased<Sequence>(actions, count);
+}
+bool Sequence::init(FiniteTimeAction* const* actions, std::size_t count) {
+    const auto n = static_cast<std::size_t>(std::count_if(
+        actions, actions + count, [](const FiniteTimeAction* a) { return a != nullptr; }));
+    if (n > kInlineSteps) {
+        moreSteps_.resize(n);
+        steps_ = moreSteps_.data();
+    } else {
+        steps_ = inlineSteps_.data();
+    }
     double total = 0.0;
-    for (FiniteTimeAction* a : actions) {
-        if (a) {
-            actions_.emplace_back(a);
-            starts_.push_back(total);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (FiniteTimeAction* a = actions[i]) {
+            steps_[stepCount_++] = {RefPtr<FiniteTimeAction>(a), total};
             total += a->getDuration();
         }
     }
-    if (actions_.empty()) {
+    if (stepCount_ == 0) {
         return false;
     }
     return initWithDuration(static_cast<float>(total));
@@ -231,22 +241,22 @@ void Sequence::startWithTarget(Node* target) {
     currentStarted_ = false;
 }
 void Sequence::stop() {
-    if (current_ < actions_.size() && currentStarted_) {
+    if (current_ < stepCount_ && currentStarted_) {
         currentStarted_ = false;
-        actions_[current_]->stop();
+        steps_[current_].action->stop();
     }
     ActionInterval::stop();
 }
 void Sequence::update(float t) {
     const double time = static_cast<double>(t) * duration_;
-    while (current_ < actions_.size() && target_) {
-        FiniteTimeAction* a = actions_[current_].get();
+    while (current_ < stepCount_ && target_) {
+        FiniteTimeAction* a = steps_[current_].action.get();
         if (!currentStarted_) {
             a->startWithTarget(target_);
             currentStarted_ = true;
         }
         const double d = a->getDuration();
-        const double begin = starts_[current_];
+        const double begin = steps_[current_].start;
         if (t >= 1.f || time + kActionTimeEpsilon >= begin + d) {
             a->update(1.f);
             if (!target_) {
@@ -264,12 +274,16 @@ void Sequence::update(float t) {
 
 // ---- Spawn ----
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createAutoreleased<Spawn>(actions);
+    return create(actions.data(), actions.size());
 }
-bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+Spawn* Spawn::create(FiniteTimeAction* const* actions, std::size_t count) {
+    return createAutoreleased<Spawn>(actions, count);
+}
+bool Spawn::init(FiniteTimeAction* const* actions, std::size_t count) {
+    actions_.reserve(count);
     float longest = 0.f;
-    for (FiniteTimeAction* a : actions) {
-        if (a) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (FiniteTimeAction* a = actions[i]) {
             actions_.emplace_back(a);
             longest = std::max(longest, a->getDuration());
         }

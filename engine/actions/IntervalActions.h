@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -156,17 +157,28 @@ class Sequence : public ActionInterval {
 public:
     // Null entries are skipped. Returns nullptr when no action is left.
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(FiniteTimeAction* const* actions, std::size_t count);
     template <typename... A> static Sequence* create(A*... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
+        FiniteTimeAction* const list[] = {static_cast<FiniteTimeAction*>(actions)...};
+        return create(list, sizeof...(A));
     }
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(FiniteTimeAction* const* actions, std::size_t count);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
 protected:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> starts_;
+    // Each action with the time it starts at: inside the sequence for the usual few,
+    // in one block beside it for more.
+    struct Step {
+        RefPtr<FiniteTimeAction> action;
+        double start = 0.0;
+    };
+    static constexpr std::size_t kInlineSteps = 4;
+    std::array<Step, kInlineSteps> inlineSteps_;
+    std::vector<Step> moreSteps_;
+    Step* steps_ = nullptr;
+    std::size_t stepCount_ = 0;
     std::size_t current_ = 0;
     bool currentStarted_ = false;
 };
@@ -175,10 +187,12 @@ protected:
 class Spawn : public ActionInterval {
 public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(FiniteTimeAction* const* actions, std::size_t count);
     template <typename... A> static Spawn* create(A*... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
+        FiniteTimeAction* const list[] = {static_cast<FiniteTimeAction*>(actions)...};
+        return create(list, sizeof...(A));
     }
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(FiniteTimeAction* const* actions, std::size_t count);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;

@@ -6,6 +6,8 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
 
+#include <algorithm>
+
 namespace eng {
 
 namespace {
@@ -60,12 +62,15 @@ bool Armature::init(const std::string& name) {
     }
     const size_t n = data_->bones.size();
     bones_.reserve(n);
+    boneOfChild_.reserve(n);
+    reserveChildren(getChildren().size() + n);
     for (size_t i = 0; i < n; ++i) {
         Sprite* s = Sprite::create();
         addChild(s, data_->bones[i].z);
         bones_.push_back(s);
-        boneOfChild_[s] = i;
+        boneOfChild_.emplace_back(s, i);
     }
+    std::sort(boneOfChild_.begin(), boneOfChild_.end());
     shownDisplay_.assign(n, std::string("\x01")); // nothing shown yet
     animation_->reset(data_);
     appliedRevision_ = 0;
@@ -157,8 +162,10 @@ void Armature::visit(Renderer& renderer, const Affine& parentToWorld) {
     const Affine origin = world * translation(getAnchorPointInPoints());
     draw(renderer, world);
     for (Node* child : getChildren()) {
-        auto it = boneOfChild_.find(child);
-        if (it == boneOfChild_.end()) {
+        auto it =
+            std::lower_bound(boneOfChild_.begin(), boneOfChild_.end(), child,
+                             [](const auto& entry, const Node* n) { return entry.first < n; });
+        if (it == boneOfChild_.end() || it->first != child) {
             child->visit(renderer, world);
             continue;
         }

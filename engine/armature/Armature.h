@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -57,7 +58,8 @@ private:
     std::shared_ptr<const ArmatureData> data_;
     std::unique_ptr<ArmatureAnimation> animation_;
     std::vector<Sprite*> bones_; // children, index = bone index
-    std::unordered_map<const Node*, size_t> boneOfChild_;
+    // Each bone's display with its bone, sorted by node (one block, searched in halves).
+    std::vector<std::pair<const Node*, size_t>> boneOfChild_;
     std::vector<Affine> boneWorld_;
     std::vector<std::string> shownDisplay_;
     std::set<std::string> missingFrames_; // logged once each

@@ -201,7 +201,11 @@ std::vector<BoneTransform> ArmatureData::setupPoses() const {
 }
 
 Rect ArmatureData::setupBounds(const std::function<Size(const std::string&)>& sizeOf) const {
-    const std::vector<Affine> world = worldTransforms(setupPoses());
+    // No poses: every bone at its setup pose. The transforms' storage is kept for the
+    // next armature made (one per thread).
+    static const std::vector<BoneTransform> kSetup;
+    thread_local std::vector<Affine> world;
+    worldTransforms(kSetup, world);
     bool any = false;
     Rect bounds;
     for (size_t i = 0; i < bones.size(); ++i) {

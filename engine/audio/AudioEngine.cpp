@@ -106,12 +106,11 @@ void record(AudioCall call) {
 int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
     AudioEngineState& s = state();
     volume = std::isnan(volume) ? 1.f : std::clamp(volume, 0.f, 1.f);
-    std::string full;
+    static const std::string kNone;
     if (path.empty()) {
         logf("audio", "play2d: empty path");
-    } else {
-        full = FileUtils::getInstance()->fullPathForFilename(path);
     }
+    const std::string& full = path.empty() ? kNone : FileUtils::getInstance()->findFullPath(path);
     if (!loop && !full.empty()) {
         if (int earlier = startedThisFrame(s, path); earlier != 0) {
             record({AudioCall::Kind::Play, path, loop, volume, earlier});

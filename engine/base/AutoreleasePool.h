@@ -21,6 +21,8 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> batch_; // the objects being released by drain()
+    bool draining_ = false;
 };
 
 } // namespace eng

@@ -5,7 +5,9 @@
 // factories hand that reference to the current autorelease pool, which drops it at
 // the end of the frame; a parent that adds the object as a child retains it first.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace eng {
 
@@ -22,6 +24,16 @@ public:
     Ref* autorelease();
 
     uint32_t getReferenceCount() const { return refCount_; }
+
+    // Objects live in blocks kept by size: the block of one deleted is handed to the
+    // next object of its size, so a scene that keeps making and dropping the same
+    // kinds of objects (bursts, actions, pets) stops asking the heap once warmed up.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t size, const std::nothrow_t&) noexcept;
+    // Blocks kept for reuse (all sizes), for tests.
+    static std::size_t keptBlocks();
 
 protected:
     Ref() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/render/TriangleScratch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -85,15 +86,15 @@ float Label::getLineHeight() const {
 }
 
 void Label::relayout() {
-    vertices_.clear();
-    indices_.clear();
     if (!font_) {
         layout_ = TextLayout();
         setContentSize(options_.dimensions);
         return;
     }
     options_.scale = 1.f / Director::getInstance()->getContentScaleFactor();
-    layoutText(font_->data(), text_, options_, layout_, layoutScratch_);
+    // One scratch for every label: layouts run one at a time, on the main thread.
+    static auto* scratch = new TextLayoutScratch();
+    layoutText(font_->data(), text_, options_, layout_, *scratch);
     // Each missing glyph is reported once per label (HUD labels change every frame).
     std::string list;
     for (uint32_t cp : layout_.missing) {
@@ -125,8 +126,9 @@ void Label::draw(Renderer& renderer, const Affine& nodeToWorld) {
     while (i < layout_.quads.size()) {
         const int page = layout_.quads[i].page;
         Texture* tex = font_->page(page);
-        vertices_.clear();
-        indices_.clear();
+        TriangleScratch& scratch = triangleScratch();
+        std::vector<Vertex>& vertices = scratch.vertices;
+        std::vector<int>& indices = scratch.indices;
         for (; i < layout_.quads.size() && layout_.quads[i].page == page; ++i) {
             if (!tex) {
                 continue;
@@ -136,21 +138,21 @@ void Label::draw(Renderer& renderer, const Affine& nodeToWorld) {
             const float th = static_cast<float>(tex->getPixelsHigh());
             const float u0 = q.source.minX() / tw, u1 = q.source.maxX() / tw;
             const float v0 = q.source.minY() / th, v1 = q.source.maxY() / th;
-            const int base = static_cast<int>(vertices_.size());
-            vertices_.push_back(
+            const int base = static_cast<int>(vertices.size());
+            vertices.push_back(
                 {nodeToWorld.apply({q.rect.minX(), q.rect.minY()}), color, {u0, v1}});
-            vertices_.push_back(
+            vertices.push_back(
                 {nodeToWorld.apply({q.rect.maxX(), q.rect.minY()}), color, {u1, v1}});
-            vertices_.push_back(
+            vertices.push_back(
                 {nodeToWorld.apply({q.rect.minX(), q.rect.maxY()}), color, {u0, v0}});
-            vertices_.push_back(
+            vertices.push_back(
                 {nodeToWorld.apply({q.rect.maxX(), q.rect.maxY()}), color, {u1, v0}});
             for (int k : {0, 1, 2, 2, 1, 3}) {
-                indices_.push_back(base + k);
+                indices.push_back(base + k);
             }
         }
-        if (tex && !indices_.empty()) {
-            renderer.drawTriangles(tex, vertices_, indices_, blend_);
+        if (tex && !indices.empty()) {
+            renderer.drawTriangles(tex, vertices, indices, blend_);
         }
     }
 }

@@ -69,10 +69,7 @@ private:
     std::string text_;
     TextLayoutOptions options_;
     TextLayout layout_;
-    TextLayoutScratch layoutScratch_; // reused by every layout of this label
     BlendMode blend_ = BlendMode::Alpha;
-    std::vector<Vertex> vertices_;
-    std::vector<int> indices_;
     std::vector<uint32_t> reportedMissing_;
 };
 

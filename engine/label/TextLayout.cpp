@@ -221,6 +221,8 @@ void layoutText(const BMFontData& font, std::string_view utf8, const TextLayoutO
     const float lineHeight = static_cast<float>(font.lineHeight) * scale;
     float widest = 0.f;
     result.lines.resize(lines.size());
+    result.lineWidths.reserve(lines.size());
+    result.quads.reserve(text.size()); // at most a glyph per code point
     for (std::size_t li = 0; li < lines.size(); ++li) {
         float w = m.width(lines[li]) * scale;
         result.lineWidths.push_back(w);

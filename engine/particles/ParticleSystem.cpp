@@ -6,6 +6,7 @@
 #include "engine/particles/ParticlePresets.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TriangleScratch.h"
 #include "engine/services/FileUtils.h"
 
 #include <algorithm>
@@ -36,11 +37,12 @@ ParsedFiles& parsedFiles() {
 }
 
 const ParticleConfig* parsedFile(const std::string& file) {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    const std::string& found = FileUtils::getInstance()->findFullPath(file);
     auto& files = parsedFiles();
-    if (auto it = files.find(full); !full.empty() && it != files.end()) {
+    if (auto it = files.find(found); !found.empty() && it != files.end()) {
         return &it->second;
     }
+    std::string full = found; // the loader looks the name up again
     std::optional<ParticleConfig> config = loadParticleConfig(file);
     if (!config) {
         return nullptr;
@@ -139,10 +141,9 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& nodeToWorld) {
     if (particles.empty()) {
         return;
     }
-    vertices_.clear();
-    indices_.clear();
-    vertices_.reserve(particles.size() * 4);
-    indices_.reserve(particles.size() * 6);
+    TriangleScratch& scratch = triangleScratch();
+    scratch.vertices.reserve(particles.size() * 4);
+    scratch.indices.reserve(particles.size() * 6);
 
     Affine worldToNode = nodeToWorld.inverted();
     Affine parentToNode = parentToNodeTransform();
@@ -157,10 +158,10 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& nodeToWorld) {
             base = parentToNode.apply(p.origin);
         }
         particlemesh::appendQuad(
-            vertices_, indices_, nodeToWorld,
+            scratch.vertices, scratch.indices, nodeToWorld,
             {base + p.pos, p.size, p.rotation, particlemesh::tint(p.color, color, opacity)});
     }
-    renderer.drawTriangles(texture_.get(), vertices_, indices_, getConfig().blend);
+    renderer.drawTriangles(texture_.get(), scratch.vertices, scratch.indices, getConfig().blend);
 }
 
 // ---- galaxy ----

@@ -95,8 +95,6 @@ protected:
     RefPtr<Texture> texture_;
     ParticlePositionType positionType_ = ParticlePositionType::Free;
     bool autoRemoveOnFinish_ = false;
-    std::vector<Vertex> vertices_; // reused between frames
-    std::vector<int> indices_;
 };
 
 // The built-in galaxy swirl, drawn with a soft round dot made in memory.

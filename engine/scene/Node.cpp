@@ -187,27 +187,48 @@ void Node::sortChildren() {
 
 // ---------------------------------------------------------------- lifecycle
 
+namespace {
+
+// Calls f on each of `children` as they are now, each held for the call (f may add,
+// remove or drop children). The holds share one stack that grows to the deepest
+// scene once: each call pushes its children above the ones its callers hold and
+// releases them when done, one at a time, so that a node destroyed by its release
+// may itself hold and release children.
+template <typename F> void forEachChildHeld(const std::vector<Node*>& children, F f) {
+    static auto* held = new std::vector<RefPtr<Node>>();
+    const std::size_t start = held->size();
+    held->insert(held->end(), children.begin(), children.end());
+    const std::size_t end = held->size();
+    for (std::size_t i = start; i < end; ++i) {
+        f((*held)[i].get());
+    }
+    for (std::size_t i = start; i < end; ++i) {
+        RefPtr<Node> done = std::move((*held)[i]); // released in order, as a list would
+    }
+    held->resize(start);
+}
+
+} // namespace
+
 void Node::onEnter() {
     running_ = true;
     syncPausedState();
     if (body_) {
         body_->enteredScene(*this);
     }
-    std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
-    for (auto& c : children) {
+    forEachChildHeld(children_, [this](Node* c) {
         if (c->parent_ == this && !c->running_) {
             c->onEnter();
         }
-    }
+    });
 }
 
 void Node::onExit() {
-    std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
-    for (auto& c : children) {
+    forEachChildHeld(children_, [this](Node* c) {
         if (c->parent_ == this && c->running_) {
             c->onExit();
         }
-    }
+    });
     if (body_) {
         body_->exitedScene(*this);
     }
@@ -221,10 +242,7 @@ void Node::cleanup() {
     if (Director* d = Director::peekInstance()) {
         d->getTouchDispatcher()->removeListenersForNode(this);
     }
-    std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
-    for (auto& c : children) {
-        c->cleanup();
-    }
+    forEachChildHeld(children_, [](Node* c) { c->cleanup(); });
 }
 
 // ---------------------------------------------------------------- transform

@@ -57,6 +57,8 @@ public:
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     const std::vector<Node*>& getChildren() const { return children_; }
+    // Room for `count` children, so that adding them asks the heap once.
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
     std::size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
 

@@ -36,9 +36,10 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
-bool isFile(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
+// A regular file, symbolic links followed (builds no path).
+bool isFile(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string normalAbsolute(const fs::path& p) {
@@ -88,13 +89,16 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     resourceRoot_ = dir;
+    found_.clear();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_ = paths;
+    found_.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    found_.clear();
     if (front) {
         searchPaths_.insert(searchPaths_.begin(), path);
     } else {
@@ -124,13 +128,32 @@ std::vector<std::string> FileUtils::candidates(const std::string& name) const {
     return out;
 }
 
-std::string FileUtils::resolve(const std::string& name) const {
-    for (const std::string& candidate : candidates(name)) {
-        if (isFile(candidate)) {
-            return fs::path(name).is_absolute() ? name : normalAbsolute(candidate);
+const std::string* FileUtils::resolve(const std::string& name) const {
+    if (auto it = found_.find(name); it != found_.end()) {
+        const Found& f = it->second;
+        if (isFile(f.candidate) && std::none_of(f.before.begin(), f.before.end(), isFile)) {
+            return &f.full;
         }
+        found_.erase(it); // moved, removed or shadowed since: look again
     }
-    return {};
+    const std::vector<std::string> all = candidates(name);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!isFile(all[i])) {
+            continue;
+        }
+        std::string full = fs::path(name).is_absolute() ? name : normalAbsolute(all[i]);
+        if (!fs::path(all[i]).is_absolute()) {
+            // Relative to the working folder, which may change: not kept.
+            lastFound_ = std::move(full);
+            return &lastFound_;
+        }
+        Found& f = found_[name];
+        f.before.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(i));
+        f.candidate = all[i];
+        f.full = std::move(full);
+        return &f.full;
+    }
+    return nullptr;
 }
 
 std::string FileUtils::describeEntry(const std::string& path) {
@@ -165,29 +188,34 @@ std::string FileUtils::describeEntry(const std::string& path) {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
-    std::string full = resolve(name);
-    if (full.empty()) {
-        std::string where;
-        for (const std::string& sp : searchPaths_) {
-            where += (where.empty() ? "" : ", ") + (sp.empty() ? std::string("(root)") : sp);
-        }
-        // Something that is not a file in a file's place is named for what it is.
-        for (const std::string& candidate : candidates(name)) {
-            struct stat st {};
-            if (::lstat(candidate.c_str(), &st) == 0) {
-                logf(kTag, "file \"%s\" cannot be read: \"%s\" is %s, not a file", name.c_str(),
-                     candidate.c_str(), describeEntry(candidate).c_str());
-                return full;
-            }
-        }
-        logf(kTag, "file \"%s\" not found (root \"%s\", search paths: %s)", name.c_str(),
-             resourceRoot_.c_str(), where.empty() ? "(root)" : where.c_str());
+    return findFullPath(name);
+}
+
+const std::string& FileUtils::findFullPath(const std::string& name) const {
+    static const std::string kNone;
+    if (const std::string* found = resolve(name)) {
+        return *found;
     }
-    return full;
+    std::string where;
+    for (const std::string& sp : searchPaths_) {
+        where += (where.empty() ? "" : ", ") + (sp.empty() ? std::string("(root)") : sp);
+    }
+    // Something that is not a file in a file's place is named for what it is.
+    for (const std::string& candidate : candidates(name)) {
+        struct stat st {};
+        if (::lstat(candidate.c_str(), &st) == 0) {
+            logf(kTag, "file \"%s\" cannot be read: \"%s\" is %s, not a file", name.c_str(),
+                 candidate.c_str(), describeEntry(candidate).c_str());
+            return kNone;
+        }
+    }
+    logf(kTag, "file \"%s\" not found (root \"%s\", search paths: %s)", name.c_str(),
+         resourceRoot_.c_str(), where.empty() ? "(root)" : where.c_str());
+    return kNone;
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
-    return !resolve(name).empty();
+    return resolve(name) != nullptr;
 }
 
 // ---- reading ----

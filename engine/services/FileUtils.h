@@ -25,6 +25,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -46,6 +47,10 @@ public:
     // Absolute, normalised path of `name` (an absolute name is returned unchanged when
     // the file exists), else the first search path holding it; empty (one log line) when none.
     std::string fullPathForFilename(const std::string& name) const;
+    // The same without a copy, for look-ups made again and again (a burst's file, a
+    // sound): a name found before is checked with one stat per search path and builds
+    // no strings. The reference holds until the next look-up or search-path change.
+    const std::string& findFullPath(const std::string& name) const;
     // What is at `path`, for a log line: "a file", "a folder", "a FIFO", "a character
     // device", "a loop of symbolic links", "nothing", ...
     static std::string describeEntry(const std::string& path);
@@ -108,8 +113,8 @@ public:
 
 private:
     FileUtils() = default;
-    // Quiet resolution shared by the public look-ups.
-    std::string resolve(const std::string& name) const;
+    // Quiet resolution shared by the public look-ups: the full path, or nullptr.
+    const std::string* resolve(const std::string& name) const;
     // The paths a name may be at, in search order.
     std::vector<std::string> candidates(const std::string& name) const;
     std::string resolveForWrite(const std::string& path) const;
@@ -121,6 +126,15 @@ private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_;            // empty: the default
     mutable std::string writableFailure_; // last folder that could not be created
+    // Names resolved before, under the current root and search paths: the candidates
+    // that held no file then, the one that did and its full path.
+    struct Found {
+        std::vector<std::string> before;
+        std::string candidate;
+        std::string full;
+    };
+    mutable std::unordered_map<std::string, Found> found_;
+    mutable std::string lastFound_; // a full path that could not be kept in found_
 };
 
 } // namespace eng

@@ -28,12 +28,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <execinfo.h>
+#include <map>
 #include <memory>
 #include <new>
+#include <string>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's allocator interface (its header does not ship with every compiler).
+extern "C" void __sanitizer_symbolize_pc(void* pc, const char* fmt, char* out, std::size_t size);
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
                                                                             std::size_t),
                                                          void (*freeHook)(const volatile void*));
@@ -44,14 +47,17 @@ namespace {
 
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
-constexpr int kTraces = 4, kDepth = 24;
-void* gTrace[kTraces][kDepth];
-int gTraceDepth[kTraces];
+// The first four traces are printed when a frame allocates; with STEADY_SITES set in the
+// environment every trace (up to kSiteTraces) is kept and a table by site is printed.
+constexpr int kTraces = 4, kSiteTraces = 4096, kDepth = 48;
+void* gTrace[kSiteTraces][kDepth];
+int gTraceDepth[kSiteTraces];
+const bool gSites = std::getenv("STEADY_SITES") != nullptr;
 
 void countAllocation() {
     if (gCounting.load(std::memory_order_relaxed)) {
         const long k = gAllocations.fetch_add(1);
-        if (k < kTraces) {
+        if (k < (gSites ? kSiteTraces : kTraces)) {
             gTraceDepth[k] = backtrace(gTrace[k], kDepth);
         }
     }
@@ -95,6 +101,20 @@ void* allocateOrThrow(std::size_t n, std::size_t alignment) {
     return p;
 }
 
+// One frame of a trace as "function file:line" where the sanitizer can say.
+std::string symbolized(void* pc) {
+#if defined(STEADY_COUNTS_C_MALLOC)
+    char buf[512];
+    __sanitizer_symbolize_pc(static_cast<char*>(pc) - 1, "%f %s:%l", buf, sizeof buf);
+    return buf;
+#else
+    char** names = backtrace_symbols(&pc, 1);
+    std::string name = names ? names[0] : "?";
+    std::free(names);
+    return name;
+#endif
+}
+
 // Counts heap allocations between its construction and allocations().
 class AllocationCounter {
 public:
@@ -108,10 +128,61 @@ public:
         return gAllocations.load();
     }
     static void printWhere() {
+        if (gSites) {
+            printSites();
+            return;
+        }
         const int n = static_cast<int>(std::min<long>(gAllocations.load(), kTraces));
         for (int i = 0; i < n; ++i) {
             std::fprintf(stderr, "allocation %d:\n", i + 1);
             backtrace_symbols_fd(gTrace[i], gTraceDepth[i], STDERR_FILENO);
+        }
+    }
+    // Allocations counted by the first frames of our own code above the allocator and
+    // the standard library, most frequent first.
+    static void printSites() {
+        const int n = static_cast<int>(std::min<long>(gAllocations.load(), kSiteTraces));
+        std::map<std::string, int> sites;
+        for (int i = 0; i < n; ++i) {
+            std::string key;
+            int kept = 0;
+            for (int d = 1; d < gTraceDepth[i] && kept < 3; ++d) {
+                const std::string frame = symbolized(gTrace[i][d]);
+                // Our own code's frames (the game's and the engine's sources).
+                const bool ours = (frame.find("engine/") != std::string::npos ||
+                                   frame.find("Classes/") != std::string::npos) &&
+                                  frame.find("/usr/") == std::string::npos &&
+                                  frame.find("libsanitizer") == std::string::npos;
+                if (key.empty() && !ours && frame.rfind("cp", 0) == 0) {
+                    key = frame; // Chipmunk's own allocations
+                    break;
+                }
+                if (ours) {
+                    key += (kept ? "\n      < " : "") + frame;
+                    ++kept;
+                }
+            }
+            if (key.empty()) {
+                // Nothing of ours in reach: the first frames above the allocator.
+                for (int d = 1; d < gTraceDepth[i] && kept < 4; ++d) {
+                    const std::string frame = symbolized(gTrace[i][d]);
+                    if (frame.find("libsanitizer") == std::string::npos &&
+                        frame.find("SteadyFrameTest") == std::string::npos &&
+                        frame.rfind("operator new", 0) != 0) {
+                        key += (kept ? "\n      < " : "(outside) ") + frame;
+                        ++kept;
+                    }
+                }
+            }
+            ++sites[key];
+        }
+        std::vector<std::pair<int, std::string>> sorted;
+        for (const auto& [key, count] : sites) {
+            sorted.emplace_back(count, key);
+        }
+        std::sort(sorted.rbegin(), sorted.rend());
+        for (const auto& [count, key] : sorted) {
+            std::fprintf(stderr, "%5d  %s\n", count, key.c_str());
         }
     }
 };
@@ -317,6 +388,56 @@ TEST_F(SteadyTouchTest, AChainDestroyedWithItsBurstsAndReplacementsIsCounted) {
             << "a pet of the chain is still on the field";
     }
     EXPECT_EQ(layer->getPets().size(), withChain) << "the chain's three pets were replaced";
+}
+
+// A level started again (a first start has loaded what levels need): the allocations
+// of its start, and of its busiest frame, reported as the test's properties.
+TEST_F(SteadyTouchTest, ALevelsStartIsCounted) {
+    gametest::PlayLevel level;
+    level.totalpet = 40;
+    playStarted(level, 5);
+    step(60);
+    // The scene made and put on (the first level goes) with its first frame, then the
+    // frames up to the pets' drop and a second after (counted quietly, frame by frame).
+    long total = 0, busiest = 0;
+    for (int i = 0; i < gametest::PlayfieldFixture::kStartFrames + 60; ++i) {
+        AllocationCounter counter;
+        if (i == 0) {
+            play(level, 5);
+        } else {
+            step();
+        }
+        const long n = counter.allocations();
+        if (gSites && n > busiest) {
+            AllocationCounter::printWhere(); // the busiest frame so far, by site
+        }
+        total += n;
+        busiest = std::max(busiest, n);
+    }
+    EXPECT_FALSE(layer->getPets().empty());
+    RecordProperty("allocations", static_cast<int>(total));
+    RecordProperty("busiest_frame", static_cast<int>(busiest));
+    std::printf("allocations in a level's first %d frames: %ld, the busiest frame %ld\n",
+                gametest::PlayfieldFixture::kStartFrames + 60, total, busiest);
+}
+
+// The frame in which the win popup appears (built ahead, early in the level). What it
+// allocates is reported as the test's "allocations" property, not held to zero: the
+// win is recorded and saved in that frame.
+TEST_F(SteadyTouchTest, TheWinPopupsFrameIsCounted) {
+    gametest::PlayLevel level;
+    level.totalstep = 3;
+    level.totalpet = 30;
+    playStarted(level, 5);
+    step(300);
+    winNow();
+    long allocations = -1;
+    for (int i = 0; i < 60 * 60 && !hud->getIsShowGameWin(); ++i) {
+        allocations = allocationsOver(1, [](int) {});
+    }
+    ASSERT_TRUE(hud->getIsShowGameWin());
+    RecordProperty("allocations", static_cast<int>(allocations));
+    std::printf("allocations in the frame the win popup appears: %ld\n", allocations);
 }
 
 TEST_F(SteadyTouchTest, TheWinPopupOnShowDrawsWithoutAllocating) {

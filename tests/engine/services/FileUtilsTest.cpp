@@ -67,6 +67,35 @@ TEST_F(FileUtilsTest, FirstSearchPathHoldingTheFileWins) {
     EXPECT_EQ(fu()->getSearchPaths().back(), "extra");
 }
 
+// A name found once is found again from what it was found as, and still follows the
+// files: one removed, one added earlier in the search order, one put back.
+TEST_F(FileUtilsTest, ANameFoundBeforeFollowsFilesMovedSinceItsLastLookUp) {
+    assets.write("anims/pet.txt", "anims");
+    fu()->setResourceRoot(assets.str());
+    fu()->setSearchPaths({"hd", "anims"});
+    const std::string inAnims = (assets.path() / "anims/pet.txt").string();
+    const std::string inHd = (assets.path() / "hd/pet.txt").string();
+    EXPECT_EQ(fu()->findFullPath("pet.txt"), inAnims);
+    EXPECT_EQ(fu()->findFullPath("pet.txt"), inAnims);
+
+    assets.write("hd/pet.txt", "hd"); // now earlier in the search order
+    EXPECT_EQ(fu()->findFullPath("pet.txt"), inHd);
+    EXPECT_EQ(fu()->getStringFromFile("pet.txt"), "hd");
+
+    fs::remove(inHd);
+    EXPECT_EQ(fu()->fullPathForFilename("pet.txt"), inAnims);
+    fs::remove(inAnims);
+    eng::logcapture::clear();
+    EXPECT_EQ(fu()->findFullPath("pet.txt"), "");
+    EXPECT_FALSE(fu()->isFileExist("pet.txt"));
+    EXPECT_EQ(linesNaming("pet.txt"), 1u); // the quiet look-up logged nothing
+
+    assets.write("anims/pet.txt", "back");
+    EXPECT_EQ(fu()->findFullPath("pet.txt"), inAnims);
+    fu()->setSearchPaths({"hd"});
+    EXPECT_FALSE(fu()->isFileExist("pet.txt"));
+}
+
 TEST_F(FileUtilsTest, ResolvesAgainstRootAbsolutePathsAndAbsoluteNames) {
     assets.write("root.txt", "root");
     TempDir elsewhere;

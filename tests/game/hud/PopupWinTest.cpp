@@ -2,6 +2,8 @@
 
 #include "hud/PopupWin.h"
 
+#include "engine/base/RefPtr.h"
+#include "engine/core/SceneDump.h"
 #include "engine/label/Label.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,33 @@ TEST_F(PopupWinTest, StarsByTheLevelsStarCount) {
         EXPECT_EQ(flashes(p), 0); // each flash removes itself
         p->removeFromParent();
     }
+}
+
+// The HUD builds its win popup early in the level and begins it at the win: the
+// popup then is, frame for frame, the one made at the win.
+TEST_F(PopupWinTest, OneBuiltAheadIsFrameForFrameOneMadeAtTheWin) {
+    startLevel(8, {}, 20);
+    eng::RefPtr<PopupWin> ahead = PopupWin::createAhead();
+    ASSERT_TRUE(ahead);
+    step(300);
+    levels()->countUpScore(2500); // two stars
+    // Both begun before either records the win, as the HUD begins one.
+    ahead->begin();
+    PopupWin* made = PopupWin::create();
+    add(ahead.get());
+    add(made);
+    ahead->Show();
+    made->Show();
+    int at = 0;
+    for (int t : {0, 59, 66, 130, 200, 400}) {
+        step(t - at);
+        at = t;
+        SCOPED_TRACE("frame " + std::to_string(t));
+        EXPECT_EQ(eng::statedump::nodeTree(ahead->getFrame()).dump(),
+                  eng::statedump::nodeTree(made->getFrame()).dump());
+        EXPECT_EQ(flashes(ahead.get()), flashes(made));
+    }
+    EXPECT_EQ(ahead->getAwardedStars(), 2);
 }
 
 TEST_F(PopupWinTest, ShowTracksPlaysAndShowsTheBanner) {
