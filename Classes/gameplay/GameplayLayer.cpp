@@ -9,7 +9,6 @@
 #include "gameplay/ChainPointer.h"
 #include "gameplay/ContainerGuard.h"
 #include "gameplay/GameplayRules.h"
-#include "gameplay/PlayfieldPace.h"
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
@@ -114,7 +113,8 @@ bool GameplayLayer::init() {
     hud = HudLayer::create();
     hud->setListener(this);
     addChild(hud, kZHud);
-    addChild(PlayfieldPace::create(hud), kZHud - 1);
+    winBonus = WinBonus::create(this);
+    addChild(winBonus, kZHud - 1);
     addChild(ChainPointer::create(this, hud), kZHud - 1);
 
     const eng::Size size = visibleSize();
@@ -258,7 +258,7 @@ void GameplayLayer::restartEffect() {
 }
 
 void GameplayLayer::onShowGameWin() {
-    PlayfieldPace::endFastForward(); // the popup comes at normal speed
+    WinBonus::endFastForward(); // the popup comes at normal speed
     if (!hud->getIsShowGameOver() && !hud->getIsShowGameWin()) {
         hud->showGameWinPoup();
     }
@@ -462,10 +462,10 @@ void GameplayLayer::runWinPath(float dt, const strMapData& map, const strCurrent
         dropChain();
     }
     winTimer -= dt;
-    if (winTimer < 0.f && !isWinEffectRunning && winBonus.runWave(map, current)) {
+    if (winTimer < 0.f && !isWinEffectRunning && winBonus->runWave(map, current)) {
         isWinEffectRunning = true;
     }
-    winBonus.announceCompletion();
+    winBonus->announceCompletion();
 }
 
 // ---- helpers ----

@@ -19,7 +19,7 @@
 //
 // The implementation is split by responsibility:
 //   GameplayLayer.cpp    creation, startGame, createPet, the tick, the win path, dump
-//   WinBonus.cpp         the win bonus's waves, run by the win path
+//   WinBonus.cpp         the win bonus: its waves, run by the win path, and its skip
 //   GameplayLink.cpp     touches, the gesture, the reachability tests, the count label
 //   GameplayDestroy.cpp  destruction, special pets, bombs, rings and coins arriving
 //   GameplayBoosters.cpp boosters in play
@@ -134,6 +134,16 @@ public:
     void onItemPickedUp(int item) override;
 
     // ---- touches (GameplayLink.cpp) ----
+    // While the playfield is on show, a long move of a finger is delivered as short
+    // steps along the segment (a third of the smallest pet's body radius at most), so
+    // a fast swipe offers every pet it crosses, in order; a slow drag comes as it is.
+    // The state dump's "pace" section: the finger's step, the frame's steps (the win
+    // bonus's skip), the skip hint shown.
+    void onEnter() override;
+    void onExit() override;
+    // The smallest pet of the level in play sets the finger's longest step.
+    static float touchStepForLevel();
+    static constexpr const char* kPaceSection = "pace";
     bool onTouchBegan(eng::Touch* touch);
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
@@ -299,7 +309,7 @@ private:
     std::vector<int> trapSides;      // −1 or +1 per trap
     // ---- the win bonus ----
     float winTimer = kWinTimerStart;
-    WinBonus winBonus{*this};
+    WinBonus* winBonus = nullptr; // a child
     // ---- input ----
     bool isPaused = false;
     bool isWinEffectRunning = false;

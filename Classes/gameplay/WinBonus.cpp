@@ -8,14 +8,86 @@
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Ref.h"
 #include "engine/core/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/label/Label.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/sprite/Sprite.h"
 
 #include <algorithm>
 
+namespace {
+// Above the pile and below the win lamps, clear of the HUD's bars.
+constexpr float kHintHeightShare = 0.63f;
+constexpr float kHintScale = 0.8f;
+} // namespace
+
+WinBonus* WinBonus::create(GameplayLayer* field) {
+    return eng::createAutoreleased<WinBonus>(field);
+}
+
+bool WinBonus::init(GameplayLayer* owner) {
+    if (!eng::Node::init()) {
+        return false;
+    }
+    field = owner;
+    eng::TouchListener* listener = eng::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](eng::Touch*) {
+        if (!running()) {
+            return false;
+        }
+        eng::Director::getInstance()->setStepsPerFrame(kFastSteps);
+        return true;
+    };
+    eng::Director::getInstance()->getTouchDispatcher()->addListener(listener, this);
+    scheduleUpdate();
+    return true;
+}
+
+void WinBonus::endFastForward() {
+    eng::Director::getInstance()->setStepsPerFrame(1);
+}
+
+void WinBonus::onExit() {
+    endFastForward();
+    eng::Node::onExit();
+}
+
+bool WinBonus::running() const {
+    const HudLayer* hud = field != nullptr ? field->getHud() : nullptr;
+    return hud != nullptr && LevelManager::getInstance()->IsGameWin() && !hud->getIsShowGameWin();
+}
+
+void WinBonus::update(float) {
+    showHint(running());
+}
+
+void WinBonus::showHint(bool show) {
+    eng::Node* hint = getChildByName(kHintName);
+    if (!show) {
+        if (hint != nullptr) {
+            removeChild(hint);
+        }
+        return;
+    }
+    if (hint != nullptr) {
+        return;
+    }
+    eng::Label* label =
+        eng::Label::createWithBMFont("font_white.fnt", kHintText, eng::TextHAlignment::Center, 0.f);
+    const eng::Size size = eng::Director::getInstance()->getWinSize();
+    label->setPosition(size.width / 2.f, size.height * kHintHeightShare);
+    label->setScale(kHintScale);
+    label->setOpacity(0);
+    addChild(label, 0, kHintName);
+    label->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::FadeTo::create(0.6f, 230), eng::FadeTo::create(0.6f, 110))));
+}
+
 bool WinBonus::runWave(const strMapData& map, const strCurrentData& current) {
-    const std::vector<Pet*> bombs = field.getBombPets();
+    const std::vector<Pet*> bombs = field->getBombPets();
     if (!bombs.empty()) {
         return detonateBombsOnField(bombs);
     }
@@ -24,7 +96,7 @@ bool WinBonus::runWave(const strMapData& map, const strCurrentData& current) {
 }
 
 bool WinBonus::detonateBombsOnField(const std::vector<Pet*>& bombs) {
-    HudLayer* hud = field.getHud();
+    HudLayer* hud = field->getHud();
     hud->showLamp();
     bool started = false;
     for (Pet* bomb : bombs) {
@@ -33,7 +105,7 @@ bool WinBonus::detonateBombsOnField(const std::vector<Pet*>& bombs) {
         }
         bomb->FadeIn(1.f);
         bomb->setIsBombEffect(true);
-        GameplayLayer* layer = &field;
+        GameplayLayer* layer = field;
         bomb->runAction(eng::Sequence::create(
             eng::ScaleTo::create(0.5f, 2.f), eng::ScaleTo::create(0.5f, 1.f),
             eng::DelayTime::create(0.5f),
@@ -68,7 +140,7 @@ void WinBonus::spendBudgetUnit(const strMapData& map) {
 }
 
 void WinBonus::convertBudgetToBombs(const strMapData& map, const strCurrentData& current) {
-    HudLayer* hud = field.getHud();
+    HudLayer* hud = field->getHud();
     if (current.step >= 1) {
         hud->showLamp();
     }
@@ -82,7 +154,7 @@ void WinBonus::convertBudgetToBombs(const strMapData& map, const strCurrentData&
             // Only pets that can still turn into a bomb are drawn; with fewer of them
             // than the wave wants, the wave converts fewer but spends its budget.
             eligible.clear();
-            for (const auto& pet : field.getPets()) {
+            for (const auto& pet : field->getPets()) {
                 Pet* p = pet.get();
                 if (p != nullptr && !p->getIsDelete() && p->getPetType() != TYPE_BOMB &&
                     !p->getIsBombEffect() &&
@@ -95,7 +167,7 @@ void WinBonus::convertBudgetToBombs(const strMapData& map, const strCurrentData&
                 chosen.push_back(pet);
                 pet->setIsBombEffect(true);
                 const float wait = static_cast<float>(w) * 0.15f;
-                GameplayLayer* layer = &field;
+                GameplayLayer* layer = field;
                 pet->runAction(
                     eng::Sequence::create(eng::DelayTime::create(wait + 1.f),
                                           eng::CallFuncN::create([layer](eng::Node* node) {
@@ -110,7 +182,7 @@ void WinBonus::convertBudgetToBombs(const strMapData& map, const strCurrentData&
                 spark->setDuration(2.f);
                 spark->setAutoRemoveOnFinish(false);
                 spark->setPosition(size.width / 2.f, size.height);
-                field.addChild(spark, GameplayLayer::kZWinParticle);
+                field->addChild(spark, GameplayLayer::kZWinParticle);
                 spark->runAction(eng::Sequence::create(
                     eng::DelayTime::create(wait), eng::CallFuncN::create([](eng::Node* node) {
                         static_cast<eng::ParticleSystem*>(node)->resetSystem();
@@ -137,7 +209,7 @@ void WinBonus::convertBudgetToBombs(const strMapData& map, const strCurrentData&
 }
 
 void WinBonus::announceCompletion() {
-    HudLayer* hud = field.getHud();
+    HudLayer* hud = field->getHud();
     if (hud->getChildByTag(GameplayLayer::kTagCompletion) != nullptr || hud->getIsShowGameOver()) {
         return;
     }
@@ -152,13 +224,13 @@ void WinBonus::announceCompletion() {
 }
 
 void WinBonus::showWinAfter(float delay) {
-    GameplayLayer* layer = &field;
-    field.runAction(eng::Sequence::create(
+    GameplayLayer* layer = field;
+    field->runAction(eng::Sequence::create(
         eng::DelayTime::create(delay), eng::CallFunc::create([layer] { layer->onShowGameWin(); })));
 }
 
 void WinBonus::restartAfter(float delay) {
-    GameplayLayer* layer = &field;
-    field.runAction(eng::Sequence::create(
+    GameplayLayer* layer = field;
+    field->runAction(eng::Sequence::create(
         eng::DelayTime::create(delay), eng::CallFunc::create([layer] { layer->restartEffect(); })));
 }

@@ -11,24 +11,37 @@
 // onShowGameWin (the popup). Its waits run on the playfield, so a paused playfield
 // holds them. The wave timer and the wave flag (winTimer, isWinEffectRunning) stay
 // the playfield's: the playfield runs a wave when the timer is out and no wave is
-// under way, and a wave answers whether it got under way. The tap that plays the rest
-// faster is the playfield's pace (PlayfieldPace).
+// under way, and a wave answers whether it got under way.
+//
+// Skipping: while the bonus runs (from the win until the win popup), a small "tap to
+// skip" hint pulses above the pile and a tap on the field plays the rest kFastSteps
+// times faster: every frame steps the scheduler, the actions and the physics
+// kFastSteps times by the same fixed step, so the bonus ends exactly as it would have
+// (the same bombs, victims, score and stars). The tap is taken here and reaches
+// nothing behind. The win popup comes at normal speed (endFastForward, called as it
+// is shown); leaving the level restores it.
 
 #include "data/GameData.h"
+
+#include "engine/scene/Node.h"
 
 #include <vector>
 
 class GameplayLayer;
 class Pet;
 
-class WinBonus {
+class WinBonus : public eng::Node {
 public:
     // Pets a wave turns into bombs at most.
     static constexpr int kWavePets = 5;
+    static constexpr int kFastSteps = 6;
+    static constexpr const char* kHintText = "tap to skip";
+    static constexpr const char* kHintName = "skiphint";
 
-    explicit WinBonus(GameplayLayer& field) : field(field) {}
-    WinBonus(const WinBonus&) = delete;
-    WinBonus& operator=(const WinBonus&) = delete;
+    // `field` is the playfield the bonus belongs to, its parent; its HUD is made.
+    static WinBonus* create(GameplayLayer* field);
+    using eng::Node::init;
+    bool init(GameplayLayer* field);
 
     // One wave, with `map` and `current` as the tick read them: the bombs on the field
     // go off, or the budget left is turned into bombs. True when a wave got under way.
@@ -38,7 +51,20 @@ public:
     // the goals complete and the level over. Not over the out-of-moves popup.
     void announceCompletion();
 
+    // Back to one step a frame; the hint goes at the next update.
+    static void endFastForward();
+    bool hintShown() const { return getChildByName(kHintName) != nullptr; }
+
+    void onExit() override;
+    void update(float dt) override;
+
+    std::string typeName() const override { return "WinBonus"; }
+
 private:
+    // From the win until the win popup.
+    bool running() const;
+    void showHint(bool show);
+
     bool detonateBombsOnField(const std::vector<Pet*>& bombs);
     void convertBudgetToBombs(const strMapData& map, const strCurrentData& current);
     // One unit of the budget spent.
@@ -49,7 +75,7 @@ private:
     // The next wave may start after `delay` seconds.
     void restartAfter(float delay);
 
-    GameplayLayer& field;
-    std::vector<Pet*> chosen;   // reused by every wave
-    std::vector<Pet*> eligible; // reused by every wave
+    GameplayLayer* field = nullptr; // the parent
+    std::vector<Pet*> chosen;       // reused by every wave
+    std::vector<Pet*> eligible;     // reused by every wave
 };
