@@ -139,35 +139,51 @@ Uniform uniformFor(Color4B c) {
 // arithmetic as the scalar code below, lane for lane, so the picture is identical.
 #define AVX2_FN __attribute__((target("avx2"), always_inline)) inline
 
-// Each pixel's weight (one per 32-bit lane) in the four 16-bit lanes of its channels,
-// for the pixels unpacklo_epi8 / unpackhi_epi8 take.
-AVX2_FN __m256i spreadLo(__m256i w) {
-    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    return _mm256_unpacklo_epi32(w2, w2);
-}
-AVX2_FN __m256i spreadHi(__m256i w) {
-    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    return _mm256_unpackhi_epi32(w2, w2);
+// The four bilinear weights of eight pixels, each in the four 16-bit lanes of its
+// pixel's channels: `lo` for the pixels unpacklo_epi8 takes (0, 1, 4, 5), `hi` for
+// the others. The sums and differences wrap in 16 bits and end inside 0..256, so
+// they equal the scalar code's.
+struct Weights {
+    __m256i lo[4], hi[4];
+};
+
+// u and v hold 16.16 coordinates; their filter fractions are bits 8..15.
+AVX2_FN Weights weightsOf(__m256i u, __m256i v) {
+    const __m256i fracLo = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1,
+                                            1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i fracHi =
+        _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1, 9, -1, 9, -1,
+                         9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
+    const __m256i w256 = _mm256_set1_epi16(256);
+    Weights w;
+    auto four = [&](__m256i fx, __m256i fy, __m256i * out) __attribute__((target("avx2"))) {
+        const __m256i w11 = _mm256_srli_epi16(_mm256_mullo_epi16(fx, fy), 8);
+        out[0] = _mm256_add_epi16(_mm256_sub_epi16(_mm256_sub_epi16(w256, fx), fy), w11);
+        out[1] = _mm256_sub_epi16(fx, w11);
+        out[2] = _mm256_sub_epi16(fy, w11);
+        out[3] = w11;
+    };
+    four(_mm256_shuffle_epi8(u, fracLo), _mm256_shuffle_epi8(v, fracLo), w.lo);
+    four(_mm256_shuffle_epi8(u, fracHi), _mm256_shuffle_epi8(v, fracHi), w.hi);
+    return w;
 }
 
+// The corner texels of eight pixels: top left, top right, bottom left, bottom right.
 struct Texels8 {
     __m256i t00, t01, t10, t11;
-    __m256i w00, w01, w10, w11;
 };
 
 // Four pixels' filtered channels, 16 bits each; `High` picks pixels 2, 3, 6, 7.
-template <bool High, Tint T> AVX2_FN __m256i filter4(const Texels8& x, __m256i tint) {
+template <bool High, Tint T>
+AVX2_FN __m256i filter4(const Texels8& x, const __m256i* w, __m256i tint) {
     const __m256i zero = _mm256_setzero_si256();
     auto unpack = [&](__m256i t) __attribute__((target("avx2"))) {
         return High ? _mm256_unpackhi_epi8(t, zero) : _mm256_unpacklo_epi8(t, zero);
     };
-    auto spread = [&](__m256i w) __attribute__((target("avx2"))) {
-        return High ? spreadHi(w) : spreadLo(w);
-    };
-    __m256i sum = _mm256_mullo_epi16(unpack(x.t00), spread(x.w00));
-    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t01), spread(x.w01)));
-    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t10), spread(x.w10)));
-    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t11), spread(x.w11)));
+    __m256i sum = _mm256_mullo_epi16(unpack(x.t00), w[0]);
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t01), w[1]));
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t10), w[2]));
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(unpack(x.t11), w[3]));
     __m256i px = _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
     if constexpr (T != Tint::White) {
         px = _mm256_srli_epi16(
@@ -188,6 +204,25 @@ AVX2_FN __m256i pickTexels16(const uint32_t* row, __m256i pick, __m256i second) 
     return _mm256_blendv_epi8(pickTexels(row, pick), pickTexels(row + 8, pick), second);
 }
 
+// Two neighbouring texels of eight pixels: lane i of `left` takes row[at[i]] and of
+// `right` row[at[i] + 1]. Eight loads of a pair each cost less than two gathers.
+AVX2_FN void loadPairs(const uint32_t* row, __m256i at, __m256i& left, __m256i& right) {
+    alignas(32) int first[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(first), at);
+    auto two = [&](int a, int b) __attribute__((target("avx2"))) {
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[a]));
+        return _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + first[b])));
+    };
+    // Pixels 0, 1, 4, 5 and 2, 3, 6, 7: one shuffle then puts each in its lane.
+    const __m256 a = _mm256_castsi256_ps(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(two(0, 1)), two(4, 5), 1));
+    const __m256 b = _mm256_castsi256_ps(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(two(2, 3)), two(6, 7), 1));
+    left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 // Premultiplied source over destination, 16-bit channels.
 AVX2_FN __m256i over4(__m256i src, __m256i dst) {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
@@ -204,58 +239,45 @@ AVX2_FN __m256i over4(__m256i src, __m256i dst) {
 template <BlendMode B, Tint T, bool AlongRows>
 __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBuffer& tex,
                                                     const Uniform& m) {
-    const uint32_t* base = tex.texel(0, 0);
+    // Copies, so that writing pixels does not make the compiler read them again.
+    const uint32_t* const base = tex.texel(0, 0);
     const int stride = tex.stride();
+    const int count = s.count;
+    const int64_t su = s.u, sv = s.v, du = s.du, dv = s.dv;
+    uint32_t* const pixels = s.out;
+
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i duLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.du)));
-    const __m256i dvLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(s.dv)));
+    const __m256i duLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(du)));
+    const __m256i dvLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dv)));
     const __m256i strideV = _mm256_set1_epi32(stride);
-    const __m256i byteMask = _mm256_set1_epi32(0xff);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i w256 = _mm256_set1_epi32(256);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     const short mr = static_cast<short>(m.mr), mg = static_cast<short>(m.mg),
                 mb = static_cast<short>(m.mb), ma = static_cast<short>(m.ma);
     const __m256i tint =
         _mm256_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma);
-    const int* t = reinterpret_cast<const int*>(base);
-    for (int i = 0; i < s.count; i += 8) {
-        // The last group may be short: its missing lanes read and write nothing.
-        const int left = s.count - i;
-        // Eight pixels whose samples all fall in clear squares change nothing. They
-        // lie on a segment, inside the box of its two ends: when that box spans at
-        // most two squares each way, those squares decide.
-        const int64_t u0 = s.u + s.du * i, v0 = s.v + s.dv * i;
-        const int last = std::min(left, 8) - 1;
-        const int64_t u1 = u0 + s.du * last, v1 = v0 + s.dv * last;
-        constexpr int kShift = 16 + 3; // texels to squares of TexelBuffer::kBlock
-        static_assert(TexelBuffer::kBlock == 8);
-        const int bx0 = static_cast<int>((std::min(u0, u1) + 65536) >> kShift);
-        const int bx1 = static_cast<int>((std::max(u0, u1) + 65536) >> kShift);
-        const int by0 = static_cast<int>((std::min(v0, v1) + 65536) >> kShift);
-        const int by1 = static_cast<int>((std::max(v0, v1) + 65536) >> kShift);
-        if (bx1 - bx0 <= 1 && by1 - by0 <= 1 && tex.clearBlock(bx0, by0) &&
-            tex.clearBlock(bx1, by0) && tex.clearBlock(bx0, by1) && tex.clearBlock(bx1, by1)) {
-            continue;
-        }
+    // One group of eight pixels from i, `left` of them in the span (8 or fewer).
+    auto group = [&](int i, int left) __attribute__((target("avx2"), always_inline)) {
+        // The last group may be short: its missing lanes repeat the first pixel's
+        // samples and write nothing.
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
-        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.u + s.du * i)),
+        const int64_t u0 = su + du * i;
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)),
                                            _mm256_and_si256(duLanes, live));
-        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.v + s.dv * i)),
+        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + dv * i)),
                                            _mm256_and_si256(dvLanes, live));
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV),
-                                            _mm256_srai_epi32(u, 16));
         Texels8 x;
         const int64_t firstTexel = u0 >> 16;
-        const int64_t reach = (u1 >> 16) - firstTexel; // texels from the first pixel's
+        // Texels from the first pixel's to the last one's.
+        const int64_t reach = ((u0 + du * (std::min(left, 8) - 1)) >> 16) - firstTexel;
         if (AlongRows && reach <= 15) {
             // Along one row of texels, eight pixels read at most seventeen neighbours
             // of two rows: contiguous loads, each pixel picking its own texel (from the
-            // first eight or the next eight). The lanes past the span repeat the first
-            // pixel's texels.
+            // first eight or the next eight).
             const __m256i pick = _mm256_sub_epi32(_mm256_srai_epi32(u, 16),
                                                   _mm256_set1_epi32(static_cast<int>(firstTexel)));
             const uint32_t* row =
-                base + static_cast<std::ptrdiff_t>(s.v >> 16) * stride + firstTexel;
+                base + static_cast<std::ptrdiff_t>(sv >> 16) * stride + firstTexel;
             if (reach <= 7) {
                 x.t00 = pickTexels(row, pick);
                 x.t01 = pickTexels(row + 1, pick);
@@ -269,44 +291,61 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                 x.t11 = pickTexels16(row + stride + 1, pick, second);
             }
         } else {
-            x.t00 = _mm256_mask_i32gather_epi32(zero, t, at, live, 4);
-            x.t01 = _mm256_mask_i32gather_epi32(zero, t + 1, at, live, 4);
-            x.t10 = _mm256_mask_i32gather_epi32(zero, t + stride, at, live, 4);
-            x.t11 = _mm256_mask_i32gather_epi32(zero, t + stride + 1, at, live, 4);
+            const __m256i at = _mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV), _mm256_srai_epi32(u, 16));
+            loadPairs(base, at, x.t00, x.t01);
+            loadPairs(base + stride, at, x.t10, x.t11);
         }
         const __m256i any =
             _mm256_or_si256(_mm256_or_si256(x.t00, x.t01), _mm256_or_si256(x.t10, x.t11));
         if (_mm256_testz_si256(any, any)) {
-            continue;
+            // Clear art (the margins around a picture): nothing to draw. Looking at
+            // the texels costs less than any test that would spare the loads.
+            return;
         }
-        const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(u, 8), byteMask);
-        const __m256i fy = _mm256_and_si256(_mm256_srai_epi32(v, 8), byteMask);
-        x.w11 = _mm256_srli_epi32(_mm256_mullo_epi32(fx, fy), 8);
-        x.w01 = _mm256_sub_epi32(fx, x.w11);
-        x.w10 = _mm256_sub_epi32(fy, x.w11);
-        x.w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(w256, fx), fy), x.w11);
-        const __m256i sLo = filter4<false, T>(x, tint);
-        const __m256i sHi = filter4<true, T>(x, tint);
-        uint32_t* out = s.out + i;
-        const __m256i d = left >= 8
-                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
-                              : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
+        const Weights w = weightsOf(u, v);
+        const __m256i sLo = filter4<false, T>(x, w.lo, tint);
+        const __m256i sHi = filter4<true, T>(x, w.hi, tint);
+        uint32_t* out = pixels + i;
         __m256i result;
-        if constexpr (B == BlendMode::Additive) {
-            const __m256i src =
-                _mm256_and_si256(_mm256_packus_epi16(sLo, sHi), _mm256_set1_epi32(0x00ffffff));
-            result = _mm256_adds_epu8(d, src);
+        bool solid = false;
+        if constexpr (B == BlendMode::Alpha && T == Tint::White) {
+            // Every corner opaque: the weights add up to 256, so the sample is opaque
+            // and covers what is there.
+            const __m256i all =
+                _mm256_and_si256(_mm256_and_si256(x.t00, x.t01), _mm256_and_si256(x.t10, x.t11));
+            solid = _mm256_testc_si256(all, alphaBytes);
+        }
+        if (solid) {
+            result = _mm256_packus_epi16(sLo, sHi);
         } else {
-            result = _mm256_packus_epi16(over4(sLo, _mm256_unpacklo_epi8(d, zero)),
-                                         over4(sHi, _mm256_unpackhi_epi8(d, zero)));
+            const __m256i d = left >= 8
+                                  ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
+                                  : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
+            if constexpr (B == BlendMode::Additive) {
+                const __m256i src =
+                    _mm256_and_si256(_mm256_packus_epi16(sLo, sHi), _mm256_set1_epi32(0x00ffffff));
+                result = _mm256_adds_epu8(d, src);
+            } else {
+                result = _mm256_packus_epi16(over4(sLo, _mm256_unpacklo_epi8(d, zero)),
+                                             over4(sHi, _mm256_unpackhi_epi8(d, zero)));
+            }
         }
         if (left >= 8) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
         } else {
             _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, result);
         }
+    };
+    // Whole groups, where `left` is known, then the short one at the end.
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        group(i, 8);
     }
-    return s.count;
+    if (i < count) {
+        group(i, count - i);
+    }
+    return count;
 }
 #undef AVX2_FN
 
@@ -439,9 +478,20 @@ constexpr double kMaxCoordinate = 1e7;
 // into 16.16 fixed point, so a span of up to 2^14 pixels stays far inside int64.
 constexpr double kMaxFixed = 1048576.0;
 
+// std::floor and std::ceil for |x| < 2^62, without a library call (x86-64's baseline
+// has no rounding instruction) or a branch; the same whole numbers.
+inline double floorOf(double x) {
+    const double t = static_cast<double>(static_cast<int64_t>(x));
+    return t - (t > x ? 1.0 : 0.0);
+}
+inline double ceilOf(double x) {
+    const double t = static_cast<double>(static_cast<int64_t>(x));
+    return t + (t < x ? 1.0 : 0.0);
+}
+
 // Nearest integer (halves away from zero is not needed: halves go up); |value| < 2^62.
 int64_t roundToInt(double value) {
-    return static_cast<int64_t>(std::floor(value + 0.5));
+    return static_cast<int64_t>(floorOf(value + 0.5));
 }
 
 int64_t fixed16(double value) {
@@ -456,8 +506,6 @@ int64_t fixedColour(double value) {
 void TexelBuffer::assign(const Image& image) {
     width_ = image.empty() ? 0 : image.width;
     opaque_ = !image.empty();
-    clear_.clear();
-    blocksWide_ = 0;
     height_ = image.empty() ? 0 : image.height;
     if (empty()) {
         data_.clear();
@@ -484,31 +532,6 @@ void TexelBuffer::assign(const Image& image) {
     std::memcpy(data_.data() + static_cast<std::ptrdiff_t>(height_ + 1) * s,
                 data_.data() + static_cast<std::ptrdiff_t>(height_) * s,
                 static_cast<std::size_t>(s) * 4);
-
-    // A square covers bordered texels [kBlock·b, kBlock·b + kBlock] on each axis
-    // (one more than its own, for the filter's second texel).
-    const int rows = height_ + 2;
-    blocksWide_ = (s + kBlock - 1) / kBlock;
-    const int blocksHigh = (rows + kBlock - 1) / kBlock;
-    clear_.assign(static_cast<std::size_t>(blocksWide_) * static_cast<std::size_t>(blocksHigh), 1);
-    for (int y = 0; y < rows; ++y) {
-        const uint32_t* row = data_.data() + static_cast<std::ptrdiff_t>(y) * s;
-        for (int x = 0; x < s; ++x) {
-            if (row[x] == 0) {
-                continue;
-            }
-            // Texel (x, y) is read from its own square and from the ones before it
-            // when it is their extra row or column.
-            for (int by = (y - 1) / kBlock; by <= y / kBlock; ++by) {
-                for (int bx = (x - 1) / kBlock; bx <= x / kBlock; ++bx) {
-                    if (bx >= 0 && by >= 0 && bx < blocksWide_ && by < blocksHigh &&
-                        (x <= bx * kBlock + kBlock) && (y <= by * kBlock + kBlock)) {
-                        clear_[static_cast<std::size_t>(by) * blocksWide_ + bx] = 0;
-                    }
-                }
-            }
-        }
-    }
 }
 
 void setVectorCode(bool on) {
@@ -602,9 +625,9 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
     const Edge upper = edge(*v[0], *v[1]);
     const Edge lower = edge(*v[1], *v[2]);
     const double rowFrom =
-        std::clamp(std::ceil(v[0]->y - 0.5), double(target.clipY0), double(target.clipY1));
+        std::clamp(ceilOf(v[0]->y - 0.5), double(target.clipY0), double(target.clipY1));
     const double rowTo =
-        std::clamp(std::ceil(v[2]->y - 0.5), double(target.clipY0), double(target.clipY1));
+        std::clamp(ceilOf(v[2]->y - 0.5), double(target.clipY0), double(target.clipY1));
     const int yFrom = static_cast<int>(rowFrom), yTo = static_cast<int>(rowTo);
 
     const Uniform uniform = uniformFor(a.color);
@@ -627,21 +650,16 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             lanes((k.r * k.a + 127) / 255, (k.g * k.a + 127) / 255, (k.b * k.a + 127) / 255, k.a);
     }
 
-    for (int y = yFrom; y < yTo; ++y) {
-        const double yc = y + 0.5;
-        const Edge& other = yc < v[1]->y ? upper : lower;
-        double xl = longEdge.xAt(yc), xr = other.xAt(yc);
-        if (xl > xr) {
-            std::swap(xl, xr);
-        }
-        const double left =
-            std::clamp(std::ceil(xl - 0.5), double(target.clipX0), double(target.clipX1));
-        const double right =
-            std::clamp(std::ceil(xr - 0.5), double(target.clipX0), double(target.clipX1));
-        const int xFrom = static_cast<int>(left), xTo = static_cast<int>(right);
+    struct Row {
+        int xFrom, xTo;
+        int64_t u, v;
+    };
+    auto drawRow = [&](int y, const Row& row) {
+        const int xFrom = row.xFrom, xTo = row.xTo;
         if (xFrom >= xTo) {
-            continue;
+            return;
         }
+        const double yc = y + 0.5;
         const double xc = xFrom + 0.5;
         span.out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + xFrom;
         span.count = xTo - xFrom;
@@ -651,13 +669,10 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             } else {
                 flatSpan<BlendMode::Alpha>(span, flat);
             }
-            continue;
+            return;
         }
-        // Filter weights are 8-bit: start on that grid so upright art lands exactly.
-        span.u =
-            roundToInt(std::clamp(pu.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) * 256;
-        span.v =
-            roundToInt(std::clamp(pv.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) * 256;
+        span.u = row.u;
+        span.v = row.v;
         const int64_t uLast = span.u + span.du * (span.count - 1);
         const int64_t vLast = span.v + span.dv * (span.count - 1);
         const bool inside = texture && span.u >= uLo && span.u <= uHi && uLast >= uLo &&
@@ -677,7 +692,7 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
                 }
             }
             generalSpan(span, texture, blendMode);
-            continue;
+            return;
         }
         const bool add = blendMode == BlendMode::Additive;
         switch (uniform.tint) {
@@ -693,6 +708,41 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             add ? texturedSpan<BlendMode::Additive, Tint::Colour>(span, *texture, uniform)
                 : texturedSpan<BlendMode::Alpha, Tint::Colour>(span, *texture, uniform);
             break;
+        }
+    };
+    // Rows are set up a batch at a time: no row's ends and first texture coordinates
+    // depend on another's, so the processor works several out side by side.
+    constexpr int kBatch = 32;
+    Row rows[kBatch];
+    for (int batch = yFrom; batch < yTo; batch += kBatch) {
+        const int n = std::min(kBatch, yTo - batch);
+        for (int r = 0; r < n; ++r) {
+            const double yc = batch + r + 0.5;
+            const Edge& other = yc < v[1]->y ? upper : lower;
+            double xl = longEdge.xAt(yc), xr = other.xAt(yc);
+            if (xl > xr) {
+                std::swap(xl, xr);
+            }
+            // Edges far outside the clip land on its side whatever their distance.
+            const double lo = target.clipX0 - 1.0, hi = target.clipX1 + 1.0;
+            const double left = std::clamp(ceilOf(std::clamp(xl - 0.5, lo, hi)),
+                                           double(target.clipX0), double(target.clipX1));
+            const double right = std::clamp(ceilOf(std::clamp(xr - 0.5, lo, hi)),
+                                            double(target.clipX0), double(target.clipX1));
+            Row& row = rows[r];
+            row.xFrom = static_cast<int>(left);
+            row.xTo = static_cast<int>(right);
+            // Filter weights are 8-bit: start on that grid so upright art lands exactly.
+            const double xc = row.xFrom + 0.5;
+            row.u =
+                roundToInt(std::clamp(pu.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) *
+                256;
+            row.v =
+                roundToInt(std::clamp(pv.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) *
+                256;
+        }
+        for (int r = 0; r < n; ++r) {
+            drawRow(batch + r, rows[r]);
         }
     }
 }

@@ -66,24 +66,11 @@ public:
     int stride() const { return width_ + 2; }
     // Every texel is opaque (a photo, a JPEG background).
     bool opaque() const { return opaque_; }
-    // Clear blocks: the bordered texels are cut into squares of kBlock; a square is
-    // clear when a sample anywhere in it (its texels and the next row and column)
-    // reads only clear texels, so spans can skip it. (bx, by) count squares from the
-    // border's corner: a sample at texel (x, y) is in square ((x + 1) / kBlock,
-    // (y + 1) / kBlock).
-    static constexpr int kBlock = 8;
-    bool clearBlock(int bx, int by) const {
-        return clear_[static_cast<std::size_t>(by) * static_cast<std::size_t>(blocksWide_) +
-                      static_cast<std::size_t>(bx)] != 0;
-    }
-
     // Texels after the last row that may be read (never used): sixteen at a time
     // are loaded along a row from any texel of it and the next.
     static constexpr std::size_t kSlack = 24;
 
 private:
-    std::vector<uint8_t> clear_;
-    int blocksWide_ = 0;
     std::vector<uint32_t> data_;
     int width_ = 0, height_ = 0;
     bool opaque_ = false;

@@ -318,12 +318,20 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
             batchIndices_.insert(batchIndices_.end(), {base + a, base + b, base + c});
             ++batchTriangles_;
         } else {
-            commands_.push_back({callVertices_[static_cast<std::size_t>(a)],
-                                 callVertices_[static_cast<std::size_t>(b)],
-                                 callVertices_[static_cast<std::size_t>(c)],
-                                 texels,
-                                 blend,
-                                 {clipX0_, clipY0_, clipX1_, clipY1_}});
+            const raster::Vertex& va = callVertices_[static_cast<std::size_t>(a)];
+            const raster::Vertex& vb = callVertices_[static_cast<std::size_t>(b)];
+            const raster::Vertex& vc = callVertices_[static_cast<std::size_t>(c)];
+            // The clip keeps only the rows the triangle reaches, so that bands without
+            // them pass it by (all of them when a vertex is not a finite number, which
+            // drawTriangle drops).
+            int rows[2] = {clipY0_, clipY1_};
+            const float top = std::min({va.y, vb.y, vc.y});
+            const float bottom = std::max({va.y, vb.y, vc.y});
+            if (top >= static_cast<float>(clipY0_) && bottom <= static_cast<float>(clipY1_)) {
+                rows[0] = std::max(clipY0_, static_cast<int>(std::floor(top)) - 1);
+                rows[1] = std::min(clipY1_, static_cast<int>(std::ceil(bottom)) + 1);
+            }
+            commands_.push_back({va, vb, vc, texels, blend, {clipX0_, rows[0], clipX1_, rows[1]}});
         }
     }
 }

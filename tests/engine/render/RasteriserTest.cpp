@@ -278,6 +278,39 @@ TEST_F(RasteriserTest, VectorCodeDrawsTheSamePixelsAsThePlainCode) {
     }
 }
 
+TEST_F(RasteriserTest, TurnedCutOutArtDrawsTheSamePixelsInVectorAndPlainCode) {
+    if (!raster::vectorCode()) {
+        GTEST_SKIP() << "no vector code on this processor";
+    }
+    // Pets as they roll: opaque bodies framed by clear texels, untinted, shrunk about
+    // twice and turned at any angle, so that groups of eight pixels are wholly
+    // opaque, wholly clear, mixed, or cut short by the edge of a span.
+    std::mt19937 rng(23);
+    for (int n = 0; n < 60; ++n) {
+        SCOPED_TRACE("quad " + std::to_string(n));
+        const int w = 16 + static_cast<int>(rng() % 80), h = 16 + static_cast<int>(rng() % 80);
+        raster::TexelBuffer tex;
+        tex.assign(cutOut(w, h, rng));
+        Quad q = randomQuad(rng, true);
+        const float angle = static_cast<float>(n) * 0.37f, shrink = 1.5f + 0.02f * n;
+        const float cs = std::cos(angle), sn = std::sin(angle);
+        q.e1x = static_cast<float>(w) / shrink * cs;
+        q.e1y = static_cast<float>(w) / shrink * sn;
+        q.e2x = -static_cast<float>(h) / shrink * sn;
+        q.e2y = static_cast<float>(h) / shrink * cs;
+        q.px = kWidth / 2.f - 0.5f * (q.e1x + q.e2x);
+        q.py = kHeight / 2.f - 0.5f * (q.e1y + q.e2y);
+        for (float& k : q.c) {
+            k = 255.f;
+        }
+        q.blend = BlendMode::Alpha;
+        const Frame before = background(rng);
+        const Frame vector = drawnBy(true, tex, q, before);
+        EXPECT_EQ(vector.pixels, drawnBy(false, tex, q, before).pixels);
+        EXPECT_NE(vector.pixels, before.pixels);
+    }
+}
+
 TEST_F(RasteriserTest, UprightArtAtAnyScaleDrawsTheSamePixelsInVectorAndPlainCode) {
     if (!raster::vectorCode()) {
         GTEST_SKIP() << "no vector code on this processor";
