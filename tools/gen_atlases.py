@@ -125,7 +125,7 @@ def build():
     # goals at a third, "MISSION COMPLETED" hanging from below the middle): the board is
     # drawn in the band around them, the picture clear above and below it.
     add(a, "targetpopup.png", ui.target_banner(768, 480, band_top=102, band_h=340))
-    add(a, "quote_box.png", ui.quote_box(250, 110))
+    add(a, "quote_box.png", ui.quote_box(250, 134))
     add(a, "icon_star_win.png", icon_frame(120, ui.icon_star, 0.96))
     add(a, "icon_star_lose.png", icon_frame(120, lambda c, x, y, s: ui.icon_star(c, x, y, s, empty=True), 0.96))
     add(a, "lb_fail.png", ui.text_image("LEVEL FAILED", 60, (255, 235, 235), (255, 110, 110)))
@@ -138,9 +138,9 @@ def build():
     add(a, "slot_popupplay.png", ui.slot_frame(500, 280))
     add(a, "item_slot.png", ui.item_slot(75, 120))
     add(a, "icon_lock.png", icon_frame(38, ui.icon_lock, 0.95))
-    add(a, "extra_move.png", icon_frame(84, lambda c, x, y, s: _badge(c, x, y, s, ui.icon_footsteps, "+9"), 1.0))
-    add(a, "extra_time.png", icon_frame(84, lambda c, x, y, s: _badge(c, x, y, s, ui.icon_clock, "+15"), 1.0))
-    add(a, "key_skiplevel.png", icon_frame(84, lambda c, x, y, s: _badge(c, x, y, s, ui.icon_key, None), 1.0))
+    add(a, "extra_move.png", _badge(ui.icon_footsteps, "+9"))
+    add(a, "extra_time.png", _badge(ui.icon_clock, "+15"))
+    add(a, "key_skiplevel.png", _badge(ui.icon_key, None))
 
     # ---- main_ui_4: buttons (x_0 normal, x_1 pressed)
     a = "main_ui_4"
@@ -177,20 +177,34 @@ def build():
     return A
 
 
-def _badge(ctx, cx, cy, s, icon, text):
-    # the rescue popup sets the frame flush with its button's right edge and a little below its
-    # middle: the icon keeps left of the centre and the count sits beside it, clear of the rim
+def _badge(icon, text):
+    """A rescue popup's badge: the icon and its count on the green tag of the price button.
+
+    The popup hangs the picture flush with the button's right edge and 20 design units
+    below its middle, so a picture as wide as the tag (the button's right 40 %) is centred
+    on it; the count and icon sit a little above the picture's middle, where the tag's
+    middle is."""
+    w, h = 200, 100
+    c = Canvas(w, h)
+    ctx = c.ctx
+    cy = h / 2.0 - 14
     if not text:
-        icon(ctx, cx - s * 0.1, cy, s * 0.8)
-        return
-    icon(ctx, cx - s * 0.16, cy - s * 0.04, s * 0.62)
-    from common import text_path
-    text_path(ctx, text, s * 0.26, cx + s * 0.2, cy + s * 0.18)
+        icon(ctx, w / 2.0, cy, 54)
+        return c.image()
+    from common import text_path, text_extent
+    size = 34
+    tw, _ = text_extent(text, size)
+    s = 50
+    gap = 6
+    left = (w - (s + gap + tw)) / 2.0
+    icon(ctx, left + s / 2.0, cy, s)
+    text_path(ctx, text, size, left + s + gap + tw / 2.0, cy)
     ctx.set_source_rgba(*rgb(OUTLINE))
-    ctx.set_line_width(s * 0.08)
+    ctx.set_line_width(size * 0.24)
     ctx.stroke_preserve()
-    ctx.set_source_rgba(1, 0.9, 0.3, 1)
+    ctx.set_source_rgba(1, 0.95, 0.4, 1)
     ctx.fill()
+    return c.image()
 
 
 def main():

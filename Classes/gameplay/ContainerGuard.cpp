@@ -59,7 +59,8 @@ int ContainerGuard::keepPetsIn() {
     int putBack = 0;
     for (const eng::RefPtr<Pet>& ref : field->getPets()) {
         Pet* pet = ref.get();
-        if (pet == nullptr || pet->getIsDelete() || pet->getBody() == nullptr) {
+        if (pet == nullptr || pet->getIsDelete() || pet->getBody() == nullptr ||
+            !pet->getBody()->isDynamic()) {
             continue;
         }
         const eng::Vec2 at = pet->getPosition();

@@ -7,7 +7,7 @@
 // still be found beyond a wall, under the floor or above the box, it goes back in above
 // the screen, over the place it left, standing still, and falls in like a new pet, so
 // the level never loses a pet. One log line says so. Pets on their way out of the game
-// (destroyed) are left alone.
+// (destroyed) and pets held still by code (a static body) are left alone.
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"

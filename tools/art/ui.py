@@ -593,12 +593,16 @@ def target_banner(w, h, band_top=0, band_h=None):
     return c.image()
 
 
-def quote_box(w, h):
-    """Speech bubble of the tutorial dog; its tail points down-left (the popup mirrors it)."""
+def quote_box(w, h, body_h=80):
+    """Speech bubble of the tutorial dog; its tail points down-left (the popup mirrors it).
+
+    The popup centres its text on the picture, so the body is centred on it too, with as
+    much clear room above it as the tail takes below."""
     c = Canvas(w, h)
     ctx = c.ctx
     lw = 3.0
-    bx, by, bw, bh = 16, 6, w - 22, h - 30
+    bx, bw, bh = 16, w - 22, body_h
+    by = (h - bh) / 2.0
     ctx.new_path()
     rounded_rect(ctx, bx, by, bw, bh, 30)
     fill_stroke(ctx, (255, 255, 255), OUTLINE, lw)

@@ -150,12 +150,19 @@ TEST_F(ContainerTest, APetFoundOutsideIsPutBackAboveTheScreenStandingStill) {
     }
 }
 
-TEST_F(ContainerTest, PetsInsideAreLeftAlone) {
+TEST_F(ContainerTest, PetsInsideAndPetsHeldByCodeAreLeftAlone) {
     playStarted({.totalpet = 40});
+    // Held still by code (a static body) where the physics does not move it.
+    Pet* held = placePet(TYPE_NORMAL, {-300.f, 900.f});
     eng::logcapture::clear();
     step(5 * 60);
     EXPECT_FALSE(eng::logcapture::contains("out of the container"));
-    EXPECT_EQ(escaped(), "");
+    EXPECT_EQ(held->getPosition(), (Vec2{-300.f, 900.f}));
+    for (const auto& p : layer->getPets()) {
+        if (p.get() != held) {
+            EXPECT_TRUE(ContainerGuard::holds(p->getPosition(), director->getVisibleSize()));
+        }
+    }
 }
 
 } // namespace
