@@ -6,6 +6,7 @@
 #include "gameplay/GameplayRules.h"
 #include "gameplay/Pet.h"
 #include "hud/HudLayer.h"
+#include "hud/PopupTarget.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Ref.h"
@@ -61,7 +62,11 @@ bool WinBonus::running() const {
 }
 
 void WinBonus::update(float) {
-    showHint(running());
+    // The "mission completed" panel swallows every tap while it is up and would cover
+    // the hint: the hint waits until it has gone.
+    const HudLayer* hud = field != nullptr ? field->getHud() : nullptr;
+    const PopupTarget* panel = hud != nullptr ? hud->getPopupTarget() : nullptr;
+    showHint(running() && (panel == nullptr || !panel->isUp()));
 }
 
 void WinBonus::showHint(bool show) {

@@ -13,7 +13,8 @@
 // the playfield's: the playfield runs a wave when the timer is out and no wave is
 // under way, and a wave answers whether it got under way.
 //
-// Skipping: while the bonus runs (from the win until the win popup), a small "tap to
+// Skipping: while the bonus runs (from the win until the win popup; the hint not
+// while the "mission completed" panel is up, which swallows taps), a small "tap to
 // skip" hint pulses above the pile and a tap on the field plays the rest kFastSteps
 // times faster: every frame steps the scheduler, the actions and the physics
 // kFastSteps times by the same fixed step, so the bonus ends exactly as it would have
