@@ -1,5 +1,5 @@
 // The playfield: creation, the container and traps, dropping pets, the tick, the
-// win bonus and the state dump.
+// win path and the state dump.
 
 #include "gameplay/GameplayLayer.h"
 
@@ -9,7 +9,6 @@
 #include "gameplay/ChainPointer.h"
 #include "gameplay/ContainerGuard.h"
 #include "gameplay/GameplayRules.h"
-#include "gameplay/PlayfieldPace.h"
 #include "hud/HudLayer.h"
 #include "hud/PopupTarget.h"
 
@@ -19,7 +18,6 @@
 #include "engine/core/StateDump.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/label/Label.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/services/NotificationCenter.h"
@@ -119,7 +117,8 @@ bool GameplayLayer::init() {
     hud = HudLayer::create();
     hud->setListener(this);
     addChild(hud, kZHud);
-    addChild(PlayfieldPace::create(hud), kZHud - 1);
+    winBonus = WinBonus::create(this);
+    addChild(winBonus, kZHud - 1);
     addChild(ChainPointer::create(this, hud), kZHud - 1);
 
     const eng::Size size = visibleSize();
@@ -263,7 +262,7 @@ void GameplayLayer::restartEffect() {
 }
 
 void GameplayLayer::onShowGameWin() {
-    PlayfieldPace::endFastForward(); // the popup comes at normal speed
+    WinBonus::endFastForward(); // the popup comes at normal speed
     if (!hud->getIsShowGameOver() && !hud->getIsShowGameWin()) {
         hud->showGameWinPoup();
     }
@@ -519,7 +518,7 @@ void GameplayLayer::showFiveMovesLeft(const strMapData& map, const strCurrentDat
                                   0.5f, {size.width + label->getContentSize().width, at.y}))));
 }
 
-// ---- the win bonus ----
+// ---- the win path ----
 
 void GameplayLayer::runWinPath(float dt, const strMapData& map, const strCurrentData& current) {
     // A chain still held when the level is won can no longer be released (the finger's
@@ -529,141 +528,10 @@ void GameplayLayer::runWinPath(float dt, const strMapData& map, const strCurrent
         dropChain();
     }
     winTimer -= dt;
-    if (winTimer < 0.f && !isWinEffectRunning) {
-        const std::vector<Pet*> bombs = getBombPets();
-        if (!bombs.empty()) {
-            // Bombs already on the field go off first.
-            hud->showLamp();
-            bool first = true;
-            for (Pet* bomb : bombs) {
-                if (bomb->getIsBombEffect()) {
-                    continue;
-                }
-                bomb->FadeIn(1.f);
-                bomb->setIsBombEffect(true);
-                bomb->runAction(eng::Sequence::create(
-                    eng::ScaleTo::create(0.5f, 2.f), eng::ScaleTo::create(0.5f, 1.f),
-                    eng::DelayTime::create(0.5f),
-                    eng::CallFuncN::create([this](eng::Node* n) { onDestroyWinPet(n); })));
-                if (!first) {
-                    continue;
-                }
-                first = false;
-                isWinEffectRunning = true;
-                runAction(
-                    eng::Sequence::create(eng::DelayTime::create(3.f),
-                                          eng::CallFunc::create([this] { restartEffect(); })));
-                if (LevelManager::getInstance()->getCurrentData().step <= 0 &&
-                    !hud->getIsShowGameWin()) {
-                    runAction(
-                        eng::Sequence::create(eng::DelayTime::create(3.8f),
-                                              eng::CallFunc::create([this] { onShowGameWin(); })));
-                }
-            }
-        } else {
-            convertBudgetToBombs(map, current);
-        }
+    if (winTimer < 0.f && !isWinEffectRunning && winBonus->runWave(map, current)) {
+        isWinEffectRunning = true;
     }
-    announceCompletion();
-}
-
-void GameplayLayer::announceCompletion() {
-    if (hud->getChildByTag(kTagCompletion) != nullptr || hud->getIsShowGameOver()) {
-        return;
-    }
-    GameManager::getInstance()->playEffect("sounds/game_complete_label.mp3");
-    const eng::Size size = visibleSize();
-    eng::Sprite* marker = eng::Sprite::createWithSpriteFrameName("lb_missioncompleted.png");
-    marker->setPosition(size.width / 2.f, size.height / 2.f);
-    marker->setVisible(false);
-    hud->addChild(marker, kZCompletion, kTagCompletion);
-    hud->showTargetComplete();
-    hud->onGameOver();
-}
-
-bool GameplayLayer::budgetUsedUp(const strMapData& map) const {
-    const strCurrentData now = LevelManager::getInstance()->getCurrentData();
-    return map.timeType == 0 ? now.playTime <= 0 : now.step <= 0;
-}
-
-void GameplayLayer::spendBudgetUnit(const strMapData& map) {
-    LevelManager* levels = LevelManager::getInstance();
-    if (map.timeType != 0) {
-        levels->countUpStep();
-        return;
-    }
-    // A tenth of the level's seconds, at least one, so a short level still runs out.
-    levels->setPlayTime(levels->getCurrentData().playTime - tenthOfBudget(map));
-}
-
-void GameplayLayer::convertBudgetToBombs(const strMapData& map, const strCurrentData& current) {
-    if (current.step >= 1) {
-        hud->showLamp();
-    }
-    const int left = gameplayrules::winBudgetUnits(map, current);
-    const int n = std::min(left, kWavePets);
-    waveChosen.clear();
-    if (left >= 1) {
-        const eng::Size size = visibleSize();
-        const float popupDelay = static_cast<float>(n) * 0.15f + 3.5f;
-        for (int w = 0; w < n; ++w) {
-            // Only pets that can still turn into a bomb are drawn; with fewer of them
-            // than the wave wants, the wave converts fewer but spends its budget.
-            eligible.clear();
-            for (const auto& pet : pets) {
-                Pet* p = pet.get();
-                if (p != nullptr && !p->getIsDelete() && p->getPetType() != TYPE_BOMB &&
-                    !p->getIsBombEffect() &&
-                    std::find(waveChosen.begin(), waveChosen.end(), p) == waveChosen.end()) {
-                    eligible.push_back(p);
-                }
-            }
-            if (!eligible.empty()) {
-                Pet* pet = eligible[gameplayrules::randomIndex(eligible.size())];
-                waveChosen.push_back(pet);
-                pet->setIsBombEffect(true);
-                const float wait = static_cast<float>(w) * 0.15f;
-                pet->runAction(eng::Sequence::create(
-                    eng::DelayTime::create(wait + 1.f),
-                    eng::CallFuncN::create([this](eng::Node* node) { onPetTransform(node); })));
-                pet->setPetState(STATE_PRESELECTED);
-
-                eng::ParticleGalaxy* spark = eng::ParticleGalaxy::create();
-                spark->setStartSize(100.f);
-                spark->setEndSize(100.f);
-                spark->setLife(2.f);
-                spark->setDuration(2.f);
-                spark->setAutoRemoveOnFinish(false);
-                spark->setPosition(size.width / 2.f, size.height);
-                addChild(spark, kZWinParticle);
-                spark->runAction(eng::Sequence::create(
-                    eng::DelayTime::create(wait), eng::CallFuncN::create([](eng::Node* node) {
-                        static_cast<eng::ParticleSystem*>(node)->resetSystem();
-                    }),
-                    eng::EaseExponentialOut::create(eng::MoveTo::create(1.f, pet->getPosition())),
-                    eng::RemoveSelf::create()));
-            }
-            spendBudgetUnit(map);
-            if (budgetUsedUp(map) && !hud->getIsShowGameWin()) {
-                runAction(
-                    eng::Sequence::create(eng::DelayTime::create(popupDelay),
-                                          eng::CallFunc::create([this] { onShowGameWin(); })));
-            }
-        }
-    } else if (budgetUsedUp(map) && !hud->getIsShowGameWin()) {
-        runAction(eng::Sequence::create(eng::DelayTime::create(3.5f),
-                                        eng::CallFunc::create([this] { onShowGameWin(); })));
-    }
-    waveChosen.clear();
-    isWinEffectRunning = true;
-
-    const bool movesRemain = map.timeType != 0 && current.step >= 6;
-    const bool secondsRemain =
-        map.timeType == 0 && LevelManager::getInstance()->getCurrentData().playTime >= 1;
-    if (movesRemain || secondsRemain) {
-        runAction(eng::Sequence::create(eng::DelayTime::create(3.f),
-                                        eng::CallFunc::create([this] { restartEffect(); })));
-    }
+    winBonus->announceCompletion();
 }
 
 // ---- helpers ----

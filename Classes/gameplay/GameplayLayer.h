@@ -8,7 +8,7 @@
 // a released chain of three or more is marked, and the next tick scores it, destroys
 // it pet by pet and drops replacements → lost: the out-of-moves popup (isPaused set
 // until the player plays on) → won: the completion marker goes up, the budget left
-// turns into bombs in waves, and the win popup ends the level.
+// turns into bombs in waves (WinBonus), and the win popup ends the level.
 //
 // Timers: the start delay (3.5 s, once); tutTimer (5 s, levels 0–2 only, reset by
 // every touch and by the hints); winTimer (4 s, runs while won, 1.5 s after each
@@ -21,6 +21,7 @@
 //
 // The implementation is split by responsibility:
 //   GameplayLayer.cpp    creation, startGame, createPet, the tick, the win path, dump
+//   WinBonus.cpp         the win bonus: its waves, run by the win path, and its skip
 //   GameplayLink.cpp     touches, the gesture, the reachability tests, the count label
 //   GameplayDestroy.cpp  destruction, special pets, bombs, rings and coins arriving
 //   GameplayBoosters.cpp boosters in play
@@ -29,6 +30,7 @@
 #include "data/GameData.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/Pet.h"
+#include "gameplay/WinBonus.h"
 #include "hud/EventHud.h"
 #include "hud/HudLayer.h"
 #include "hud/HudLayout.h"
@@ -104,7 +106,6 @@ public:
     static constexpr int kExtraReach = 199; // extras: trunc(distance) <= 199
     static constexpr float kLineOfSightFactor = 0.8f;
     static constexpr double kTrapBlockDistance = 60.0;
-    static constexpr int kWavePets = 5;
     // Where a coin marker flies: the HUD's coin counter, (130, H − 90).
     static constexpr float kCoinCounterX = 130.f;
     static constexpr float kCoinCounterFromTop = 90.f;
@@ -135,6 +136,16 @@ public:
     void onItemPickedUp(int item) override;
 
     // ---- touches (GameplayLink.cpp) ----
+    // While the playfield is on show, a long move of a finger is delivered as short
+    // steps along the segment (a third of the smallest pet's body radius at most), so
+    // a fast swipe offers every pet it crosses, in order; a slow drag comes as it is.
+    // The state dump's "pace" section: the finger's step, the frame's steps (the win
+    // bonus's skip), the skip hint shown.
+    void onEnter() override;
+    void onExit() override;
+    // The smallest pet of the level in play sets the finger's longest step.
+    static float touchStepForLevel();
+    static constexpr const char* kPaceSection = "pace";
     bool onTouchBegan(eng::Touch* touch);
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
@@ -264,13 +275,10 @@ private:
     // The tick's dead-field step: a field at rest and dead for kDeadFieldWait seconds
     // shuffles itself as the shuffle button does, spending nothing.
     void shuffleDeadField(float dt);
+    // Won: a held chain is let go; when winTimer runs out and no wave is under way,
+    // the win bonus runs its next wave; the completion is announced once.
     void runWinPath(float dt, const strMapData& map, const strCurrentData& current);
-    void convertBudgetToBombs(const strMapData& map, const strCurrentData& current);
-    void announceCompletion();
     void showFiveMovesLeft(const strMapData& map, const strCurrentData& current);
-    // One unit of the budget spent by the win bonus.
-    void spendBudgetUnit(const strMapData& map);
-    bool budgetUsedUp(const strMapData& map) const;
     // Building.
     void buildContainer();
     void buildTraps(const strMapData& map);
@@ -315,6 +323,7 @@ private:
     std::vector<int> trapSides;      // −1 or +1 per trap
     // ---- the win bonus ----
     float winTimer = kWinTimerStart;
+    WinBonus* winBonus = nullptr; // a child
     // ---- input ----
     bool isPaused = false;
     bool isWinEffectRunning = false;
@@ -329,7 +338,5 @@ private:
     float deadFieldTime = 0.f; // seconds the field has been at rest and dead
 
     bool started = false;
-    std::vector<Pet*> waveChosen; // reused by every win wave
-    std::vector<Pet*> eligible;   // reused by every win wave
     inline static bool linkDiagnostics = false;
 };

@@ -12,6 +12,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/SafeCast.h"
+#include "engine/core/Director.h"
+#include "engine/core/StateDump.h"
 #include "engine/input/Touch.h"
 #include "engine/label/Label.h"
 #include "engine/physics/PhysicsBody.h"
@@ -41,6 +43,10 @@ Pet* petOfBody(const eng::PhysicsBody* body) {
     return body == nullptr ? nullptr : dynamic_cast<Pet*>(body->getNode());
 }
 
+// The finger's longest step, as a share of the smallest body radius: the link reach
+// is 8/6 of the body radius, so no pet can fall between two steps.
+constexpr float kStepShareOfRadius = 1.f / 3.f;
+
 } // namespace
 
 // The diagnostics cost one test of a flag when off: the arguments are not evaluated.
@@ -52,6 +58,33 @@ Pet* petOfBody(const eng::PhysicsBody* body) {
     } while (false)
 
 // ---- touches ----
+
+float GameplayLayer::touchStepForLevel() {
+    const int totalPet = LevelManager::getInstance()->getMapData().totalPet;
+    int smallest = 0;
+    for (int type = 0; type < kPetTypeCount; ++type) {
+        const int r = Pet::bodyRadiusFor(type, totalPet);
+        smallest = smallest == 0 ? r : std::min(smallest, r);
+    }
+    return static_cast<float>(smallest) * kStepShareOfRadius;
+}
+
+void GameplayLayer::onEnter() {
+    eng::Layer::onEnter();
+    eng::Director::getInstance()->setTouchMoveStep(touchStepForLevel());
+    eng::statedump::setSection(kPaceSection, [this] {
+        const eng::Director* director = eng::Director::getInstance();
+        return nlohmann::json{{"touchStep", director->getTouchMoveStep()},
+                              {"stepsPerFrame", director->getStepsPerFrame()},
+                              {"skipHint", winBonus != nullptr && winBonus->hintShown()}};
+    });
+}
+
+void GameplayLayer::onExit() {
+    eng::Director::getInstance()->setTouchMoveStep(0.f);
+    eng::statedump::removeSection(kPaceSection);
+    eng::Layer::onExit();
+}
 
 bool GameplayLayer::onTouchBegan(eng::Touch* touch) {
     if (isPaused) {
