@@ -402,19 +402,21 @@ gameplayrules::FieldOffer GameplayLayer::fieldOffer() {
 
 void GameplayLayer::showChain() {
     chainMarks.clear();
-    chain.forEachFromTip([this](Pet* p, int i) {
+    chain.forEachFromTip([this](Pet* p, int) {
         ChainMark mark;
         mark.at = p->getPosition();
         mark.onField = isInPets(p);
-        if (gameplayrules::hasCoinMarker(i)) {
-            // Counted from the first pet linked, so the third pet linked carries the first.
-            if (const Pet* at = chain.linkedAt(i)) {
-                mark.hasCoin = true;
-                mark.coinAt = at->getPosition();
-            }
-        }
         chainMarks.push_back(mark);
     });
+    // Coins are counted from the first pet linked, so the third pet linked carries the
+    // first: the mark i from the tip takes the place of the pet i from the chain's start.
+    const std::size_t n = chainMarks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (gameplayrules::hasCoinMarker(static_cast<int>(i))) {
+            chainMarks[i].hasCoin = true;
+            chainMarks[i].coinAt = chainMarks[n - 1 - i].at;
+        }
+    }
     chainView().draw(chainMarks);
 }
 

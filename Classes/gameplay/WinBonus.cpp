@@ -151,7 +151,6 @@ void WinBonus::convertBudgetToBombs(const strMapData& map, const strCurrentData&
     }
     const int left = gameplayrules::winBudgetUnits(map, current);
     const int n = std::min(left, kWavePets);
-    chosen.clear();
     if (left >= 1) {
         const eng::Size size = eng::Director::getInstance()->getVisibleSize();
         const float popupDelay = static_cast<float>(n) * 0.15f + 3.5f;
@@ -162,15 +161,13 @@ void WinBonus::convertBudgetToBombs(const strMapData& map, const strCurrentData&
             for (const auto& pet : field->getPets()) {
                 Pet* p = pet.get();
                 if (p != nullptr && !p->getIsDelete() && p->getPetType() != TYPE_BOMB &&
-                    !p->getIsBombEffect() &&
-                    std::find(chosen.begin(), chosen.end(), p) == chosen.end()) {
+                    !p->getIsBombEffect()) {
                     eligible.push_back(p);
                 }
             }
             if (!eligible.empty()) {
                 Pet* pet = eligible[gameplayrules::randomIndex(eligible.size())];
-                chosen.push_back(pet);
-                pet->setIsBombEffect(true);
+                pet->setIsBombEffect(true); // and so never drawn again by this wave
                 const float wait = static_cast<float>(w) * 0.15f;
                 GameplayLayer* layer = field;
                 pet->runAction(
@@ -203,7 +200,6 @@ void WinBonus::convertBudgetToBombs(const strMapData& map, const strCurrentData&
     } else if (budgetUsedUp(map) && !hud->getIsShowGameWin()) {
         showWinAfter(3.5f);
     }
-    chosen.clear();
 
     const bool movesRemain = map.timeType != 0 && current.step >= 6;
     const bool secondsRemain =

@@ -77,6 +77,5 @@ private:
     void restartAfter(float delay);
 
     GameplayLayer* field = nullptr; // the parent
-    std::vector<Pet*> chosen;       // reused by every wave
     std::vector<Pet*> eligible;     // reused by every wave
 };

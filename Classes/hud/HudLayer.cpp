@@ -356,8 +356,9 @@ void HudLayer::onGameOver() {
 // ---------------------------------------------------------------- per frame
 
 void HudLayer::update(float dt) {
-    if (popupWin == nullptr && !popupWinAhead) {
+    if (!winPopupBuildTried && popupWin == nullptr) {
         // On the level's first tick rather than with the level's start frame.
+        winPopupBuildTried = true;
         popupWinAhead = PopupWin::createAhead();
     }
     refreshDisplay(dt);

@@ -251,6 +251,7 @@ protected:
     // The win popup built ahead, early in the level, so that the win's frame only
     // begins and shows it.
     eng::RefPtr<PopupWin> popupWinAhead;
+    bool winPopupBuildTried = false; // built ahead once; a failed build is not retried each frame
     PopTutorial* popTutorial = nullptr;
     PopupCoinShop* popupCoinShop = nullptr;
 
