@@ -20,7 +20,10 @@
 
 #if defined(REF_ASAN)
 // A kept block is poisoned after its link to the next (the leak checker follows no
-// pointer in poisoned memory), so a use after delete is still reported.
+// pointer in poisoned memory), so a use after delete is still reported, until the
+// block is handed out again, except in its first word (the link, where the object's
+// table of virtual functions was): a call through a dangling pointer crashes there
+// rather than being reported.
 extern "C" void __asan_poison_memory_region(void const volatile* addr, std::size_t size);
 extern "C" void __asan_unpoison_memory_region(void const volatile* addr, std::size_t size);
 #define REF_POISON(p, n) __asan_poison_memory_region((p), (n))

@@ -128,10 +128,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     mark(updates_);
     mark(timers_);
     mark(pending_);
-    if (auto it = std::lower_bound(paused_.begin(), paused_.end(), target);
-        it != paused_.end() && *it == target) {
-        paused_.erase(it);
-    }
+    resumeTarget(target);
     if (!updating_) {
         compact();
     }

@@ -264,6 +264,10 @@ bool writeOutput(const std::string& path, const void* bytes, std::size_t size, s
     return true;
 }
 
+bool isTemporaryName(const std::string& name) {
+    return name.find(kTempInfix) != std::string::npos;
+}
+
 std::vector<std::string> leftovers(const std::string& path) {
     const std::string prefix = nameOf(path) + kTempInfix;
     struct Entry {

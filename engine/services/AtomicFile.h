@@ -43,6 +43,8 @@ bool write(const std::string& path, const void* bytes, std::size_t size);
 // reason in `error` on failure.
 bool writeOutput(const std::string& path, const void* bytes, std::size_t size, std::string& error);
 
+// True for the name of a temporary a write makes (finished or not).
+bool isTemporaryName(const std::string& name);
 // Temporaries of `path` left by writes that never finished, newest first.
 std::vector<std::string> leftovers(const std::string& path);
 // Removes them; returns how many were removed.

@@ -73,7 +73,7 @@ std::string PrivateDataCopy::make(const std::string& folder, std::string& error)
     path_ = pattern;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name == DataFolderLock::kFileName || name.find(".tmp-") != std::string::npos) {
+        if (name == DataFolderLock::kFileName || atomicfile::isTemporaryName(name)) {
             continue;
         }
         std::string bytes;
