@@ -6,12 +6,8 @@
 #include "engine/services/FileUtils.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace eng {
 
@@ -45,19 +41,12 @@ void UserDefault::ensureLoaded() {
 }
 
 std::string UserDefault::unreadable(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? std::string() : std::strerror(errno);
-    }
-    struct stat st {};
-    std::string why;
-    if (::fstat(fd, &st) != 0) {
-        why = std::strerror(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        why = "a folder, not a file";
-    }
-    ::close(fd);
-    return why;
+    // Nothing is read (0 bytes): only whether the store is there and can be opened.
+    const FileUtils::FileStart found = FileUtils::readFileStart(path, 0);
+    return found.status == FileUtils::ReadStatus::Folder ||
+                   found.status == FileUtils::ReadStatus::Failed
+               ? found.error
+               : std::string();
 }
 
 void UserDefault::load(const std::string& path) {
