@@ -32,6 +32,10 @@
 namespace {
 
 constexpr const char* kTickKey = "ticked";
+constexpr const char* kShelfKey = "shelf";
+// Pets built ahead a frame before the drop: the shelf of a crowded level is full
+// well within the start delay.
+constexpr int kPetsBuiltAFrame = 2;
 constexpr const char* kLogTag = "GameplayLayer";
 // A pet slower than this (design units a second) is at rest.
 constexpr float kRestingSpeed = 10.f;
@@ -137,6 +141,14 @@ bool GameplayLayer::init() {
 
     runAction(eng::Sequence::create(eng::DelayTime::create(kStartDelay),
                                     eng::CallFunc::create([this] { startGame(); })));
+    shelf.plan(map);
+    schedule(
+        [this](float) {
+            if (!shelf.stock(kPetsBuiltAFrame)) {
+                unschedule(kShelfKey);
+            }
+        },
+        0.f, kShelfKey);
     hud->showTarget();
 
     eng::TouchListener* listener = eng::TouchListener::create();
@@ -218,6 +230,9 @@ eng::Vec2 GameplayLayer::getTrapPos(int side, int i) {
 }
 
 void GameplayLayer::startGame() {
+    // What the shelf holds now is all that is built ahead: the frames of play build
+    // nothing in the background.
+    unschedule(kShelfKey);
     const strMapData map = LevelManager::getInstance()->getMapData();
     for (int i = 0; i < map.totalPet; ++i) {
         createPet(TYPE_NORMAL, {0.f, 0.f});
@@ -235,7 +250,10 @@ Pet* GameplayLayer::createPet(ePetType type, eng::Vec2 position) {
         const long span = std::max(1L, static_cast<long>(size.width) - 400L);
         position = {static_cast<float>(100 + a % span), size.height + static_cast<float>(b % 200)};
     }
-    Pet* pet = Pet::create(position, type);
+    const ePetColor color = Pet::drawColor();
+    eng::RefPtr<Pet> ahead = shelf.take(type, color);
+    Pet* pet = ahead ? ahead.get() : Pet::createAhead(type, color);
+    pet->place(position, color);
     addChild(pet, kZPet, kTagPet);
     pets.emplace_back(pet);
     if (type == TYPE_BOMB || type == TYPE_COLOR) {

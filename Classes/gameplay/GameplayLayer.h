@@ -30,6 +30,7 @@
 #include "data/GameData.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/Pet.h"
+#include "gameplay/PetShelf.h"
 #include "gameplay/WinBonus.h"
 #include "hud/EventHud.h"
 #include "hud/HudLayer.h"
@@ -154,8 +155,10 @@ public:
     void tutTouchBegan();
 
     // ---- the playfield (GameplayLayer.cpp) ----
-    // Drops the level's pets and starts the tick (3.5 s after creation).
+    // Drops the level's pets and starts the tick (3.5 s after creation). Until then
+    // every frame builds a few of them ahead (see PetShelf).
     void startGame();
+    const PetShelf& getShelf() const { return shelf; }
     // A pet of `type` at `position`; (0, 0) drops it in the band above the screen.
     Pet* createPet(ePetType type, eng::Vec2 position);
     // Where trap i sits on side −1 or +1 (any other side counts as +1).
@@ -312,6 +315,8 @@ private:
     void tutPointAt(eng::Vec2 from, eng::Vec2 to);
     // ---- pets and the chain ----
     std::vector<eng::RefPtr<Pet>> pets;   // every live pet, in creation order
+    // Pets built in the frames before the drop, taken by createPet.
+    PetShelf shelf;
     std::vector<eng::RefPtr<Pet>> exPets; // power-mode extras of the chain being drawn
     eng::PhysicsWorld* world = nullptr;   // the scene's, not owned
     Pet* chainTip = nullptr;              // newest pet of the chain, or a booster's target
