@@ -153,13 +153,15 @@ void Pet::build(ePetType type, int totalPet, ePetColor color) {
     // The idle animation starts now: a pet off the stage is not updated, so it is
     // still at its first frame when placed.
     petColor = color;
-    if (!knownType()) {
-        return;
+    if (knownType()) {
+        if (const char* look = lookFor(color)) {
+            display->init(look);
+        }
+        display->getAnimation()->play("normal", -1, -1);
     }
-    if (const char* look = lookFor(color)) {
-        display->init(look);
-    }
-    display->getAnimation()->play("normal", -1, -1);
+    // A pet waiting to be placed holds no place among the frame's updates; it takes
+    // the armature's when placed, in the order a new pet would have.
+    display->unscheduleUpdate();
 }
 
 void Pet::place(eng::Vec2 position, ePetColor color) {
@@ -175,7 +177,11 @@ void Pet::place(eng::Vec2 position, ePetColor color) {
     IsEffCircle = true;
     IsBombEffect = false;
     IsEffPar = true;
+    if (body != nullptr) {
+        body->renumber(); // among the bodies, where a pet made now would be
+    }
     setPosition(position);
+    display->scheduleUpdate();
     scheduleUpdate();
 }
 
