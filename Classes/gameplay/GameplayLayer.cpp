@@ -36,6 +36,7 @@ constexpr const char* kShelfKey = "shelf";
 // Pets built ahead a frame before the drop: the shelf of a crowded level is full
 // well within the start delay.
 constexpr int kPetsBuiltAFrame = 2;
+constexpr float kShelfStartDelay = 0.01f;
 constexpr const char* kLogTag = "GameplayLayer";
 // A pet slower than this (design units a second) is at rest.
 constexpr float kRestingSpeed = 10.f;
@@ -141,6 +142,7 @@ bool GameplayLayer::init() {
 
     runAction(eng::Sequence::create(eng::DelayTime::create(kStartDelay),
                                     eng::CallFunc::create([this] { startGame(); })));
+    // From the frame after the one that builds the playfield, which is busy enough.
     shelf.plan(map);
     schedule(
         [this](float) {
@@ -148,7 +150,7 @@ bool GameplayLayer::init() {
                 unschedule(kShelfKey);
             }
         },
-        0.f, kShelfKey);
+        0.f, eng::kRepeatForever, kShelfStartDelay, kShelfKey);
     hud->showTarget();
 
     eng::TouchListener* listener = eng::TouchListener::create();
