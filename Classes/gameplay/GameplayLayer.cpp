@@ -136,6 +136,7 @@ bool GameplayLayer::init() {
     chain.clear();
     buildContainer();
     buildTraps(map);
+    preloadEffects();
 
     winTimer = kWinTimerStart;
     isWinEffectRunning = false;

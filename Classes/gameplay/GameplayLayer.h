@@ -258,6 +258,9 @@ private:
     // Lets go of the chain being drawn without destroying it: its pets go back to idle
     // and its rings, links and coins leave the HUD.
     void dropChain();
+    // Loads what the first destruction shows (its burst's file and texture) with the
+    // playfield, so that the first chain destroyed costs its frame no more than the next.
+    void preloadEffects();
     // The release, in its three parts: a tap on a bomb sets it off (over a shape); a
     // chain is let go (too short) or marked for the sweep, its rings flying to the
     // power bar and its coins to the coin counter; a chain that scores counts a move
