@@ -37,6 +37,10 @@ constexpr const char* kShelfKey = "shelf";
 // well within the start delay.
 constexpr int kPetsBuiltAFrame = 2;
 constexpr float kShelfStartDelay = 0.01f;
+// Room kept ahead in the pet list for bombs and colour changers beside the level's pets,
+// and among the playfield's children for score labels, rings and bursts.
+constexpr std::size_t kRoomForSpecialPets = 16;
+constexpr std::size_t kRoomForEffects = 64;
 constexpr const char* kLogTag = "GameplayLayer";
 // A pet slower than this (design units a second) is at rest.
 constexpr float kRestingSpeed = 10.f;
@@ -143,7 +147,10 @@ bool GameplayLayer::init() {
 
     runAction(eng::Sequence::create(eng::DelayTime::create(kStartDelay),
                                     eng::CallFunc::create([this] { startGame(); })));
-    // From the frame after the one that builds the playfield, which is busy enough.
+    // The drop's frame only places the pets: the lists they join have room for them,
+    // and the pets are built in the frames before it, from the frame after this one.
+    pets.reserve(static_cast<std::size_t>(std::max(map.totalPet, 0)) + kRoomForSpecialPets);
+    reserveChildren(getChildren().size() + pets.capacity() + kRoomForEffects);
     shelf.plan(map);
     schedule(
         [this](float) {
