@@ -158,7 +158,7 @@ public:
     // Drops the level's pets and starts the tick (3.5 s after creation). Until then
     // every frame builds a few of them ahead (see PetShelf).
     void startGame();
-    const PetShelf& getShelf() const { return shelf; }
+    PetShelf& getShelf() { return shelf; }
     // A pet of `type` at `position`; (0, 0) drops it in the band above the screen.
     Pet* createPet(ePetType type, eng::Vec2 position);
     // Where trap i sits on side −1 or +1 (any other side counts as +1).
@@ -317,7 +317,7 @@ private:
     // The hand, anchored at its finger tip, presses at `from` and slides to `to`.
     void tutPointAt(eng::Vec2 from, eng::Vec2 to);
     // ---- pets and the chain ----
-    std::vector<eng::RefPtr<Pet>> pets;   // every live pet, in creation order
+    std::vector<eng::RefPtr<Pet>> pets; // every live pet, in creation order
     // Pets built in the frames before the drop, taken by createPet.
     PetShelf shelf;
     std::vector<eng::RefPtr<Pet>> exPets; // power-mode extras of the chain being drawn

@@ -108,9 +108,10 @@ std::string FrameStats::toJson() const {
     json.pop_back(); // the closing brace, after the slowest frames
     json += ", \"slowest\": [";
     for (std::size_t i = 0; i < slowCount_; ++i) {
-        std::snprintf(line, sizeof line, "%s{\"frame\": %llu, \"logic_ms\": %.3f, \"draw_ms\": %.3f}",
-                      i ? ", " : "", static_cast<unsigned long long>(slow_[i].frame),
-                      slow_[i].logicMs, slow_[i].drawMs);
+        std::snprintf(line, sizeof line,
+                      "%s{\"frame\": %llu, \"logic_ms\": %.3f, \"draw_ms\": %.3f}", i ? ", " : "",
+                      static_cast<unsigned long long>(slow_[i].frame), slow_[i].logicMs,
+                      slow_[i].drawMs);
         json += line;
     }
     json += "]}";
