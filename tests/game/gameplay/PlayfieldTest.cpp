@@ -110,7 +110,7 @@ TEST_F(PlayfieldTest, FortyPetsDropThreeAndAHalfSecondsAfterCreationAndSettleInT
 // the bodies), seconds after the drop and after replacements, whether the shelf was
 // full or emptied before it could build anything.
 TEST_F(PlayfieldTest, PetsBuiltAheadPlayAsPetsMadeWhenTheyDrop) {
-    PlayLevel level;
+    gametest::PlayLevel level;
     level.totalpet = 60;
     level.totalpetcolor = 5;
     auto field = [&](bool buildAhead) {
@@ -119,12 +119,14 @@ TEST_F(PlayfieldTest, PetsBuiltAheadPlayAsPetsMadeWhenTheyDrop) {
         if (!buildAhead) {
             layer->getShelf().clear();
         }
-        step(gametest::PlayfieldFixture::kStartFrames - 2);
+        step(gametest::PlayfieldFixture::kStartFrames - 4);
+        EXPECT_FALSE(layer->isStarted());
         const std::size_t before = layer->getShelf().size();
         if (buildAhead) {
             EXPECT_EQ(layer->getShelf().missing(), 0u) << "the shelf is full before the drop";
         }
-        step(2); // the drop
+        step(4); // the drop
+        EXPECT_TRUE(layer->isStarted());
         if (buildAhead) {
             EXPECT_EQ(before - layer->getShelf().size(), 60u)
                 << "every pet dropped was built ahead";
