@@ -72,6 +72,9 @@ bool Armature::init(const std::string& name) {
     }
     std::sort(boneOfChild_.begin(), boneOfChild_.end());
     shownDisplay_.assign(n, std::string("\x01")); // nothing shown yet
+    for (size_t i = 0; i < n && i < data_->longestDisplay.size(); ++i) {
+        shownDisplay_[i].reserve(data_->longestDisplay[i]); // room for every display it shows
+    }
     animation_->reset(data_);
     appliedRevision_ = 0;
     applyPose();
