@@ -4,7 +4,6 @@
 #include "data/LevelManager.h"
 #include "data/PetLooks.h"
 #include "flow/GameManager.h"
-#include "flow/LevelExit.h"
 #include "hud/HudLayout.h"
 #include "hud/PopupLose.h"
 #include "hud/PopupPause.h"
@@ -618,7 +617,7 @@ void HudLayer::onSaveMeAnswer(SaveMeAnswer answer) {
         onContinue();
         break;
     case SaveMeAnswer::Skip:
-        levelexit::leaveLevel(LevelOutcome::Skipped, AfterLevel::NextLevel);
+        GameManager::getInstance()->leaveLevel(LevelOutcome::Skipped, AfterLevel::NextLevel);
         break;
     case SaveMeAnswer::Close:
         showGameoverPopup();
