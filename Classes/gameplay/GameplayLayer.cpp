@@ -19,7 +19,6 @@
 #include "engine/label/Label.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
 #include "engine/sprite/Sprite.h"
 
