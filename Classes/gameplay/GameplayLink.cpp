@@ -7,7 +7,6 @@
 #include "flow/GameManager.h"
 #include "gameplay/GameplayRules.h"
 #include "hud/HudLayer.h"
-#include "hud/PopTutorial.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"

@@ -11,7 +11,6 @@
 #include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "hud/HudLayer.h"
-#include "hud/HudLayout.h"
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
