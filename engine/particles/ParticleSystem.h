@@ -18,6 +18,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -35,6 +36,8 @@ public:
     // a file that is not there; false then, or when it cannot be read.
     static bool preload(const std::string& plistFile);
     bool init(const ParticleConfig& config);
+    // Shares `config` (a parsed file's) until a setter below changes this system's own.
+    bool init(std::shared_ptr<ParticleConfig> config);
 
     const ParticleConfig& getConfig() const { return emitter_.config(); }
 
