@@ -93,7 +93,7 @@ bool ParticleSystem::preload(const std::string& plistFile) {
     if (FileUtils::getInstance()->findFullPath(plistFile).empty()) {
         return false;
     }
-    const ParticleConfig* config = parsedFile(plistFile);
+    const std::shared_ptr<ParticleConfig> config = parsedFile(plistFile);
     if (!config) {
         return false;
     }
