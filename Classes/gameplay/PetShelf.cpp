@@ -25,32 +25,23 @@ void PetShelf::plan(const strMapData& map) {
     const double share = static_cast<double>(total) / colors;
     const auto normals = static_cast<std::size_t>(
         std::min(std::ceil(share + 3.0 * std::sqrt(share) + 3.0), static_cast<double>(total + 3)));
+    auto add = [this](ePetType type, ePetColor color, bool anyColor, std::size_t wanted) {
+        Kind kind;
+        kind.type = type;
+        kind.color = color;
+        kind.anyColor = anyColor;
+        kind.wanted = wanted;
+        kind.pets.reserve(wanted);
+        kinds_.push_back(std::move(kind));
+    };
     for (int c = 0; c < colors; ++c) {
-        if (Pet::armatureNameFor(c) == nullptr) {
-            continue;
+        if (Pet::armatureNameFor(c) != nullptr) {
+            add(TYPE_NORMAL, static_cast<ePetColor>(c), false, normals);
+            add(TYPE_BIG, static_cast<ePetColor>(c), false, kBigsPerAnimal);
         }
-        Kind normal;
-        normal.type = TYPE_NORMAL;
-        normal.color = static_cast<ePetColor>(c);
-        normal.wanted = normals;
-        kinds_.push_back(normal);
-        Kind big = normal;
-        big.type = TYPE_BIG;
-        big.wanted = kBigsPerAnimal;
-        kinds_.push_back(big);
     }
-    Kind bomb;
-    bomb.type = TYPE_BOMB;
-    bomb.anyColor = true;
-    bomb.wanted = kBombs;
-    kinds_.push_back(bomb);
-    Kind changer = bomb;
-    changer.type = TYPE_COLOR;
-    changer.wanted = kColorChangers;
-    kinds_.push_back(changer);
-    for (Kind& kind : kinds_) {
-        kind.pets.reserve(kind.wanted);
-    }
+    add(TYPE_BOMB, COLOR_PIG, true, kBombs);
+    add(TYPE_COLOR, COLOR_PIG, true, kColorChangers);
 }
 
 bool PetShelf::stock(int count) {
