@@ -34,7 +34,9 @@ constexpr const char* kShelfKey = "shelf";
 // Pets built ahead a frame before the drop: the shelf of a crowded level is full
 // well within the start delay.
 constexpr int kPetsBuiltAFrame = 2;
-constexpr float kShelfStartDelay = 0.01f;
+// The shelf starts a few frames after the playfield is built: the frames that build the
+// scene and bring it on are busy enough.
+constexpr float kShelfStartDelay = 0.05f;
 // Room kept ahead in the pet list for bombs and colour changers beside the level's pets,
 // and among the playfield's children for score labels, rings and bursts.
 constexpr std::size_t kRoomForSpecialPets = 16;
@@ -146,7 +148,7 @@ bool GameplayLayer::init() {
     runAction(eng::Sequence::create(eng::DelayTime::create(kStartDelay),
                                     eng::CallFunc::create([this] { startGame(); })));
     // The drop's frame only places the pets: the lists they join have room for them,
-    // and the pets are built in the frames before it, from the frame after this one.
+    // and the pets are built in the frames before it.
     pets.reserve(static_cast<std::size_t>(std::max(map.totalPet, 0)) + kRoomForSpecialPets);
     reserveChildren(getChildren().size() + pets.capacity() + kRoomForEffects);
     shelf.plan(map);
