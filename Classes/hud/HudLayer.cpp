@@ -1304,18 +1304,18 @@ eng::Node* ChainView::coin(int i) const {
 }
 
 void ChainView::removeRing(int i) const {
-    eng::RefPtr<eng::Node> ring = takeDown(kTagFocusRing + i);
-    if (auto* armature = dynamic_cast<eng::Armature*>(ring.get());
-        armature != nullptr && keptRings.size() < kKeptOfEachKind) {
-        keptRings.emplace_back(armature);
-    }
+    keepArmature(kTagFocusRing + i, keptRings);
 }
 
 void ChainView::removeLink(int i) const {
-    eng::RefPtr<eng::Node> link = takeDown(kTagLink + i);
-    if (auto* armature = dynamic_cast<eng::Armature*>(link.get());
-        armature != nullptr && keptLinks.size() < kKeptOfEachKind) {
-        keptLinks.emplace_back(armature);
+    keepArmature(kTagLink + i, keptLinks);
+}
+
+void ChainView::keepArmature(int tag, std::vector<eng::RefPtr<eng::Armature>>& kept) const {
+    eng::RefPtr<eng::Node> child = takeDown(tag);
+    if (auto* armature = dynamic_cast<eng::Armature*>(child.get());
+        armature != nullptr && kept.size() < kKeptOfEachKind) {
+        kept.emplace_back(armature);
     }
 }
 

@@ -176,6 +176,8 @@ private:
     };
     // The child `tag` taken off the HUD (its actions and updates stopped), or null.
     eng::RefPtr<eng::Node> takeDown(int tag) const;
+    // The ring or link `tag` taken down and kept when there is room.
+    void keepArmature(int tag, std::vector<eng::RefPtr<eng::Armature>>& kept) const;
     // A ring or link as Armature::create(name) makes one: a kept one when there is one.
     eng::RefPtr<eng::Armature> makeArmature(std::vector<eng::RefPtr<eng::Armature>>& kept,
                                             const char* name) const;
