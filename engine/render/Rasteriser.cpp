@@ -107,6 +107,7 @@ inline uint64_t sample(const uint32_t* base, int stride, int64_t u, int64_t v) {
 struct Span {
     uint32_t* out = nullptr;
     int count = 0;
+    int room = 0;                         // pixels from `out` to the end of its row (count or more)
     int64_t u = 0, v = 0, du = 0, dv = 0; // 16.16 texels, relative to texel (0, 0)
     int64_t c[4] = {0, 0, 0, 0};          // 8.16 colour R, G, B, A
     int64_t dc[4] = {0, 0, 0, 0};
@@ -243,6 +244,7 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
     const uint32_t* const base = tex.texel(0, 0);
     const int stride = tex.stride();
     const int count = s.count;
+    const bool roomy = s.room - count >= 8; // the short last group may load and store 8
     const int64_t su = s.u, sv = s.v, du = s.du, dv = s.dv;
     uint32_t* const pixels = s.out;
 
@@ -319,7 +321,7 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
         if (solid) {
             result = _mm256_packus_epi16(sLo, sHi);
         } else {
-            const __m256i d = left >= 8
+            const __m256i d = left >= 8 || roomy
                                   ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
                                   : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
             if constexpr (B == BlendMode::Additive) {
@@ -333,6 +335,11 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
         }
         if (left >= 8) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+        } else if (roomy) {
+            // The pixels after the span are in the same row: written back as they were.
+            const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                                _mm256_blendv_epi8(was, result, live));
         } else {
             _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, result);
         }
@@ -494,6 +501,106 @@ int64_t roundToInt(double value) {
     return static_cast<int64_t>(floorOf(value + 0.5));
 }
 
+// Where the rows of a triangle start and end, and their first texture coordinates.
+struct RowSetup {
+    Edge longEdge, upper, lower;
+    double split = 0.0;        // rows above this take `upper`, the others `lower`
+    double x0 = 0.0, y0 = 0.0; // where the planes are anchored
+    Plane pu, pv;
+    double clipX0 = 0.0, clipX1 = 0.0;
+};
+
+// Rows are set up a batch at a time: no row's ends and first texture coordinates
+// depend on another's, so they are worked out side by side.
+constexpr int kBatch = 32;
+struct RowBatch {
+    int xFrom[kBatch], xTo[kBatch];
+    int64_t u[kBatch], v[kBatch];
+};
+
+// Rows y .. y + n - 1 (n <= kBatch).
+void rowsPlain(const RowSetup& k, int y, int n, RowBatch& out) {
+    for (int r = 0; r < n; ++r) {
+        const double yc = y + r + 0.5;
+        const Edge& other = yc < k.split ? k.upper : k.lower;
+        double xl = k.longEdge.xAt(yc), xr = other.xAt(yc);
+        if (xl > xr) {
+            std::swap(xl, xr);
+        }
+        // Edges far outside the clip land on its side whatever their distance.
+        const double lo = k.clipX0 - 1.0, hi = k.clipX1 + 1.0;
+        const double left = std::clamp(ceilOf(std::clamp(xl - 0.5, lo, hi)), k.clipX0, k.clipX1);
+        const double right = std::clamp(ceilOf(std::clamp(xr - 0.5, lo, hi)), k.clipX0, k.clipX1);
+        out.xFrom[r] = static_cast<int>(left);
+        out.xTo[r] = static_cast<int>(right);
+        // Filter weights are 8-bit: start on that grid so upright art lands exactly.
+        const double xc = out.xFrom[r] + 0.5;
+        out.u[r] = roundToInt(std::clamp(k.pu.valueAt(xc, yc, k.x0, k.y0), -kMaxFixed, kMaxFixed) *
+                              256.0) *
+                   256;
+        out.v[r] = roundToInt(std::clamp(k.pv.valueAt(xc, yc, k.x0, k.y0), -kMaxFixed, kMaxFixed) *
+                              256.0) *
+                   256;
+    }
+}
+
+#if defined(__x86_64__)
+// The same, four rows at a time, operation for operation: the same doubles, so the
+// same pixels. (Clamps and rounding give the same whole numbers; only the sign of a
+// zero may differ on the way, which no whole number sees.)
+__attribute__((target("avx2"))) void rowsAvx2(const RowSetup& k, int y, int n, RowBatch& out) {
+    const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+    const __m256d clip0 = _mm256_set1_pd(k.clipX0), clip1 = _mm256_set1_pd(k.clipX1);
+    const __m256d lo = _mm256_sub_pd(clip0, one), hi = _mm256_add_pd(clip1, one);
+    const __m256d fixedLo = _mm256_set1_pd(-kMaxFixed), fixedHi = _mm256_set1_pd(kMaxFixed);
+    const __m256d grid = _mm256_set1_pd(256.0);
+    auto clamp = [&](__m256d x, __m256d a, __m256d b) __attribute__((target("avx2"))) {
+        return _mm256_min_pd(_mm256_max_pd(x, a), b);
+    };
+    auto on = [&](const Plane& p, __m256d xc, __m256d yc) __attribute__((target("avx2"))) {
+        const __m256d value = _mm256_add_pd(
+            _mm256_add_pd(
+                _mm256_set1_pd(p.at),
+                _mm256_mul_pd(_mm256_sub_pd(xc, _mm256_set1_pd(k.x0)), _mm256_set1_pd(p.dx))),
+            _mm256_mul_pd(_mm256_sub_pd(yc, _mm256_set1_pd(k.y0)), _mm256_set1_pd(p.dy)));
+        const __m256d whole = _mm256_round_pd(
+            _mm256_add_pd(_mm256_mul_pd(clamp(value, fixedLo, fixedHi), grid), half),
+            _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        // |whole| <= 2^28: it fits 32 bits.
+        return _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(whole)), 8);
+    };
+    for (int r = 0; r < n; r += 4) {
+        const __m256d yc = _mm256_add_pd(
+            _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(y + r), _mm_setr_epi32(0, 1, 2, 3))),
+            half);
+        const __m256d above = _mm256_cmp_pd(yc, _mm256_set1_pd(k.split), _CMP_LT_OQ);
+        auto pick = [&](double a, double b) __attribute__((target("avx2"))) {
+            return _mm256_blendv_pd(_mm256_set1_pd(b), _mm256_set1_pd(a), above);
+        };
+        const __m256d xl =
+            _mm256_add_pd(_mm256_set1_pd(k.longEdge.x0),
+                          _mm256_mul_pd(_mm256_sub_pd(yc, _mm256_set1_pd(k.longEdge.y0)),
+                                        _mm256_set1_pd(k.longEdge.slope)));
+        const __m256d xr =
+            _mm256_add_pd(pick(k.upper.x0, k.lower.x0),
+                          _mm256_mul_pd(_mm256_sub_pd(yc, pick(k.upper.y0, k.lower.y0)),
+                                        pick(k.upper.slope, k.lower.slope)));
+        auto end = [&](__m256d x) __attribute__((target("avx2"))) {
+            return clamp(_mm256_round_pd(clamp(_mm256_sub_pd(x, half), lo, hi),
+                                         _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC),
+                         clip0, clip1);
+        };
+        const __m256d left = end(_mm256_min_pd(xl, xr));
+        const __m256d right = end(_mm256_max_pd(xl, xr));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.xFrom + r), _mm256_cvttpd_epi32(left));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.xTo + r), _mm256_cvttpd_epi32(right));
+        const __m256d xc = _mm256_add_pd(left, half);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.u + r), on(k.pu, xc, yc));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.v + r), on(k.pv, xc, yc));
+    }
+}
+#endif
+
 int64_t fixed16(double value) {
     return roundToInt(std::clamp(value, -kMaxFixed, kMaxFixed) * 65536.0);
 }
@@ -650,12 +757,7 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             lanes((k.r * k.a + 127) / 255, (k.g * k.a + 127) / 255, (k.b * k.a + 127) / 255, k.a);
     }
 
-    struct Row {
-        int xFrom, xTo;
-        int64_t u, v;
-    };
-    auto drawRow = [&](int y, const Row& row) {
-        const int xFrom = row.xFrom, xTo = row.xTo;
+    auto drawRow = [&](int y, int xFrom, int xTo, int64_t u, int64_t v) {
         if (xFrom >= xTo) {
             return;
         }
@@ -663,6 +765,7 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
         const double xc = xFrom + 0.5;
         span.out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + xFrom;
         span.count = xTo - xFrom;
+        span.room = target.stride - xFrom;
         if (!texture && oneColour) {
             if (blendMode == BlendMode::Additive) {
                 flatSpan<BlendMode::Additive>(span, flat);
@@ -671,8 +774,8 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             }
             return;
         }
-        span.u = row.u;
-        span.v = row.v;
+        span.u = u;
+        span.v = v;
         const int64_t uLast = span.u + span.du * (span.count - 1);
         const int64_t vLast = span.v + span.dv * (span.count - 1);
         const bool inside = texture && span.u >= uLo && span.u <= uHi && uLast >= uLo &&
@@ -710,39 +813,34 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             break;
         }
     };
-    // Rows are set up a batch at a time: no row's ends and first texture coordinates
-    // depend on another's, so the processor works several out side by side.
-    constexpr int kBatch = 32;
-    Row rows[kBatch];
+    RowSetup setup;
+    setup.longEdge = longEdge;
+    setup.upper = upper;
+    setup.lower = lower;
+    setup.split = v[1]->y;
+    setup.x0 = x0;
+    setup.y0 = y0;
+    setup.pu = pu;
+    setup.pv = pv;
+    setup.clipX0 = target.clipX0;
+    setup.clipX1 = target.clipX1;
+#if defined(__x86_64__)
+    const bool vector = hasAvx2();
+#endif
+    RowBatch rows;
     for (int batch = yFrom; batch < yTo; batch += kBatch) {
         const int n = std::min(kBatch, yTo - batch);
-        for (int r = 0; r < n; ++r) {
-            const double yc = batch + r + 0.5;
-            const Edge& other = yc < v[1]->y ? upper : lower;
-            double xl = longEdge.xAt(yc), xr = other.xAt(yc);
-            if (xl > xr) {
-                std::swap(xl, xr);
-            }
-            // Edges far outside the clip land on its side whatever their distance.
-            const double lo = target.clipX0 - 1.0, hi = target.clipX1 + 1.0;
-            const double left = std::clamp(ceilOf(std::clamp(xl - 0.5, lo, hi)),
-                                           double(target.clipX0), double(target.clipX1));
-            const double right = std::clamp(ceilOf(std::clamp(xr - 0.5, lo, hi)),
-                                            double(target.clipX0), double(target.clipX1));
-            Row& row = rows[r];
-            row.xFrom = static_cast<int>(left);
-            row.xTo = static_cast<int>(right);
-            // Filter weights are 8-bit: start on that grid so upright art lands exactly.
-            const double xc = row.xFrom + 0.5;
-            row.u =
-                roundToInt(std::clamp(pu.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) *
-                256;
-            row.v =
-                roundToInt(std::clamp(pv.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) *
-                256;
+#if defined(__x86_64__)
+        if (vector) {
+            rowsAvx2(setup, batch, n, rows);
+        } else {
+            rowsPlain(setup, batch, n, rows);
         }
+#else
+        rowsPlain(setup, batch, n, rows);
+#endif
         for (int r = 0; r < n; ++r) {
-            drawRow(batch + r, rows[r]);
+            drawRow(batch + r, rows.xFrom[r], rows.xTo[r], rows.u[r], rows.v[r]);
         }
     }
 }
