@@ -43,7 +43,9 @@ struct Vertex {
 };
 
 // Where drawing goes: `stride` pixels per row; only [clipX0, clipX1) × [clipY0,
-// clipY1) is written (the caller keeps it inside the frame).
+// clipY1) changes (the caller keeps it inside the frame). Other pixels of a row
+// being drawn may be read and written back as they were, so a row belongs to one
+// thread at a time.
 struct Target {
     uint32_t* pixels = nullptr;
     int stride = 0;
