@@ -354,6 +354,50 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
     }
     return count;
 }
+// Premultiplied texels over the pixels, one for one (returns `count`): the same
+// arithmetic as blendOver, which an opaque or clear texel reaches exactly too.
+__attribute__((target("avx2"))) int overAvx2(uint32_t* out, const uint32_t* texels, int count,
+                                             int room) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const bool roomy = room - count >= 8;
+    auto group = [&](int i, int left) __attribute__((target("avx2"), always_inline)) {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+        // Texels past the span are in the buffer (its border, the next row or the
+        // slack) and count as clear.
+        const __m256i t = _mm256_and_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)), live);
+        if (_mm256_testz_si256(t, t)) {
+            return;
+        }
+        uint32_t* p = out + i;
+        const bool whole = left >= 8 || roomy;
+        const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(p), live);
+        __m256i result;
+        if (left >= 8 && _mm256_testc_si256(t, alphaBytes)) {
+            result = t;
+        } else {
+            result = _mm256_packus_epi16(
+                over4(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero)),
+                over4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(d, zero)));
+        }
+        if (whole) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), result);
+        } else {
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(p), live, result);
+        }
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        group(i, 8);
+    }
+    if (i < count) {
+        group(i, count - i);
+    }
+    return count;
+}
 #undef AVX2_FN
 
 std::atomic<bool> gVectorCode{true};
@@ -367,6 +411,17 @@ bool hasAvx2() {
 // Textured, one colour for the whole triangle, coordinates known to stay inside.
 template <BlendMode B, Tint T>
 void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
+    if (s.du == 0 && s.dv > 0 && tex.columns()) {
+        // Down a column of texels: along a row of the turned copy. The bilinear
+        // weights and the sum are the same with the axes swapped.
+        Span t = s;
+        t.u = s.v;
+        t.v = s.u;
+        t.du = s.dv;
+        t.dv = 0;
+        texturedSpan<B, T>(t, *tex.columns(), m);
+        return;
+    }
     const uint32_t* base = tex.texel(0, 0);
     const int stride = tex.stride();
     int64_t u = s.u, v = s.v;
@@ -379,7 +434,13 @@ void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
             std::memcpy(out, row, static_cast<std::size_t>(s.count) * 4);
             return;
         }
-        for (int i = 0; i < s.count; ++i) {
+        int i = 0;
+#if defined(__x86_64__)
+        if (hasAvx2()) {
+            i = overAvx2(out, row, s.count, s.room);
+        }
+#endif
+        for (; i < s.count; ++i) {
             const uint32_t t = row[i];
             if ((t >> 24) == 255) {
                 out[i] = t;
@@ -476,6 +537,28 @@ struct Plane {
     double at = 0.0, dx = 0.0, dy = 0.0;
     double valueAt(double x, double y, double x0, double y0) const {
         return at + (x - x0) * dx + (y - y0) * dy;
+    }
+};
+
+// What varies linearly across a triangle, anchored at its first vertex.
+struct Planes {
+    double x0, y0, e1x, e1y, e2x, e2y, area; // area: twice the signed area
+    Planes(const Vertex& a, const Vertex& b, const Vertex& c)
+        : x0(a.x), y0(a.y), e1x(static_cast<double>(b.x) - x0), e1y(static_cast<double>(b.y) - y0),
+          e2x(static_cast<double>(c.x) - x0), e2y(static_cast<double>(c.y) - y0),
+          area(e1x * e2y - e2x * e1y) {}
+    // A triangle without area covers nothing.
+    bool hasArea() const { return std::fabs(area) > 1e-9; }
+    Plane plane(double fa, double fb, double fc) const {
+        const double d1 = fb - fa, d2 = fc - fa;
+        return Plane{fa, (d1 * e2y - d2 * e1y) / area, (d2 * e1x - d1 * e2x) / area};
+    }
+    // Texture coordinates in texels, texel centres on whole numbers.
+    Plane u(const Vertex& a, const Vertex& b, const Vertex& c, double width) const {
+        return plane(a.u * width - 0.5, b.u * width - 0.5, c.u * width - 0.5);
+    }
+    Plane v(const Vertex& a, const Vertex& b, const Vertex& c, double height) const {
+        return plane(a.v * height - 0.5, b.v * height - 0.5, c.v * height - 0.5);
     }
 };
 
@@ -611,6 +694,7 @@ int64_t fixedColour(double value) {
 } // namespace
 
 void TexelBuffer::assign(const Image& image) {
+    columns_.reset();
     width_ = image.empty() ? 0 : image.width;
     opaque_ = !image.empty();
     height_ = image.empty() ? 0 : image.height;
@@ -639,6 +723,28 @@ void TexelBuffer::assign(const Image& image) {
     std::memcpy(data_.data() + static_cast<std::ptrdiff_t>(height_ + 1) * s,
                 data_.data() + static_cast<std::ptrdiff_t>(height_) * s,
                 static_cast<std::size_t>(s) * 4);
+}
+
+void TexelBuffer::keepColumns() {
+    if (columns_ || empty()) {
+        return;
+    }
+    // Every texel of the bordered rows, the border included, moves to its mirror
+    // across the diagonal.
+    auto t = std::make_unique<TexelBuffer>();
+    t->width_ = height_;
+    t->height_ = width_;
+    t->opaque_ = opaque_;
+    const int from = stride(), to = t->stride();
+    t->data_.assign(static_cast<std::size_t>(to) * static_cast<std::size_t>(width_ + 2) + kSlack,
+                    0u);
+    for (int y = 0; y < height_ + 2; ++y) {
+        for (int x = 0; x < width_ + 2; ++x) {
+            t->data_[static_cast<std::size_t>(x) * to + y] =
+                data_[static_cast<std::size_t>(y) * from + x];
+        }
+    }
+    columns_ = std::move(t);
 }
 
 void setVectorCode(bool on) {
@@ -675,6 +781,16 @@ void clear(const Target& target, Color4B color) {
     }
 }
 
+bool walksColumns(const TexelBuffer& texture, const Vertex& a, const Vertex& b, const Vertex& c) {
+    const Planes planes(a, b, c);
+    if (texture.empty() || !planes.hasArea()) {
+        return false;
+    }
+    // As drawTriangle steps its texture coordinates along a row.
+    return fixed16(planes.u(a, b, c, texture.width()).dx) == 0 &&
+           fixed16(planes.v(a, b, c, texture.height()).dx) > 0;
+}
+
 void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex& a,
                   const Vertex& b, const Vertex& c, BlendMode blendMode) {
     if (target.clipX0 >= target.clipX1 || target.clipY0 >= target.clipY1) {
@@ -690,23 +806,14 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
     if (texture && texture->empty()) {
         texture = nullptr;
     }
-    // Twice the signed area; a triangle without area covers nothing.
-    const double x0 = a.x, y0 = a.y;
-    const double e1x = static_cast<double>(b.x) - x0, e1y = static_cast<double>(b.y) - y0;
-    const double e2x = static_cast<double>(c.x) - x0, e2y = static_cast<double>(c.y) - y0;
-    const double area = e1x * e2y - e2x * e1y;
-    if (!(std::fabs(area) > 1e-9)) {
+    const Planes planes(a, b, c);
+    if (!planes.hasArea()) {
         return;
     }
-    auto plane = [&](double fa, double fb, double fc) {
-        const double d1 = fb - fa, d2 = fc - fa;
-        return Plane{fa, (d1 * e2y - d2 * e1y) / area, (d2 * e1x - d1 * e2x) / area};
-    };
-
-    // Texture coordinates in texels, texel centres on whole numbers.
-    const double tw = texture ? texture->width() : 1.0, th = texture ? texture->height() : 1.0;
-    const Plane pu = plane(a.u * tw - 0.5, b.u * tw - 0.5, c.u * tw - 0.5);
-    const Plane pv = plane(a.v * th - 0.5, b.v * th - 0.5, c.v * th - 0.5);
+    auto plane = [&](double fa, double fb, double fc) { return planes.plane(fa, fb, fc); };
+    const double x0 = planes.x0, y0 = planes.y0;
+    const Plane pu = planes.u(a, b, c, texture ? texture->width() : 1);
+    const Plane pv = planes.v(a, b, c, texture ? texture->height() : 1);
     const bool oneColour = a.color == b.color && a.color == c.color;
     Plane pc[4];
     if (!oneColour) {

@@ -163,7 +163,7 @@ void SdlRenderer::textureDestroyed(uint64_t textureId) {
     }
 }
 
-const raster::TexelBuffer* SdlRenderer::texelsFor(const Texture& texture) {
+raster::TexelBuffer* SdlRenderer::texelsFor(const Texture& texture) {
     auto it = texels_.find(texture.id());
     if (it == texels_.end()) {
         it = texels_.emplace(texture.id(), Texels{}).first;
@@ -290,7 +290,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
             {p.x, p.y, v.color, texture ? v.uv.x : 0.5f, texture ? v.uv.y : 0.5f});
     }
     const int count = static_cast<int>(callVertices_.size());
-    const raster::TexelBuffer* texels = nullptr;
+    raster::TexelBuffer* texels = nullptr;
     const int base = static_cast<int>(batchVertices_.size());
     if (renderer_) {
         batchVertices_.insert(batchVertices_.end(), callVertices_.begin(), callVertices_.end());
@@ -321,6 +321,9 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
             const raster::Vertex& va = callVertices_[static_cast<std::size_t>(a)];
             const raster::Vertex& vb = callVertices_[static_cast<std::size_t>(b)];
             const raster::Vertex& vc = callVertices_[static_cast<std::size_t>(c)];
+            if (texels && !texels->columns() && raster::walksColumns(*texels, va, vb, vc)) {
+                texels->keepColumns(); // nothing is drawing: the frame is drawn at flush
+            }
             // The clip keeps only the rows the triangle reaches, so that bands without
             // them pass it by (all of them when a vertex is not a finite number, which
             // drawTriangle drops).

@@ -93,7 +93,7 @@ private:
     bool setUpGpu(bool allowGpu);
     bool resizeFrame(int width, int height);
     raster::Target frameTarget();
-    const raster::TexelBuffer* texelsFor(const Texture& texture);
+    raster::TexelBuffer* texelsFor(const Texture& texture);
     SDL_Texture* handleFor(const Texture& texture);
     void submitGeometry();
     void endBatch();
