@@ -9,7 +9,6 @@
 #include "gameplay/HintSearch.h"
 #include "gameplay/Pet.h"
 #include "hud/HudLayer.h"
-#include "hud/HudLayout.h"
 #include "hud/PopupLose.h"
 #include "hud/PopupSaveMe.h"
 #include "hud/PopupTarget.h"

@@ -6,7 +6,6 @@
 #include "gameplay/GameplayLayer.h"
 #include "gameplay/Pet.h"
 #include "hud/HudLayer.h"
-#include "hud/HudLayout.h"
 #include "hud/PopTutorial.h"
 #include "hud/PopupPause.h"
 #include "hud/PopupSaveMe.h"

@@ -3,7 +3,6 @@
 #include "app/PopupQuit.h"
 #include "flow/GameManager.h"
 #include "hud/HudLayer.h"
-#include "hud/HudLayout.h"
 #include "popups/BasePopup.h"
 
 #include "engine/base/Lifecycle.h"

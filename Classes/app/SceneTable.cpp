@@ -1,6 +1,6 @@
 #include "flow/SceneTable.h"
 
-#include "flow/LevelExit.h"
+#include "flow/GameManager.h"
 #include "gameplay/GameplayScene.h"
 #include "screens/MenuScene.h"
 #include "screens/SelectLevelScene.h"
@@ -26,7 +26,7 @@ Table gameTable() {
     t[sceneNumber(SceneId::Map)] = [](const MapArrival& arrival) {
         SelectLevelScene* map = SelectLevelScene::create(arrival);
         if (map != nullptr) {
-            levelexit::spendArrival(map->getLevelLayer()->getArrival());
+            GameManager::spendArrival(map->getLevelLayer()->getArrival());
         }
         return static_cast<eng::Scene*>(map);
     };

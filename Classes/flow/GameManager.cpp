@@ -1,13 +1,13 @@
 #include "flow/GameManager.h"
 
 #include "data/LevelManager.h"
-#include "flow/LevelExit.h"
 #include "flow/SceneTable.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/UserDefault.h"
 
 #include <cstdlib>
 
@@ -15,6 +15,17 @@ namespace {
 
 constexpr int kGameplaySceneId = 2;
 bool gSeedResetRegistered = false;
+
+// The arrival the level data records for the next visit of the map (what a switch by
+// scene id alone opens the map for).
+MapArrival recordedArrival() {
+    const LevelManager* levels = LevelManager::getInstance();
+    MapArrival arrival;
+    arrival.fromPreviousLevel = levels->isLevelAdvanced;
+    arrival.levelUnlocked = levels->isLevelAdvanced && levels->isNewLevelUnlocked;
+    arrival.openBoosterPopup = levels->getIsShowPopItem();
+    return arrival;
+}
 
 } // namespace
 
@@ -36,11 +47,57 @@ void GameManager::seedGameplayRandom(long seed) {
 }
 
 void GameManager::runSceneWithID(int id) {
-    switchTo(id, id == sceneNumber(SceneId::Map) ? levelexit::recordedArrival() : MapArrival{});
+    switchTo(id, id == sceneNumber(SceneId::Map) ? recordedArrival() : MapArrival{});
 }
 
 void GameManager::runMap(const MapArrival& arrival) {
     switchTo(sceneNumber(SceneId::Map), arrival);
+}
+
+void GameManager::leaveLevel(LevelOutcome outcome, AfterLevel then) {
+    LevelManager* levels = LevelManager::getInstance();
+    const int index = levels->getCurrMapId();
+    if (outcome == LevelOutcome::Skipped) {
+        levels->saveScore(false, true); // saved below, with the level that follows
+    }
+    // The level data keeps its record of the arrival; the map is told it.
+    MapArrival arrival;
+    if (then != AfterLevel::ShowMap) {
+        int level = index;
+        if (then == AfterLevel::NextLevel) {
+            levels->isLevelAdvanced = true;
+            arrival.fromPreviousLevel = true;
+            // After the last level the next one is the last level again.
+            const int last = levels->getMapCount() - 1;
+            level = (last >= 0 && index + 1 > last) ? last : index + 1;
+        }
+        levels->setIsShowPopItem(true);
+        arrival.openBoosterPopup = true;
+        levels->setTempLevel(level);
+        levels->playLevel(level); // saves the level now current
+        // A raise of the playable level not yet shown on the map, this one or earlier.
+        arrival.levelUnlocked = levels->isNewLevelUnlocked;
+    }
+    runMap(arrival);
+    if (outcome == LevelOutcome::Lost && then == AfterLevel::ReplayLevel) {
+        eng::UserDefault::getInstance()->setIntegerForKey(kReplayLevelKey, index);
+    }
+}
+
+void GameManager::startLevel(int level, const bool* boosters) {
+    LevelManager* levels = LevelManager::getInstance();
+    levels->playLevel(level);
+    levels->setItemSelecteds(boosters); // after playLevel, which clears the last choice
+    levels->setIsShowPopItem(false);
+    runScene(SceneId::Level);
+}
+
+void GameManager::spendArrival(const MapArrival& shown) {
+    LevelManager* levels = LevelManager::getInstance();
+    levels->isLevelAdvanced = false;
+    if (shown.levelUnlocked) {
+        levels->isNewLevelUnlocked = false;
+    }
 }
 
 void GameManager::switchTo(int id, const MapArrival& arrival) {

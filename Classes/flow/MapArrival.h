@@ -5,8 +5,8 @@
 // The level data keeps a record of the arrival as well (LevelManager's
 // isLevelAdvanced, isNewLevelUnlocked and the booster popup's request), written by a
 // result and shown in the state dump. A switch by scene id alone opens the map for
-// that record (levelexit::recordedArrival). Once the map has opened, what it played
-// of the record is spent (levelexit::spendArrival): the moved-on flag always, the
+// that record (GameManager's recordedArrival). Once the map has opened, what it played
+// of the record is spent (GameManager::spendArrival): the moved-on flag always, the
 // unlock flag when a button played the unlock effect. The booster popup's request
 // stays until the level is started or the map is left for the menu.
 

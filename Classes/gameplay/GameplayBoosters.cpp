@@ -11,7 +11,6 @@
 
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
-#include "flow/LevelExit.h"
 #include "hud/HudLayer.h"
 
 #include "engine/actions/Actions.h"

@@ -22,7 +22,12 @@
 
 namespace {
 
-constexpr const char* kBurstFile = "example1.plist";
+const std::string kBurstFile = "example1.plist";
+// Sound names made once: a name longer than a short string would be built anew on
+// every call.
+const std::string kSoundBlast = "sounds/blast.mp3";
+const std::string kSoundCoin = "sounds/coin_0.mp3";
+const std::string kSoundBomb = "sounds/bomb_0.mp3";
 // The level whose big pets always leave a bomb (the second level).
 constexpr int kBombLessonLevel = 1;
 
@@ -82,7 +87,7 @@ void GameplayLayer::onDestroyPet(eng::Node* node) {
         eng::FadeOut::create(0.15f), eng::RemoveSelf::create()));
 
     if (particles) {
-        GameManager::getInstance()->playEffect("sounds/blast.mp3");
+        GameManager::getInstance()->playEffect(kSoundBlast);
         addBurst(this, at, kZEffect);
     }
     if (ring) {
@@ -175,7 +180,7 @@ void GameplayLayer::onMoveEndCoin(eng::Node* marker) {
     if (marker == nullptr) {
         return;
     }
-    GameManager::getInstance()->playEffect("sounds/coin_0.mp3");
+    GameManager::getInstance()->playEffect(kSoundCoin);
     LevelManager::getInstance()->countUpCoin();
     const eng::Vec2 at = marker->getPosition();
     marker->removeFromParentAndCleanup(true);
@@ -214,7 +219,7 @@ void GameplayLayer::onDestroyColor(eng::Node* node) {
 }
 
 void GameplayLayer::showBlastEffect(eng::Vec2 at) {
-    GameManager::getInstance()->playEffect("sounds/bomb_0.mp3");
+    GameManager::getInstance()->playEffect(kSoundBomb);
     eng::Sprite* ring = eng::Sprite::createWithSpriteFrameName("last.png");
     ring->setScale(1.f);
     ring->setPosition(at);

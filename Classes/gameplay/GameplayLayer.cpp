@@ -5,7 +5,6 @@
 
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
-#include "flow/LevelExit.h"
 #include "gameplay/ChainPointer.h"
 #include "gameplay/ContainerGuard.h"
 #include "gameplay/GameplayRules.h"
@@ -20,7 +19,6 @@
 #include "engine/label/Label.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/services/NotificationCenter.h"
 #include "engine/services/UserDefault.h"
 #include "engine/sprite/Sprite.h"
 
@@ -103,11 +101,11 @@ bool GameplayLayer::init() {
 
     // A replay offered by the lose popup comes with 5 more moves and 30 more seconds.
     eng::UserDefault* store = eng::UserDefault::getInstance();
-    if (levels->getCurrMapId() == store->getIntegerForKey(levelexit::kReplayLevelKey, -1)) {
+    if (levels->getCurrMapId() == store->getIntegerForKey(GameManager::kReplayLevelKey, -1)) {
         levels->addStep(kReplayBonusMoves);
         levels->addPlayTime(kReplayBonusSeconds);
     }
-    store->setIntegerForKey(levelexit::kReplayLevelKey, -1);
+    store->setIntegerForKey(GameManager::kReplayLevelKey, -1);
 
     const strMapData map = levels->getMapData();
     isPaused = false;
@@ -262,7 +260,6 @@ void GameplayLayer::restartEffect() {
 }
 
 void GameplayLayer::onShowGameWin() {
-    WinBonus::endFastForward(); // the popup comes at normal speed
     if (!hud->getIsShowGameOver() && !hud->getIsShowGameWin()) {
         hud->showGameWinPoup();
     }

@@ -33,7 +33,6 @@
 #include "gameplay/WinBonus.h"
 #include "hud/EventHud.h"
 #include "hud/HudLayer.h"
-#include "hud/HudLayout.h"
 #include "hud/PopTutorial.h"
 
 #include "engine/base/Geometry.h"
@@ -70,7 +69,7 @@ public:
     static constexpr int kZEffect = 999;
     static constexpr int kZScoreLabel = 2000;
     static constexpr int kZFlash = 3000;
-    // What the playfield adds to the HUD: the HUD's own table (hud/HudLayout.h).
+    // What the playfield adds to the HUD: the HUD's own names (hud/HudLayer.h).
     static constexpr int kTagFocusRing = hudlayout::kTagFocusRing;
     static constexpr int kZFocusRing = hudlayout::kZFocusRing;
     static constexpr int kTagLink = hudlayout::kTagLink;

@@ -7,7 +7,6 @@
 #include "flow/GameManager.h"
 #include "gameplay/GameplayRules.h"
 #include "hud/HudLayer.h"
-#include "hud/PopTutorial.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -29,7 +28,7 @@ namespace {
 
 constexpr const char* kTag = "GameplayLayer";
 
-constexpr const char* kCountSounds[7] = {
+const std::string kCountSounds[7] = {
     "sounds/select_1.mp3", "sounds/select_2.mp3", "sounds/select_3.mp3", "sounds/select_4.mp3",
     "sounds/select_5.mp3", "sounds/select_6.mp3", "sounds/select_7.mp3",
 };

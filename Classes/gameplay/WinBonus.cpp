@@ -226,8 +226,11 @@ void WinBonus::announceCompletion() {
 
 void WinBonus::showWinAfter(float delay) {
     GameplayLayer* layer = field;
-    field->runAction(eng::Sequence::create(
-        eng::DelayTime::create(delay), eng::CallFunc::create([layer] { layer->onShowGameWin(); })));
+    field->runAction(
+        eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([layer] {
+                                  endFastForward(); // the popup comes at normal speed
+                                  layer->onShowGameWin();
+                              })));
 }
 
 void WinBonus::restartAfter(float delay) {

@@ -19,8 +19,8 @@
 // times faster: every frame steps the scheduler, the actions and the physics
 // kFastSteps times by the same fixed step, so the bonus ends exactly as it would have
 // (the same bombs, victims, score and stars). The tap is taken here and reaches
-// nothing behind. The win popup comes at normal speed (endFastForward, called as it
-// is shown); leaving the level restores it.
+// nothing behind. The win popup comes at normal speed (endFastForward, called as the
+// bonus hands over to it); leaving the level restores it.
 
 #include "data/GameData.h"
 
@@ -71,7 +71,8 @@ private:
     // One unit of the budget spent.
     static void spendBudgetUnit(const strMapData& map);
     static bool budgetUsedUp(const strMapData& map);
-    // The win popup after `delay` seconds, unless the HUD shows it already.
+    // After `delay` seconds: normal speed again, and the win popup unless the HUD
+    // shows it already.
     void showWinAfter(float delay);
     // The next wave may start after `delay` seconds.
     void restartAfter(float delay);

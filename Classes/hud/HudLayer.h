@@ -3,7 +3,9 @@
 // level number, the goal counters, the moves or seconds left, the coins, the power
 // gauge with its lamps, the booster bar, the pause and shuffle buttons, and every
 // in-game popup. The gameplay layer creates it, adds it above the playfield and
-// registers itself as its EventHud listener. The layout is the data of HudLayout.h.
+// registers itself as its EventHud listener. The layout is a table of data in
+// HudLayer.cpp: every child with its tag, picture or font, place, drawing order, scale
+// and anchor, in the order the HUD adds them.
 //
 // Lifecycle: created stopped, with its buttons off, before the pets fall; start()
 // runs the level (countdown on, buttons on); onGameOver stops the countdown (the
@@ -65,6 +67,60 @@ class PopupTarget;
 class PopupWin;
 
 class HudLayer;
+
+// The HUD's names for its children: the tags and names others look them up by, and
+// the tags and drawing orders of what the playfield adds to the HUD. Where each child
+// stands, and what it is made of, is the HUD's own (its layout table, in HudLayer.cpp).
+namespace hudlayout {
+
+// Tags of the children the HUD makes that others look up (the playfield, the Back
+// key, the drivers and tests).
+inline constexpr int kTagGoalLabel = 0; // + goal slot
+inline constexpr int kTagScore = 4;
+inline constexpr int kTagMoves = 5;
+inline constexpr int kTagCoins = 6;
+inline constexpr int kTagTargetScore = 7;
+inline constexpr int kTagSeconds = 8;
+inline constexpr int kTagPowerBarBack = 10;
+inline constexpr int kTagPowerBar = 11;
+inline constexpr int kTagScoreBarBack = 12;
+inline constexpr int kTagScoreBar = 13;
+inline constexpr int kTagPopupLose = 14;
+inline constexpr int kTagPopupSaveMe = 15;
+inline constexpr int kTagPopupPause = 16;
+inline constexpr int kTagPopupTarget = 17;
+inline constexpr int kTagPopupWin = 18;
+inline constexpr int kTagPopTutorial = 19;
+inline constexpr int kTagPopupCoinShop = 20;
+inline constexpr int kTagLamp = 20;    // + lamp index, children of the lamp garland
+inline constexpr int kTagPause = 31;   // in the menu
+inline constexpr int kTagShuffle = 32; // in the menu
+inline constexpr int kTagBomb = 50;
+inline constexpr int kTagColor = 51;
+inline constexpr int kTagBombCount = 60;
+inline constexpr int kTagColorCount = 61;
+inline constexpr int kTagGoalCheck = 110; // + goal slot
+
+// What the playfield adds to the HUD while a level is played, with its drawing order.
+// Chain index i counts from the tip (0) to the first pet linked: the focus ring on
+// every pet of the chain, the link from each pet to the one linked before it, a coin
+// marker from the third pet linked.
+inline constexpr int kTagFocusRing = 300; // + chain index
+inline constexpr int kZFocusRing = 1001;
+inline constexpr int kTagLink = 400; // + chain index
+inline constexpr int kZLink = 1000;
+inline constexpr int kTagCoinMarker = 500; // + chain index
+inline constexpr int kZCoinMarker = 1002;
+inline constexpr int kTagCountLabel = 555; // the chain's length over its tip
+inline constexpr int kZCountLabel = 2001;
+inline constexpr int kTagCompletion = 222; // "mission completed", once per level
+inline constexpr int kZCompletion = 3333;
+inline constexpr const char* kNameFiveMoves = "lb5move";
+inline constexpr int kZFiveMoves = 3333;
+inline constexpr const char* kNameTutorialHand = "tutorialsprite"; // the hint's hand
+inline constexpr int kZTutorialHand = 100;
+
+} // namespace hudlayout
 
 // One pet of the chain the player draws, as the HUD draws it.
 struct ChainMark {

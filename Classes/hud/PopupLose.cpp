@@ -2,7 +2,6 @@
 
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
-#include "flow/LevelExit.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 
@@ -75,11 +74,11 @@ void PopupLose::onSelected(eng::Ref* sender) {
     if (name == "replayitem") {
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_Lose_Replay", 0);
-        levelexit::leaveLevel(LevelOutcome::Lost, AfterLevel::ReplayLevel);
+        GameManager::getInstance()->leaveLevel(LevelOutcome::Lost, AfterLevel::ReplayLevel);
     } else if (name == "menuitem") {
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_Lose_Menu", 0);
-        levelexit::leaveLevel(LevelOutcome::Lost, AfterLevel::ShowMap);
+        GameManager::getInstance()->leaveLevel(LevelOutcome::Lost, AfterLevel::ShowMap);
     } else {
         eng::logf(kTag, "no button named \"%s\"", name.c_str());
     }

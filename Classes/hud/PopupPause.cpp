@@ -2,7 +2,6 @@
 
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
-#include "flow/LevelExit.h"
 #include "platform/NativeUtils.h"
 
 #include "engine/base/Log.h"
@@ -119,11 +118,11 @@ void PopupPause::onSelected(eng::Ref* sender) {
     } else if (name == "restart") {
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_Pause_Restart", 0);
-        levelexit::leaveLevel(LevelOutcome::Abandoned, AfterLevel::ReplayLevel);
+        GameManager::getInstance()->leaveLevel(LevelOutcome::Abandoned, AfterLevel::ReplayLevel);
     } else if (name == "quit") {
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_Pause_Menu", 0);
-        levelexit::leaveLevel(LevelOutcome::Abandoned, AfterLevel::ShowMap);
+        GameManager::getInstance()->leaveLevel(LevelOutcome::Abandoned, AfterLevel::ShowMap);
     } else if (name == "itemeffect") {
         levels->setIsEffect(effectToggle->getSelectedIndex() == kStateOn);
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_Pause_Sound", 0);

@@ -2,7 +2,6 @@
 
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
-#include "flow/LevelExit.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 
@@ -235,18 +234,18 @@ void PopupWin::onSelected(eng::Ref* sender) {
     case kTagNext:
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_GameOver_Next", 0);
-        levelexit::leaveLevel(LevelOutcome::Won, AfterLevel::NextLevel);
+        GameManager::getInstance()->leaveLevel(LevelOutcome::Won, AfterLevel::NextLevel);
         AdmobHelper::getInstance()->showInterstitial();
         break;
     case kTagReplay:
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_GameOver_Restart", 0);
-        levelexit::leaveLevel(LevelOutcome::Won, AfterLevel::ReplayLevel);
+        GameManager::getInstance()->leaveLevel(LevelOutcome::Won, AfterLevel::ReplayLevel);
         break;
     case kTagMenu:
         guard.spend();
         NativeUtils::googleTracking("", "", "Action_Ux", "ActionName_GameOver_Menu", 0);
-        levelexit::leaveLevel(LevelOutcome::Won, AfterLevel::ShowMap);
+        GameManager::getInstance()->leaveLevel(LevelOutcome::Won, AfterLevel::ShowMap);
         AdmobHelper::getInstance()->showInterstitial();
         break;
     default:

@@ -2,7 +2,6 @@
 
 #include "data/LevelManager.h"
 #include "flow/GameManager.h"
-#include "flow/LevelExit.h"
 #include "platform/AdmobHelper.h"
 #include "platform/NativeUtils.h"
 
@@ -446,7 +445,7 @@ void PopupSelectItem::onChangeScene() {
     }
     GameManager::getInstance()->playEffect(kSoundPlay);
     levels->keepBoostersBought(); // final now; saved as the level starts
-    levelexit::startLevel(level, itemSelected);
+    GameManager::getInstance()->startLevel(level, itemSelected);
     Hide();
 }
 

@@ -8,6 +8,10 @@
 
 namespace eng {
 
+namespace {
+constexpr std::size_t kFewActions = 4;
+} // namespace
+
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
@@ -31,6 +35,8 @@ void ActionManager::addAction(Action* action, Node* target) {
     if (!el) {
         if (spareElements_.empty()) {
             elements_.push_back(std::make_unique<Element>());
+            // Room for a few actions at once, kept when the element is spare.
+            elements_.back()->actions.reserve(kFewActions);
         } else {
             elements_.push_back(std::move(spareElements_.back()));
             spareElements_.pop_back();

@@ -22,7 +22,7 @@ struct AudioEngineState {
     size_t dropped = 0;
     // Effects started in the frame `frame`, with their identifiers.
     uint64_t frame = 0;
-    std::vector<std::pair<std::string, int>> effectsThisFrame;
+    std::vector<std::pair<std::string_view, int>> effectsThisFrame; // kept names
 };
 
 uint64_t currentFrame() {
@@ -31,7 +31,7 @@ uint64_t currentFrame() {
 }
 
 // The identifier of `path` when it was already started as an effect this frame.
-int startedThisFrame(AudioEngineState& s, const std::string& path) {
+int startedThisFrame(AudioEngineState& s, std::string_view path) {
     const uint64_t frame = currentFrame();
     if (frame != s.frame) {
         s.frame = frame;
@@ -59,7 +59,7 @@ nlohmann::json dumpSounds() {
         nlohmann::json j = {
             {"call", audioCallName(c.kind)}, {"id", c.id}, {"frame", stateOrNull->frames[i]}};
         if (c.kind == AudioCall::Kind::Play) {
-            j["path"] = c.path;
+            j["path"] = std::string(c.path);
             j["loop"] = c.loop;
             j["volume"] = c.volume;
         }
@@ -77,9 +77,11 @@ AudioEngineState& state() {
         stateOrNull = new AudioEngineState();
         stateOrNull->backend = std::make_unique<NullAudio>();
         stateOrNull->backendName = "null";
-        // Recording a sound on the frame path does not grow the vectors for a long while.
-        stateOrNull->calls.reserve(256);
-        stateOrNull->frames.reserve(256);
+        // The record's whole bound, reserved once (its pages are only touched as calls
+        // come): recording a sound on the frame path never grows it.
+        stateOrNull->calls.reserve(AudioEngine::kMaxRecordedCalls);
+        stateOrNull->frames.reserve(AudioEngine::kMaxRecordedCalls);
+        stateOrNull->effectsThisFrame.reserve(16);
         statedump::setSection("sounds", dumpSounds);
         lifecycle::onReset([] {
             statedump::removeSection("sounds");
@@ -111,9 +113,10 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
         logf("audio", "play2d: empty path");
     }
     const std::string& full = path.empty() ? kNone : FileUtils::getInstance()->findFullPath(path);
+    const std::string_view name = keptSoundName(path);
     if (!loop && !full.empty()) {
-        if (int earlier = startedThisFrame(s, path); earlier != 0) {
-            record({AudioCall::Kind::Play, path, loop, volume, earlier});
+        if (int earlier = startedThisFrame(s, name); earlier != 0) {
+            record({AudioCall::Kind::Play, name, loop, volume, earlier});
             return earlier;
         }
     }
@@ -122,9 +125,9 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
         id = -1;
     }
     if (!loop && !full.empty()) {
-        s.effectsThisFrame.emplace_back(path, id);
+        s.effectsThisFrame.emplace_back(name, id);
     }
-    record({AudioCall::Kind::Play, path, loop, volume, id});
+    record({AudioCall::Kind::Play, name, loop, volume, id});
     return id;
 }
 

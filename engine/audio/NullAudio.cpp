@@ -1,6 +1,23 @@
 #include "engine/audio/NullAudio.h"
 
+#include <algorithm>
+#include <functional>
+#include <set>
+
 namespace eng {
+
+std::string_view keptSoundName(std::string_view name) {
+    if (name.empty()) {
+        return {};
+    }
+    // Never destroyed: records made up to the process's end still point into it.
+    static auto* names = new std::set<std::string, std::less<>>();
+    auto it = names->find(name);
+    if (it == names->end()) {
+        it = names->emplace(name).first;
+    }
+    return *it;
+}
 
 const char* audioStateName(AudioState state) {
     switch (state) {
@@ -30,40 +47,51 @@ const char* audioCallName(AudioCall::Kind kind) {
     return "?";
 }
 
+NullAudio::NullAudio() {
+    calls_.reserve(kMaxCalls);
+}
+
+void NullAudio::record(const AudioCall& call) {
+    if (calls_.size() < kMaxCalls) {
+        calls_.push_back(call);
+    }
+}
+
 int NullAudio::play(const std::string& name, const std::string& fullPath, bool loop, float volume) {
     int id = -1;
     if (!fullPath.empty()) {
         id = nextId_++;
-        states_[id] = AudioState::Playing;
     }
-    calls_.push_back({AudioCall::Kind::Play, name, loop, volume, id});
+    record({AudioCall::Kind::Play, keptSoundName(name), loop, volume, id});
     return id;
 }
 
 void NullAudio::stopAll() {
-    calls_.push_back({AudioCall::Kind::StopAll, {}, false, 1.f, -1});
-    states_.clear();
+    record({AudioCall::Kind::StopAll, {}, false, 1.f, -1});
+    liveFrom_ = nextId_;
+    paused_.clear();
 }
 
 void NullAudio::pause(int id) {
-    calls_.push_back({AudioCall::Kind::Pause, {}, false, 1.f, id});
-    auto it = states_.find(id);
-    if (it != states_.end() && it->second == AudioState::Playing) {
-        it->second = AudioState::Paused;
+    record({AudioCall::Kind::Pause, {}, false, 1.f, id});
+    if (getState(id) == AudioState::Playing) {
+        paused_.push_back(id);
     }
 }
 
 void NullAudio::resume(int id) {
-    calls_.push_back({AudioCall::Kind::Resume, {}, false, 1.f, id});
-    auto it = states_.find(id);
-    if (it != states_.end() && it->second == AudioState::Paused) {
-        it->second = AudioState::Playing;
+    record({AudioCall::Kind::Resume, {}, false, 1.f, id});
+    if (auto it = std::find(paused_.begin(), paused_.end(), id); it != paused_.end()) {
+        paused_.erase(it);
     }
 }
 
 AudioState NullAudio::getState(int id) const {
-    auto it = states_.find(id);
-    return it == states_.end() ? AudioState::Error : it->second;
+    if (id < liveFrom_ || id >= nextId_) {
+        return AudioState::Error;
+    }
+    return std::find(paused_.begin(), paused_.end(), id) != paused_.end() ? AudioState::Paused
+                                                                          : AudioState::Playing;
 }
 
 } // namespace eng

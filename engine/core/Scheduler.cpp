@@ -27,7 +27,16 @@ Scheduler::~Scheduler() = default;
 
 std::unique_ptr<Scheduler::Entry> Scheduler::newEntry() {
     if (spare_.empty()) {
-        return std::make_unique<Entry>();
+        // As many again as are in use (a few at least): like a vector's storage, the
+        // entries grow rarely, so a scene whose schedules come and go (bursts, pets
+        // replaced) stops allocating once warmed up.
+        constexpr std::size_t kFewEntries = 8;
+        const std::size_t more =
+            std::max(kFewEntries, updates_.size() + timers_.size() + pending_.size());
+        spare_.reserve(more);
+        for (std::size_t i = 0; i < more; ++i) {
+            spare_.push_back(std::make_unique<Entry>());
+        }
     }
     std::unique_ptr<Entry> e = std::move(spare_.back());
     spare_.pop_back();

@@ -1,6 +1,7 @@
 #include "engine/label/Label.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/SpareStorage.h"
 #include "engine/core/Director.h"
 #include "engine/render/TriangleScratch.h"
 
@@ -22,11 +23,26 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
     return label;
 }
 
+Label::~Label() {
+    if (layout_.quads.capacity() > 0 || layout_.lines.capacity() > 0) {
+        SpareStorage<TextLayout>::giveBack(std::move(layout_));
+    }
+}
+
 bool Label::init() {
     if (!Node::init()) {
         return false;
     }
     setAnchorPoint({0.5f, 0.5f});
+    if (layout_.quads.capacity() == 0 && layout_.lines.capacity() == 0 &&
+        SpareStorage<TextLayout>::take(layout_)) {
+        // Emptied as a new label's is (its storage stays).
+        layout_.quads.clear();
+        layout_.lines.clear();
+        layout_.lineWidths.clear();
+        layout_.missing.clear();
+        layout_.size = Size{};
+    }
     return true;
 }
 

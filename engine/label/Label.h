@@ -61,6 +61,11 @@ public:
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
     std::string typeName() const override { return "Label"; }
 
+    Label() = default; // for createAutoreleased; use create()
+    // The layout's storage is given back for the next label (see SpareStorage): labels
+    // made and dropped all the time (a score that pops up) lay out without allocating.
+    ~Label() override;
+
 private:
     void relayout();
 

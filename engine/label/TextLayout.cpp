@@ -220,9 +220,19 @@ void layoutText(const BMFontData& font, std::string_view utf8, const TextLayoutO
 
     const float lineHeight = static_cast<float>(font.lineHeight) * scale;
     float widest = 0.f;
+    // At most a glyph per code point. Storage grows to a few lines and a short text's
+    // glyphs at once, so a counter gaining a digit does not grow it again and again.
+    constexpr std::size_t kFewLines = 4, kShortText = 16;
+    if (result.lines.capacity() < lines.size()) {
+        result.lines.reserve(std::max(lines.size(), kFewLines));
+    }
     result.lines.resize(lines.size());
-    result.lineWidths.reserve(lines.size());
-    result.quads.reserve(text.size()); // at most a glyph per code point
+    if (result.lineWidths.capacity() < lines.size()) {
+        result.lineWidths.reserve(std::max(lines.size(), kFewLines));
+    }
+    if (result.quads.capacity() < text.size()) {
+        result.quads.reserve(std::max(text.size(), kShortText));
+    }
     for (std::size_t li = 0; li < lines.size(); ++li) {
         float w = m.width(lines[li]) * scale;
         result.lineWidths.push_back(w);

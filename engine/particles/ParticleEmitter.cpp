@@ -1,6 +1,7 @@
 #include "engine/particles/ParticleEmitter.h"
 
 #include "engine/base/Random.h"
+#include "engine/base/SpareStorage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,16 +30,53 @@ Color4F varyColor(const Color4F& base, const Color4F& variance) {
     return {r, g, b, a};
 }
 
+// The configuration of an emitter not yet given one (shared by all of them).
+const std::shared_ptr<ParticleConfig>& defaultConfig() {
+    static const auto* config = new std::shared_ptr<ParticleConfig>(new ParticleConfig());
+    return *config;
+}
+
 } // namespace
 
-ParticleEmitter::ParticleEmitter(const ParticleConfig& config) {
+ParticleEmitter::ParticleEmitter() : config_(defaultConfig()) {}
+
+ParticleEmitter::ParticleEmitter(const ParticleConfig& config) : ParticleEmitter() {
     setConfig(config);
 }
 
+ParticleEmitter::~ParticleEmitter() {
+    if (particles_.capacity() > 0) {
+        particles_.clear();
+        SpareStorage<std::vector<Particle>>::giveBack(std::move(particles_));
+    }
+}
+
+ParticleConfig& ParticleEmitter::mutableConfig() {
+    if (config_.use_count() > 1) {
+        config_ = std::make_shared<ParticleConfig>(*config_);
+    }
+    return *config_;
+}
+
 void ParticleEmitter::setConfig(const ParticleConfig& config) {
-    config_ = config;
-    config_.maxParticles = std::clamp(config_.maxParticles, 0, kMaxParticlesPerSystem);
-    particles_.reserve(static_cast<size_t>(config_.maxParticles));
+    config_ = std::make_shared<ParticleConfig>(config);
+    started();
+}
+
+void ParticleEmitter::setConfig(std::shared_ptr<ParticleConfig> config) {
+    config_ = config ? std::move(config) : defaultConfig();
+    started();
+}
+
+void ParticleEmitter::started() {
+    if (config_->maxParticles != std::clamp(config_->maxParticles, 0, kMaxParticlesPerSystem)) {
+        mutableConfig().maxParticles = std::clamp(config_->maxParticles, 0, kMaxParticlesPerSystem);
+    }
+    const auto wanted = static_cast<size_t>(config_->maxParticles);
+    if (particles_.capacity() < wanted && particles_.empty()) {
+        SpareStorage<std::vector<Particle>>::take(particles_);
+    }
+    particles_.reserve(wanted);
     active_ = true;
     elapsed_ = 0.f;
     emitCounter_ = 0.f;
@@ -81,23 +119,23 @@ void ParticleEmitter::update(float dt, Vec2 source) {
         return;
     }
     elapsed_ += dt;
-    float rate = config_.emissionRate();
+    float rate = config_->emissionRate();
     if (rate > 0.f) {
         emitCounter_ += dt * rate;
-        while (emitCounter_ >= 1.f && particleCount() < config_.maxParticles) {
+        while (emitCounter_ >= 1.f && particleCount() < config_->maxParticles) {
             emitOne(source);
             emitCounter_ -= 1.f;
         }
         // A full system does not bank emissions for later.
         emitCounter_ = std::min(emitCounter_, 1.f);
     }
-    if (config_.duration != kParticleDurationForever && elapsed_ >= config_.duration) {
+    if (config_->duration != kParticleDurationForever && elapsed_ >= config_->duration) {
         stop();
     }
 }
 
 void ParticleEmitter::emitOne(Vec2 source) {
-    const ParticleConfig& c = config_;
+    const ParticleConfig& c = *config_;
     Particle p;
     p.timeToLive = std::max(0.f, vary(c.life, c.lifeVar));
     if (p.timeToLive <= 0.f) {
@@ -145,10 +183,11 @@ void ParticleEmitter::emitOne(Vec2 source) {
 }
 
 void ParticleEmitter::step(Particle& p, float dt) const {
-    if (config_.mode == EmitterMode::Gravity) {
+    const ParticleConfig& c = *config_;
+    if (c.mode == EmitterMode::Gravity) {
         Vec2 radial = p.pos.normalized(); // zero at the source itself
         Vec2 tangential{-radial.y, radial.x};
-        Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + config_.gravity;
+        Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
         p.dir += accel * dt;
         p.pos += p.dir * dt;
     } else {

@@ -7,6 +7,7 @@
 
 #include "engine/particles/ParticleConfig.h"
 
+#include <memory>
 #include <vector>
 
 namespace eng {
@@ -36,13 +37,21 @@ struct Particle {
 
 class ParticleEmitter {
 public:
-    ParticleEmitter() = default;
+    ParticleEmitter();
     explicit ParticleEmitter(const ParticleConfig& config);
+    // The particle storage is given back for the next emitter (see SpareStorage).
+    ~ParticleEmitter();
+    ParticleEmitter(const ParticleEmitter&) = delete;
+    ParticleEmitter& operator=(const ParticleEmitter&) = delete;
 
     // Replaces the configuration; live particles stay, emission starts over.
     void setConfig(const ParticleConfig& config);
-    const ParticleConfig& config() const { return config_; }
-    ParticleConfig& mutableConfig() { return config_; }
+    // The same with a configuration shared with others (every burst of one file shares
+    // its parsed configuration): it is copied only when this emitter changes it.
+    void setConfig(std::shared_ptr<ParticleConfig> config);
+    const ParticleConfig& config() const { return *config_; }
+    // This emitter's own configuration to change (a shared one is copied first).
+    ParticleConfig& mutableConfig();
 
     // Advances by dt seconds: emits what the rate allows (stamping each new
     // particle's origin with `source`), moves and ages every particle and removes
@@ -67,7 +76,10 @@ private:
     void emitOne(Vec2 source);
     void step(Particle& p, float dt) const;
 
-    ParticleConfig config_;
+    void started();
+
+    // Never null. Written only while this emitter is its only owner.
+    std::shared_ptr<ParticleConfig> config_;
     std::vector<Particle> particles_;
     bool active_ = true;
     float elapsed_ = 0.f;     // seconds since emission (re)started

@@ -21,8 +21,9 @@ namespace {
 constexpr const char* kSoftDotKey = "<particle soft dot>";
 
 // Particle files parsed so far, by full path: a burst started again and again reads
-// and parses its file once (a file that failed is tried again next time).
-using ParsedFiles = std::unordered_map<std::string, ParticleConfig>;
+// and parses its file once (a file that failed is tried again next time), and every
+// system made from a file shares its configuration until it changes its own.
+using ParsedFiles = std::unordered_map<std::string, std::shared_ptr<ParticleConfig>>;
 std::unique_ptr<ParsedFiles>& parsedFilesInstance() {
     static std::unique_ptr<ParsedFiles> files;
     return files;
@@ -36,18 +37,20 @@ ParsedFiles& parsedFiles() {
     return *files;
 }
 
-const ParticleConfig* parsedFile(const std::string& file) {
+std::shared_ptr<ParticleConfig> parsedFile(const std::string& file) {
     const std::string& found = FileUtils::getInstance()->findFullPath(file);
     auto& files = parsedFiles();
     if (auto it = files.find(found); !found.empty() && it != files.end()) {
-        return &it->second;
+        return it->second;
     }
     std::string full = found; // the loader looks the name up again
     std::optional<ParticleConfig> config = loadParticleConfig(file);
     if (!config) {
         return nullptr;
     }
-    return &files.insert_or_assign(std::move(full), std::move(*config)).first->second;
+    auto shared = std::make_shared<ParticleConfig>(std::move(*config));
+    files.insert_or_assign(std::move(full), shared);
+    return shared;
 }
 } // namespace
 
@@ -75,11 +78,11 @@ Texture* softParticleTexture() {
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    const ParticleConfig* config = parsedFile(plistFile);
+    std::shared_ptr<ParticleConfig> config = parsedFile(plistFile);
     if (!config) {
         return nullptr;
     }
-    ParticleSystem* system = createWithConfig(*config);
+    ParticleSystem* system = createAutoreleased<ParticleSystem>(config);
     if (system && !config->texturePath.empty()) {
         system->setTexture(TextureCache::getInstance()->addImage(config->texturePath));
     }
@@ -91,11 +94,15 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
 }
 
 bool ParticleSystem::init(const ParticleConfig& config) {
+    return init(std::make_shared<ParticleConfig>(config));
+}
+
+bool ParticleSystem::init(std::shared_ptr<ParticleConfig> config) {
     if (!Node::init()) {
         return false;
     }
     setAnchorPoint({0.5f, 0.5f});
-    emitter_.setConfig(config);
+    emitter_.setConfig(std::move(config));
     scheduleUpdate();
     return true;
 }

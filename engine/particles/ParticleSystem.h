@@ -18,6 +18,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -31,6 +32,8 @@ public:
     static ParticleSystem* create(const std::string& plistFile);
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
     bool init(const ParticleConfig& config);
+    // Shares `config` (a parsed file's) until a setter below changes this system's own.
+    bool init(std::shared_ptr<ParticleConfig> config);
 
     const ParticleConfig& getConfig() const { return emitter_.config(); }
 

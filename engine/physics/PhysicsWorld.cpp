@@ -82,6 +82,9 @@ void PhysicsWorld::stepOnce() {
     // kept for the next step; a step from inside a sync makes its own).
     std::vector<RefPtr<PhysicsBody>> snapshot;
     snapshot.swap(snapshot_);
+    if (snapshot.capacity() < bodies_.size()) {
+        snapshot.reserve(bodies_.capacity()); // grows as the body list does, not body by body
+    }
     snapshot.assign(bodies_.begin(), bodies_.end());
     for (const auto& b : snapshot) {
         b->resetForces();

@@ -21,12 +21,14 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/services/FileUtils.h"
 
+#include <chipmunk/chipmunk_structs.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <map>
 #include <memory>
@@ -48,17 +50,21 @@ namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 // The first four traces are printed when a frame allocates; with STEADY_SITES set in the
-// environment every trace (up to kSiteTraces) is kept and a table by site is printed.
+// environment every trace (up to kSiteTraces) is kept and a table by site is printed. A
+// counter that sorts its allocations by where they came from keeps every trace too.
 constexpr int kTraces = 4, kSiteTraces = 4096, kDepth = 48;
 void* gTrace[kSiteTraces][kDepth];
 int gTraceDepth[kSiteTraces];
+std::size_t gTraceSize[kSiteTraces]; // the block's size
 const bool gSites = std::getenv("STEADY_SITES") != nullptr;
+std::atomic<bool> gEveryTrace{false};
 
-void countAllocation() {
+void countAllocation(std::size_t size) {
     if (gCounting.load(std::memory_order_relaxed)) {
         const long k = gAllocations.fetch_add(1);
-        if (k < (gSites ? kSiteTraces : kTraces)) {
+        if (k < (gSites || gEveryTrace ? kSiteTraces : kTraces)) {
             gTraceDepth[k] = backtrace(gTrace[k], kDepth);
+            gTraceSize[k] = size;
         }
     }
 }
@@ -67,10 +73,10 @@ void countAllocation() {
 // Every block the process allocates, on any thread (backtrace() allocates nothing
 // once warmed up; the guard keeps a first call from counting itself).
 thread_local bool tInHook = false;
-void mallocHook(const volatile void*, std::size_t) {
+void mallocHook(const volatile void*, std::size_t size) {
     if (!tInHook) {
         tInHook = true;
-        countAllocation();
+        countAllocation(size);
         tInHook = false;
     }
 }
@@ -82,7 +88,7 @@ const bool gHooked = false;
 
 void* allocate(std::size_t n, std::size_t alignment) {
     if (!gHooked) {
-        countAllocation();
+        countAllocation(n);
     }
     if (n == 0) {
         n = 1;
@@ -139,11 +145,14 @@ public:
         }
     }
     // Allocations counted by the first frames of our own code above the allocator and
-    // the standard library, most frequent first.
-    static void printSites() {
+    // the standard library, most frequent first (those `shown` says yes to).
+    static void printSites(const std::vector<bool>& shown = {}) {
         const int n = static_cast<int>(std::min<long>(gAllocations.load(), kSiteTraces));
         std::map<std::string, int> sites;
         for (int i = 0; i < n; ++i) {
+            if (!shown.empty() && !shown[static_cast<std::size_t>(i)]) {
+                continue;
+            }
             std::string key;
             int kept = 0;
             for (int d = 1; d < gTraceDepth[i] && kept < 3; ++d) {
@@ -186,6 +195,90 @@ public:
         }
     }
 };
+
+#if defined(STEADY_COUNTS_C_MALLOC)
+// The depth of the first frame of trace i above the allocator (this file's hooks and the
+// sanitizer's allocator and interceptors), or -1.
+int callerOfAllocator(int i) {
+    for (int d = 1; d < gTraceDepth[i]; ++d) {
+        const std::string frame = symbolized(gTrace[i][d]);
+        if (frame.find("libsanitizer") == std::string::npos &&
+            frame.find("SteadyFrameTest") == std::string::npos) {
+            return d;
+        }
+    }
+    return -1;
+}
+
+// The counted allocations sorted by where they came from.
+struct SortedAllocations {
+    long all = 0;
+    // Chipmunk copying a body's contacts as the body falls asleep. The space keeps the
+    // contacts of awake bodies in buffers of its own and reuses them; a body that falls
+    // asleep moves its arbiters' contacts to a block of their own, callocated by the
+    // library and freed when the body wakes. The rule: a block the size of one
+    // arbiter's contacts (1 to CP_MAX_CONTACTS_PER_ARBITER of struct cpContact) whose
+    // allocator was called by a function of the library it does not export, itself
+    // called by cpSpaceProcessComponents (the step's sleeping pass, whose helpers
+    // allocate nothing else themselves). It is the library's, and cannot be avoided
+    // without changing which bodies sleep, which would change the physics.
+    long sleepingContacts = 0;
+    // Making pets: a frame of GameplayLayer::createPet on the trace, or a new pet's
+    // armature growing its pose on its first frames.
+    long petsMade = 0;
+    std::vector<bool> rest; // by trace: neither of the above
+    long restCount() const { return all - sleepingContacts - petsMade; }
+};
+
+bool isSleepingBodysContacts(int i) {
+    const std::size_t size = gTraceSize[i];
+    if (size == 0 || size % sizeof(struct cpContact) != 0 ||
+        size / sizeof(struct cpContact) > CP_MAX_CONTACTS_PER_ARBITER) {
+        return false;
+    }
+    const int d = callerOfAllocator(i);
+    if (d < 0 || d + 1 >= gTraceDepth[i]) {
+        return false;
+    }
+    Dl_info where{};
+    const bool inChipmunk = dladdr(gTrace[i][d], &where) != 0 && where.dli_fname &&
+                            std::string(where.dli_fname).find("libchipmunk") != std::string::npos;
+    const bool unexported =
+        where.dli_sname == nullptr || symbolized(gTrace[i][d]).rfind("<null> ", 0) == 0;
+    return inChipmunk && unexported &&
+           symbolized(gTrace[i][d + 1]).rfind("cpSpaceProcessComponents ", 0) == 0;
+}
+
+bool isPetMade(int i) {
+    for (int d = 1; d < gTraceDepth[i]; ++d) {
+        const std::string frame = symbolized(gTrace[i][d]);
+        if (frame.find("GameplayLayer::createPet(") != std::string::npos ||
+            frame.rfind("eng::Armature::applyPose() ", 0) == 0 ||
+            frame.rfind("eng::ArmatureAnimation::evaluate() ", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Sorts what the last counter counted (every trace kept: gEveryTrace was set).
+SortedAllocations sortAllocations() {
+    SortedAllocations out;
+    out.all = gAllocations.load();
+    const int n = static_cast<int>(std::min<long>(out.all, kSiteTraces));
+    out.rest.assign(static_cast<std::size_t>(n), false);
+    for (int i = 0; i < n; ++i) {
+        if (isSleepingBodysContacts(i)) {
+            ++out.sleepingContacts;
+        } else if (isPetMade(i)) {
+            ++out.petsMade;
+        } else {
+            out.rest[static_cast<std::size_t>(i)] = true;
+        }
+    }
+    return out;
+}
+#endif
 
 // The allocations of `frames` frames, `frame(i)` running frame i, printing where the
 // first ones came from.
@@ -380,9 +473,37 @@ TEST_F(SteadyTouchTest, AChainDestroyedWithItsBurstsAndReplacementsIsCounted) {
     step(6 * 60); // the first bursts, replacements and score have come and gone
     ASSERT_EQ(destroyChain(1750.f), 3);
     const std::size_t withChain = layer->getPets().size();
-    const long allocations = allocationsOver(4 * 60, [](int) {});
+    gEveryTrace = true;
+    AllocationCounter counter;
+    step(4 * 60);
+    const long allocations = counter.allocations();
+    gEveryTrace = false;
     RecordProperty("allocations", static_cast<int>(allocations));
     std::printf("allocations over the 4 s after a 3-chain's release: %ld\n", allocations);
+#if defined(STEADY_COUNTS_C_MALLOC)
+    ASSERT_LE(allocations, kSiteTraces) << "more allocations than traces kept to sort them";
+    const SortedAllocations sorted = sortAllocations();
+    RecordProperty("sleeping_contacts", static_cast<int>(sorted.sleepingContacts));
+    RecordProperty("pets_made", static_cast<int>(sorted.petsMade));
+    std::printf("  Chipmunk's copies of sleeping bodies' contacts: %ld\n"
+                "  making the replacement pets: %ld\n"
+                "  everything else: %ld\n",
+                sorted.sleepingContacts, sorted.petsMade, sorted.restCount());
+    if (gSites) {
+        AllocationCounter::printSites();
+    } else if (sorted.restCount() > 0) {
+        AllocationCounter::printSites(sorted.rest);
+    }
+    EXPECT_EQ(sorted.restCount(), 0)
+        << "heap allocations destroying a chain, besides Chipmunk's copies of sleeping "
+           "bodies' contacts and making the replacement pets";
+#else
+    // Without the sanitizer's hook only operator new is counted and traces cannot be
+    // named: the count is reported only.
+    if (allocations > 0) {
+        AllocationCounter::printWhere();
+    }
+#endif
     for (const eng::RefPtr<Pet>& pet : chain) {
         EXPECT_EQ(std::count(layer->getPets().begin(), layer->getPets().end(), pet), 0)
             << "a pet of the chain is still on the field";

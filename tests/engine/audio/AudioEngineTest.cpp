@@ -158,6 +158,21 @@ TEST_F(AudioEngineTest, RecordIsBounded) {
     }
     EXPECT_EQ(AudioEngine::recordedCalls().size(), AudioEngine::kMaxRecordedCalls);
     EXPECT_EQ(AudioEngine::droppedCalls(), 5u);
+    ASSERT_NE(AudioEngine::getNullAudio(), nullptr);
+    EXPECT_EQ(AudioEngine::getNullAudio()->calls().size(), eng::NullAudio::kMaxCalls);
+}
+
+TEST_F(AudioEngineTest, ASoundsNameIsKeptOnceHoweverItIsPassed) {
+    const std::string name = "sounds/a_name_longer_than_a_short_string.mp3";
+    const std::string_view kept = eng::keptSoundName(name);
+    EXPECT_EQ(kept, name);
+    EXPECT_EQ(eng::keptSoundName(std::string(name)).data(), kept.data());
+    EXPECT_EQ(eng::keptSoundName(name.c_str()).data(), kept.data());
+    EXPECT_TRUE(eng::keptSoundName("").empty());
+    // The record's calls point at the kept name, not at the caller's string.
+    AudioEngine::play2d(std::string(name));
+    ASSERT_FALSE(AudioEngine::recordedCalls().empty());
+    EXPECT_EQ(AudioEngine::recordedCalls().back().path.data(), kept.data());
 }
 
 // The real mixer, on SDL's silent driver: a machine without a sound device (and a

@@ -1,5 +1,7 @@
 #include "engine/label/Label.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/SpareStorage.h"
 #include "engine/core/Director.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Scene.h"
@@ -47,6 +49,38 @@ TEST_F(LabelTest, WrappingAndTextBoxReachTheLayout) {
     ASSERT_FALSE(t.quads.empty());
     EXPECT_NEAR(t.quads.back().rect.maxX(), 200, 3); // right-aligned
     EXPECT_LT(t.quads.back().rect.minY(), 24);       // on the bottom line
+}
+
+TEST_F(LabelTest, ALabelMadeAfterOthersWentAwayStartsEmptyAndLaysOutAsAFreshOne) {
+    // Labels that go away leave their layout's storage to the next ones.
+    {
+        RefPtr<Label> gone(
+            Label::createWithBMFont(font(), "one two three\nfour", TextHAlignment::Center, 60));
+        ASSERT_GT(gone->getLayout().quads.size(), 0u);
+    }
+    AutoreleasePool::current().drain();
+    ASSERT_GT(SpareStorage<TextLayout>::keptCount(), 0u);
+    RefPtr<Label> empty(Label::create());
+    EXPECT_TRUE(empty->getLayout().quads.empty());
+    EXPECT_TRUE(empty->getLayout().lines.empty());
+    EXPECT_TRUE(empty->getLayout().lineWidths.empty());
+    EXPECT_EQ(empty->getLayout().size, Size(0, 0));
+    EXPECT_EQ(empty->getContentSize(), Size(0, 0));
+
+    RefPtr<Label> again(Label::createWithBMFont(font(), "Hi"));
+    const TextLayout fresh = layoutText(again->getFont()->data(), "Hi", [&] {
+        TextLayoutOptions o;
+        o.scale = 1.f / Director::getInstance()->getContentScaleFactor();
+        return o;
+    }());
+    const TextLayout& reused = again->getLayout();
+    EXPECT_EQ(reused.lines, fresh.lines);
+    EXPECT_EQ(reused.lineWidths, fresh.lineWidths);
+    EXPECT_EQ(reused.size, fresh.size);
+    ASSERT_EQ(reused.quads.size(), fresh.quads.size());
+    for (std::size_t i = 0; i < fresh.quads.size(); ++i) {
+        EXPECT_EQ(reused.quads[i].rect, fresh.quads[i].rect) << i;
+    }
 }
 
 TEST_F(LabelTest, MissingFontGivesAnEmptyLabel) {

@@ -3,6 +3,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/SpareStorage.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -79,6 +80,44 @@ TEST_F(ParticleSystemTest, LoadsADesignerFileWithItsTexture) {
     EXPECT_EQ(ps->getTexture()->getPixelsWide(), 16);
     EXPECT_EQ(ps->getBlendMode(), BlendMode::Additive);
     EXPECT_FLOAT_EQ(ps->getEmissionRate(), 40.f);
+}
+
+TEST_F(ParticleSystemTest, SystemsOfOneFileShareItsConfigurationUntilOneChangesItsOwn) {
+    const std::string file = testsupport::dataPath("particles/sparks.plist");
+    RefPtr<ParticleSystem> a(ParticleSystem::create(file));
+    RefPtr<ParticleSystem> b(ParticleSystem::create(file));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(&a->getConfig(), &b->getConfig());
+    a->setLife(0.25f);
+    EXPECT_NE(&a->getConfig(), &b->getConfig());
+    EXPECT_FLOAT_EQ(a->getLife(), 0.25f);
+    EXPECT_FLOAT_EQ(b->getLife(), ParticleSystem::create(file)->getLife()); // as parsed
+    EXPECT_EQ(a->getTotalParticles(), b->getTotalParticles());
+}
+
+TEST_F(ParticleSystemTest, ABurstMadeAfterAnotherWentAwayEmitsAsAFirstOneDoes) {
+    // The same burst twice from the same seed: the second one reuses the first one's
+    // particle storage and emits, moves and draws the same.
+    auto run = [&] {
+        random::seed(11);
+        ParticleSystem* ps =
+            ParticleSystem::create(testsupport::dataPath("particles/sparks.plist"));
+        scene_->addChild(ps);
+        EXPECT_EQ(ps->getParticleCount(), 0);
+        frames(20);
+        std::vector<Vertex> drawn = renderer_.draws.at(0).vertices;
+        ps->removeFromParentAndCleanup(true);
+        return drawn;
+    };
+    const std::vector<Vertex> first = run();
+    frames(1); // the first system goes away
+    ASSERT_GT(SpareStorage<std::vector<Particle>>::keptCount(), 0u);
+    const std::vector<Vertex> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].position, second[i].position) << i;
+        EXPECT_EQ(first[i].color.a, second[i].color.a) << i;
+    }
 }
 
 TEST_F(ParticleSystemTest, AMalformedFileGivesNullAndOneLine) {

@@ -5,7 +5,7 @@
 #include "game/gameplay/PlayfieldFixture.h"
 
 #include "gameplay/GameplayRules.h"
-#include "hud/HudLayout.h"
+#include "hud/HudLayer.h"
 #include "hud/PopupTarget.h"
 
 #include "engine/base/Log.h"

@@ -11,7 +11,6 @@
 #include "base/AnimatePacker.h"
 #include "data/LevelManager.h"
 #include "hud/HudLayer.h"
-#include "hud/HudLayout.h"
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -144,7 +143,7 @@ protected:
         std::vector<std::string> out;
         for (const eng::AudioCall& c : eng::AudioEngine::recordedCalls()) {
             if (c.kind == eng::AudioCall::Kind::Play) {
-                out.push_back(c.path);
+                out.emplace_back(c.path);
             }
         }
         return out;

@@ -1,5 +1,6 @@
-// The HUD's layout read back against its tables: every child it creates, on every
-// kind of level, sits where the tables say, at their drawing order, scale and anchor.
+// The HUD's layout read back from the real HUD: every child it creates, on every kind
+// of level, is what it should be and sits where the screen has it, at its drawing
+// order, scale and anchor, all written out here as numbers and names.
 
 #include "game/hud/HudFixture.h"
 
@@ -8,6 +9,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/label/Label.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/ProgressBar.h"
 
 #include <set>
@@ -56,6 +58,75 @@ const Written kEveryLevel[] = {
     {"slotColor", -1, 98, 2.f, kMid, {1176, 80}},
     {"slotBomb", -1, 98, 2.f, kMid, {976, 80}},
 };
+// What each child is made of: its kind and its picture or font (goal rows by their
+// name without the slot).
+enum class Made { Node, Sprite, Label, Bar, Pet, Menu };
+struct Look {
+    const char* name;
+    Made made;
+    const char* asset;
+};
+const Look kLooks[] = {
+    {"lamps", Made::Node, ""},
+    {"powerBar", Made::Bar, "bar_target_score_1.png"},
+    {"coinIcon", Made::Sprite, "icon_coin.png"},
+    {"powerBarBack", Made::Sprite, "bar_target_score_0.png"},
+    {"goalLabel", Made::Label, "font_yellow.fnt"},
+    {"goalCheck", Made::Sprite, "symbol_check.png"},
+    {"goalPet", Made::Pet, ""},
+    {"score", Made::Label, "font_white.fnt"},
+    {"moves", Made::Label, "font_white.fnt"},
+    {"coins", Made::Label, "font_yellow.fnt"},
+    {"targetScore", Made::Label, "font_white.fnt"},
+    {"seconds", Made::Label, "font_white.fnt"},
+    {"caption", Made::Label, "font_white.fnt"},
+    {"scoreBar", Made::Bar, "bar_target_score_1.png"},
+    {"scoreBarBack", Made::Sprite, "bar_target_score_0.png"},
+    {"scoreTargetTitle", Made::Sprite, "lb_score_target.png"},
+    {"menu", Made::Menu, ""},
+    {"shuffleLabel", Made::Label, "font_white.fnt"},
+    {"topBar", Made::Sprite, "topbar_play.png"},
+    {"bottomBar", Made::Sprite, "bottom_play.png"},
+    {"level", Made::Label, "font_white.fnt"},
+    {"levelTitle", Made::Sprite, "lb_level_play.png"},
+    {"slotColor", Made::Sprite, "top_slot.png"},
+    {"slotBomb", Made::Sprite, "top_slot.png"},
+    {"bomb", Made::Sprite, "item_bomb_0.png"},
+    {"bombFixed", Made::Sprite, "item_bomb_0.png"},
+    {"bombCount", Made::Label, "font_white.fnt"},
+    {"color", Made::Sprite, "item_magic_0.png"},
+    {"colorFixed", Made::Sprite, "item_magic_0.png"},
+    {"colorCount", Made::Label, "font_white.fnt"},
+    {"scoreBoost", Made::Label, "font_yellow.fnt"},
+};
+
+const Look* lookOf(const std::string& name) {
+    for (const Look& l : kLooks) {
+        if (name == l.name) {
+            return &l;
+        }
+    }
+    // A goal counter's row: the name ends in its slot.
+    if (!name.empty() && name.back() >= '0' && name.back() <= '2') {
+        return lookOf(name.substr(0, name.size() - 1));
+    }
+    return nullptr;
+}
+
+// The in-game popups the HUD holds from its creation, by tag; the win popup joins it
+// only when the level is won.
+struct WrittenPopup {
+    int tag;
+    const char* name;
+    int z;
+};
+const WrittenPopup kPopupsAtCreation[] = {
+    {16, "popupPause", 899999}, {14, "popupLose", 10000},   {15, "popupSaveMe", 10000},
+    {17, "popupTarget", 10000}, {19, "popTutorial", 10000}, {20, "popupCoinShop", 10000},
+};
+
+constexpr int kLamps = 10;
+
 // The score target, shown on score levels only.
 const Written kTargetShown{"targetScore", 7, 10000, 20.f / 30.f, kMid, {1236, 1788}};
 const Written kTargetHidden{"targetScore", 7, 10000, 20.f / 30.f, kMid, {1236, 1788}, false};
@@ -157,16 +228,15 @@ TEST_P(HudLayoutTest, EveryChildIsWhereTheScreenHasIt) {
     for (eng::Node* child : hud->getChildren()) {
         SCOPED_TRACE(child->getName());
         if (auto* popup = dynamic_cast<BasePopup*>(child)) {
-            const Popup* row = nullptr;
-            for (const Popup& p : kPopups) {
-                row = p.tag == popup->getTag() ? &p : row;
+            const WrittenPopup* want = nullptr;
+            for (const WrittenPopup& p : kPopupsAtCreation) {
+                want = p.tag == popup->getTag() ? &p : want;
             }
-            ASSERT_NE(row, nullptr);
-            EXPECT_FALSE(row->onFirstUse);
-            EXPECT_EQ(popup->getName(), row->name);
-            EXPECT_EQ(popup->getLocalZOrder(), row->z);
+            ASSERT_NE(want, nullptr) << "a popup the HUD should not hold yet";
+            EXPECT_EQ(popup->getName(), want->name);
+            EXPECT_EQ(popup->getLocalZOrder(), want->z);
             EXPECT_FALSE(popup->isShow());
-            seen.insert(row->name);
+            seen.insert(want->name);
             continue;
         }
         const Written* want = nullptr;
@@ -184,53 +254,60 @@ TEST_P(HudLayoutTest, EveryChildIsWhereTheScreenHasIt) {
         EXPECT_NEAR(child->getPositionY(), want->at.y, 1e-3);
         EXPECT_EQ(child->isVisible(), want->shown);
 
-        // What kind of node it is, and its picture or font, as the tables say.
-        const Child* row = nullptr;
-        for (const Child& r : kChildren) {
-            row = child->getName() == r.name ? &r : row;
+        // What kind of node it is, and its picture or font.
+        const Look* look = lookOf(child->getName());
+        ASSERT_NE(look, nullptr) << "a child with no look written here";
+        eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+        switch (look->made) {
+        case Made::Sprite: {
+            auto* sprite = dynamic_cast<eng::Sprite*>(child);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_NE(sprite->getSpriteFrame(), nullptr) << look->asset << " is missing";
+            EXPECT_EQ(sprite->getSpriteFrame(), frames->getSpriteFrameByName(look->asset))
+                << "not " << look->asset;
+            break;
         }
-        ASSERT_NE(row, nullptr) << "a child the tables do not list";
-        switch (row->kind) {
-        case Kind::Sprite:
-            ASSERT_NE(dynamic_cast<eng::Sprite*>(child), nullptr);
-            EXPECT_GT(child->getContentSize().width, 0.f) << row->asset << " is missing";
-            break;
-        case Kind::Label:
+        case Made::Label:
             ASSERT_NE(dynamic_cast<eng::Label*>(child), nullptr);
-            EXPECT_EQ(dynamic_cast<eng::Label*>(child)->getBMFontFilePath(), row->asset);
+            EXPECT_EQ(dynamic_cast<eng::Label*>(child)->getBMFontFilePath(), look->asset);
             break;
-        case Kind::Bar: {
+        case Made::Bar: {
             auto* bar = dynamic_cast<eng::ProgressBar*>(child);
             ASSERT_NE(bar, nullptr);
+            ASSERT_NE(bar->getSprite(), nullptr);
+            EXPECT_EQ(bar->getSprite()->getSpriteFrame(),
+                      frames->getSpriteFrameByName(look->asset));
             EXPECT_EQ(bar->getMidpoint(), (Vec2{0, 0}));
             EXPECT_EQ(bar->getBarChangeRate(), (Vec2{1, 0}));
             EXPECT_EQ(bar->getType(), eng::ProgressType::Bar);
             EXPECT_FLOAT_EQ(bar->getPercentage(), 0.f);
             break;
         }
-        case Kind::Armature: {
+        case Made::Pet: {
             auto* armature = dynamic_cast<eng::Armature*>(child);
             ASSERT_NE(armature, nullptr);
             const char* names[] = {"PigAnim",      "PandaAnim",   "DogAnim",
                                    "SquirrelAnim", "PenguinAnim", "FrogAnim"};
-            EXPECT_EQ(armature->getArmatureName(), names[c.level.petcolor[row->slot]]);
+            const int slot = child->getName().back() - '0';
+            EXPECT_EQ(armature->getArmatureName(), names[c.level.petcolor[slot]]);
             EXPECT_EQ(armature->getAnimation()->getCurrentMovementID(), "normal");
             break;
         }
-        case Kind::Menu:
+        case Made::Menu:
             EXPECT_EQ(child, hud->getMenu());
             EXPECT_FALSE(hud->getMenu()->isEnabled()) << "the buttons wait for the start";
             break;
-        case Kind::Node:
+        case Made::Node:
             break;
         }
     }
     for (const Written& w : expected) {
         EXPECT_EQ(seen.count(w.name), 1u) << w.name << " is missing";
     }
-    for (const Popup& p : kPopups) {
-        EXPECT_EQ(seen.count(p.name), p.onFirstUse ? 0u : 1u) << p.name;
+    for (const WrittenPopup& p : kPopupsAtCreation) {
+        EXPECT_EQ(seen.count(p.name), 1u) << p.name;
     }
+    EXPECT_EQ(seen.count("popupWin"), 0u) << "the win popup joins the HUD at the win";
 
     // The buttons, relative to the menu at the window's centre (768, 1024): the pause
     // button hangs from the top-right corner, the shuffle button's right edge is at
@@ -261,12 +338,12 @@ TEST_P(HudLayoutTest, EveryChildIsWhereTheScreenHasIt) {
 
     // The lamp garland: ten lamps hanging from their tops, symmetric about the middle
     // and lowest there.
-    const Vec2 lampsAt[kLampCount] = {{133, 1611},  {243, 1655}, {369, 1691},  {511, 1709},
-                                      {665, 1727},  {871, 1727}, {1025, 1709}, {1167, 1691},
-                                      {1293, 1655}, {1403, 1611}};
+    const Vec2 lampsAt[kLamps] = {{133, 1611},  {243, 1655}, {369, 1691},  {511, 1709},
+                                  {665, 1727},  {871, 1727}, {1025, 1709}, {1167, 1691},
+                                  {1293, 1655}, {1403, 1611}};
     eng::Node* lamps = hud->getLampNode();
-    ASSERT_EQ(lamps->getChildrenCount(), static_cast<std::size_t>(kLampCount));
-    for (int i = 0; i < kLampCount; ++i) {
+    ASSERT_EQ(lamps->getChildrenCount(), static_cast<std::size_t>(kLamps));
+    for (int i = 0; i < kLamps; ++i) {
         SCOPED_TRACE(i);
         eng::Node* lamp = lamps->getChildByTag(20 + i);
         ASSERT_NE(lamp, nullptr);
@@ -316,9 +393,6 @@ TEST_F(HudPlacesTest, GoalSlotsBoosterHomesAndButtonsSitWhereTheGameHasThem) {
         {"bomb home", HudLayer::getPosByTag(kTagBomb), {w - 560, 100}},
         {"colour home", HudLayer::getPosByTag(kTagColor), {w - 360, 80}},
         {"any other tag", HudLayer::getPosByTag(7), {0, 0}},
-        {"first lamp", lampPlace(0).at({w, h}), {w / 2 - 635, h - 437}},
-        {"last lamp", lampPlace(9).at({w, h}), {w / 2 + 635, h - 437}},
-        {"middle lamps", lampPlace(5).at({w, h}), {w / 2 + 103, h - 321}},
     };
     for (const PointCase& c : cases) {
         EXPECT_NEAR(c.got.x, c.want.x, 1e-3) << c.what;
@@ -326,6 +400,17 @@ TEST_F(HudPlacesTest, GoalSlotsBoosterHomesAndButtonsSitWhereTheGameHasThem) {
     }
 
     makeHud(gametest::scoreLevel(1));
+    // The lamp garland hangs symmetric about the middle of the screen, lowest there.
+    eng::Node* lamps = hud->getLampNode();
+    const PointCase lampCases[] = {
+        {"first lamp", lamps->getChildByTag(20)->getPosition(), {w / 2 - 635, h - 437}},
+        {"last lamp", lamps->getChildByTag(29)->getPosition(), {w / 2 + 635, h - 437}},
+        {"middle lamps", lamps->getChildByTag(25)->getPosition(), {w / 2 + 103, h - 321}},
+    };
+    for (const PointCase& c : lampCases) {
+        EXPECT_NEAR(c.got.x, c.want.x, 1e-3) << c.what;
+        EXPECT_NEAR(c.got.y, c.want.y, 1e-3) << c.what;
+    }
     // The pause button's corner is the screen's top-right corner; the shuffle button's
     // right edge is at (1.5 W - 860, 90) on the screen.
     eng::MenuItem* pause = button(kTagPause);

@@ -110,7 +110,7 @@ protected:
         std::vector<std::string> out;
         for (const auto& c : eng::AudioEngine::recordedCalls()) {
             if (c.kind == eng::AudioCall::Kind::Play) {
-                out.push_back(c.path);
+                out.emplace_back(c.path);
             }
         }
         return out;

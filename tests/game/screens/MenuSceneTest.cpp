@@ -37,7 +37,7 @@ protected:
         for (std::size_t i = from; i < calls.size(); ++i) {
             const AudioCall& c = calls[i];
             if (c.kind == AudioCall::Kind::Play) {
-                out.push_back((c.loop ? "play " : "effect ") + c.path);
+                out.push_back((c.loop ? "play " : "effect ") + std::string(c.path));
             } else {
                 out.push_back(eng::audioCallName(c.kind));
             }

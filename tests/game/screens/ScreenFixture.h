@@ -84,7 +84,7 @@ protected:
         std::vector<std::string> out;
         for (const eng::AudioCall& c : eng::AudioEngine::recordedCalls()) {
             if (c.kind == eng::AudioCall::Kind::Play && c.loop) {
-                out.push_back(c.path);
+                out.emplace_back(c.path);
             }
         }
         return out;
