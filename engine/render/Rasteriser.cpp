@@ -372,17 +372,16 @@ __attribute__((target("avx2"))) int overAvx2(uint32_t* out, const uint32_t* texe
             return;
         }
         uint32_t* p = out + i;
+        if (left >= 8 && _mm256_testc_si256(t, alphaBytes)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), t); // opaque: what was there goes
+            return;
+        }
         const bool whole = left >= 8 || roomy;
         const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
                                 : _mm256_maskload_epi32(reinterpret_cast<const int*>(p), live);
-        __m256i result;
-        if (left >= 8 && _mm256_testc_si256(t, alphaBytes)) {
-            result = t;
-        } else {
-            result = _mm256_packus_epi16(
-                over4(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero)),
-                over4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(d, zero)));
-        }
+        const __m256i result = _mm256_packus_epi16(
+            over4(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero)),
+            over4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(d, zero)));
         if (whole) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), result);
         } else {
