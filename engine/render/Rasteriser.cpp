@@ -234,6 +234,30 @@ AVX2_FN __m256i over4(__m256i src, __m256i dst) {
                  _mm256_add_epi16(_mm256_mullo_epi16(dst, keep), _mm256_set1_epi16(128)), 8));
 }
 
+// Whole groups of eight pixels, where `left` is known, then the short one at the end.
+template <typename Group> AVX2_FN void eachGroup(int count, Group&& group) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        group(i, 8);
+    }
+    if (i < count) {
+        group(i, count - i);
+    }
+}
+
+// Stores the `live` lanes of a group of eight pixels. A short group (not `whole`) with
+// room after it in its row stores all eight, the pixels past the span as they were.
+AVX2_FN void storeGroup(uint32_t* out, __m256i result, __m256i live, bool whole, bool roomy) {
+    if (whole) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+    } else if (roomy) {
+        const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(was, result, live));
+    } else {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, result);
+    }
+}
+
 // Draws the whole span (returns its length). `AlongRows`: the texture coordinates
 // move along a row of texels, left to right (dv == 0, du >= 0); turned art never
 // does, and its loop is kept free of the test.
@@ -333,25 +357,9 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                                              over4(sHi, _mm256_unpackhi_epi8(d, zero)));
             }
         }
-        if (left >= 8) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
-        } else if (roomy) {
-            // The pixels after the span are in the same row: written back as they were.
-            const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                                _mm256_blendv_epi8(was, result, live));
-        } else {
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, result);
-        }
+        storeGroup(out, result, live, left >= 8, roomy);
     };
-    // Whole groups, where `left` is known, then the short one at the end.
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        group(i, 8);
-    }
-    if (i < count) {
-        group(i, count - i);
-    }
+    eachGroup(count, group);
     return count;
 }
 // Premultiplied texels over the pixels, one for one (returns `count`): the same
@@ -382,19 +390,9 @@ __attribute__((target("avx2"))) int overAvx2(uint32_t* out, const uint32_t* texe
         const __m256i result = _mm256_packus_epi16(
             over4(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero)),
             over4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(d, zero)));
-        if (whole) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), result);
-        } else {
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(p), live, result);
-        }
+        storeGroup(p, result, live, left >= 8, roomy);
     };
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        group(i, 8);
-    }
-    if (i < count) {
-        group(i, count - i);
-    }
+    eachGroup(count, group);
     return count;
 }
 #undef AVX2_FN

@@ -252,6 +252,25 @@ Image cutOut(int w, int h, std::mt19937& rng) {
     return img;
 }
 
+// `q` made an upright rectangle near the top-left corner, `across` by `down` pixels,
+// v from 0 to 1 along its second axis, white unless `tinted`.
+void makeUpright(Quad& q, std::mt19937& rng, float across, float down, bool tinted, bool additive) {
+    q.e1x = across;
+    q.e1y = 0.f;
+    q.e2x = 0.f;
+    q.e2y = down;
+    q.px = static_cast<float>(rng() % 16) + 0.3f;
+    q.py = static_cast<float>(rng() % 16) + 0.7f;
+    q.v0 = 0.f;
+    q.v1 = 1.f;
+    if (!tinted) {
+        for (float& k : q.c) {
+            k = 255.f;
+        }
+    }
+    q.blend = additive ? BlendMode::Additive : BlendMode::Alpha;
+}
+
 // `q` drawn over `before` by the vector code or by the plain code.
 Frame drawnBy(bool vectorCode, const raster::TexelBuffer& tex, const Quad& q, const Frame& before) {
     Frame out = before;
@@ -337,22 +356,10 @@ TEST_F(RasteriserTest, UprightArtAtAnyScaleDrawsTheSamePixelsInVectorAndPlainCod
             tex.assign(texImage);
             Quad q = randomQuad(rng, true);
             q.turned = false;
-            q.e1x = static_cast<float>(w) / c.texelsPerPixel;
-            q.e1y = 0.f;
-            q.e2x = 0.f;
-            q.e2y = static_cast<float>(h) / c.texelsPerPixel;
-            q.px = static_cast<float>(rng() % 16) + 0.3f;
-            q.py = static_cast<float>(rng() % 16) + 0.7f;
+            makeUpright(q, rng, static_cast<float>(w) / c.texelsPerPixel,
+                        static_cast<float>(h) / c.texelsPerPixel, c.tinted, c.additive);
             q.u0 = c.mirrored ? 1.f : 0.f;
             q.u1 = c.mirrored ? 0.f : 1.f;
-            q.v0 = 0.f;
-            q.v1 = 1.f;
-            if (!c.tinted) {
-                for (float& k : q.c) {
-                    k = 255.f;
-                }
-            }
-            q.blend = c.additive ? BlendMode::Additive : BlendMode::Alpha;
             const Frame before = background(rng);
             const Frame vector = drawnBy(true, tex, q, before);
             EXPECT_EQ(vector.pixels, drawnBy(false, tex, q, before).pixels);
@@ -384,23 +391,11 @@ TEST_F(RasteriserTest, ArtKeptTurnedInItsAtlasDrawsTheSamePixelsFromItsTurnedCop
             kept.assign(texImage);
             kept.keepColumns();
             Quad q = randomQuad(rng, true);
-            q.turned = true;
-            q.e1x = static_cast<float>(h) / c.texelsPerPixel; // across: v, down a column
-            q.e1y = 0.f;
-            q.e2x = 0.f;
-            q.e2y = static_cast<float>(w) / c.texelsPerPixel;
-            q.px = static_cast<float>(rng() % 16) + 0.3f;
-            q.py = static_cast<float>(rng() % 16) + 0.7f;
+            q.turned = true; // across: v; down a column: u
+            makeUpright(q, rng, static_cast<float>(h) / c.texelsPerPixel,
+                        static_cast<float>(w) / c.texelsPerPixel, c.tinted, c.additive);
             q.u0 = n % 3 ? 0.f : 1.f; // mirrored along the column now and then
             q.u1 = 1.f - q.u0;
-            q.v0 = 0.f;
-            q.v1 = 1.f;
-            if (!c.tinted) {
-                for (float& k : q.c) {
-                    k = 255.f;
-                }
-            }
-            q.blend = c.additive ? BlendMode::Additive : BlendMode::Alpha;
             ASSERT_TRUE(raster::walksColumns(kept, q.corner(0, 0), q.corner(1, 0), q.corner(0, 1)));
             const Frame before = background(rng);
             const Frame expected = drawnBy(false, plain, q, before);
