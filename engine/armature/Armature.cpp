@@ -86,6 +86,17 @@ bool Armature::init(const std::string& name) {
     return true;
 }
 
+void Armature::rewind() {
+    animation_->reset(data_);
+    // Every bone takes its display again, as the bones of a new armature do.
+    for (std::string& shown : shownDisplay_) {
+        shown = "\x01";
+    }
+    appliedRevision_ = 0;
+    applyPose();
+    scheduleUpdate();
+}
+
 void Armature::clearBones() {
     for (Sprite* s : bones_) {
         removeChild(s, true);
