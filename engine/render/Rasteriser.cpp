@@ -107,6 +107,7 @@ inline uint64_t sample(const uint32_t* base, int stride, int64_t u, int64_t v) {
 struct Span {
     uint32_t* out = nullptr;
     int count = 0;
+    int room = 0;                         // pixels from `out` to the end of its row (count or more)
     int64_t u = 0, v = 0, du = 0, dv = 0; // 16.16 texels, relative to texel (0, 0)
     int64_t c[4] = {0, 0, 0, 0};          // 8.16 colour R, G, B, A
     int64_t dc[4] = {0, 0, 0, 0};
@@ -233,6 +234,30 @@ AVX2_FN __m256i over4(__m256i src, __m256i dst) {
                  _mm256_add_epi16(_mm256_mullo_epi16(dst, keep), _mm256_set1_epi16(128)), 8));
 }
 
+// Whole groups of eight pixels, where `left` is known, then the short one at the end.
+template <typename Group> AVX2_FN void eachGroup(int count, Group&& group) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        group(i, 8);
+    }
+    if (i < count) {
+        group(i, count - i);
+    }
+}
+
+// Stores the `live` lanes of a group of eight pixels. A short group (not `whole`) with
+// room after it in its row stores all eight, the pixels past the span as they were.
+AVX2_FN void storeGroup(uint32_t* out, __m256i result, __m256i live, bool whole, bool roomy) {
+    if (whole) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+    } else if (roomy) {
+        const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(was, result, live));
+    } else {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, result);
+    }
+}
+
 // Draws the whole span (returns its length). `AlongRows`: the texture coordinates
 // move along a row of texels, left to right (dv == 0, du >= 0); turned art never
 // does, and its loop is kept free of the test.
@@ -243,6 +268,7 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
     const uint32_t* const base = tex.texel(0, 0);
     const int stride = tex.stride();
     const int count = s.count;
+    const bool roomy = s.room - count >= 8; // the short last group may load and store 8
     const int64_t su = s.u, sv = s.v, du = s.du, dv = s.dv;
     uint32_t* const pixels = s.out;
 
@@ -319,7 +345,7 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
         if (solid) {
             result = _mm256_packus_epi16(sLo, sHi);
         } else {
-            const __m256i d = left >= 8
+            const __m256i d = left >= 8 || roomy
                                   ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
                                   : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
             if constexpr (B == BlendMode::Additive) {
@@ -331,20 +357,42 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                                              over4(sHi, _mm256_unpackhi_epi8(d, zero)));
             }
         }
-        if (left >= 8) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
-        } else {
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), live, result);
-        }
+        storeGroup(out, result, live, left >= 8, roomy);
     };
-    // Whole groups, where `left` is known, then the short one at the end.
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        group(i, 8);
-    }
-    if (i < count) {
-        group(i, count - i);
-    }
+    eachGroup(count, group);
+    return count;
+}
+// Premultiplied texels over the pixels, one for one (returns `count`): the same
+// arithmetic as blendOver, which an opaque or clear texel reaches exactly too.
+__attribute__((target("avx2"))) int overAvx2(uint32_t* out, const uint32_t* texels, int count,
+                                             int room) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const bool roomy = room - count >= 8;
+    auto group = [&](int i, int left) __attribute__((target("avx2"), always_inline)) {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+        // Texels past the span are in the buffer (its border, the next row or the
+        // slack) and count as clear.
+        const __m256i t = _mm256_and_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)), live);
+        if (_mm256_testz_si256(t, t)) {
+            return;
+        }
+        uint32_t* p = out + i;
+        if (left >= 8 && _mm256_testc_si256(t, alphaBytes)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), t); // opaque: what was there goes
+            return;
+        }
+        const bool whole = left >= 8 || roomy;
+        const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(p), live);
+        const __m256i result = _mm256_packus_epi16(
+            over4(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero)),
+            over4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(d, zero)));
+        storeGroup(p, result, live, left >= 8, roomy);
+    };
+    eachGroup(count, group);
     return count;
 }
 #undef AVX2_FN
@@ -360,6 +408,17 @@ bool hasAvx2() {
 // Textured, one colour for the whole triangle, coordinates known to stay inside.
 template <BlendMode B, Tint T>
 void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
+    if (s.du == 0 && s.dv > 0 && tex.columns()) {
+        // Down a column of texels: along a row of the turned copy. The bilinear
+        // weights and the sum are the same with the axes swapped.
+        Span t = s;
+        t.u = s.v;
+        t.v = s.u;
+        t.du = s.dv;
+        t.dv = 0;
+        texturedSpan<B, T>(t, *tex.columns(), m);
+        return;
+    }
     const uint32_t* base = tex.texel(0, 0);
     const int stride = tex.stride();
     int64_t u = s.u, v = s.v;
@@ -372,7 +431,13 @@ void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
             std::memcpy(out, row, static_cast<std::size_t>(s.count) * 4);
             return;
         }
-        for (int i = 0; i < s.count; ++i) {
+        int i = 0;
+#if defined(__x86_64__)
+        if (hasAvx2()) {
+            i = overAvx2(out, row, s.count, s.room);
+        }
+#endif
+        for (; i < s.count; ++i) {
             const uint32_t t = row[i];
             if ((t >> 24) == 255) {
                 out[i] = t;
@@ -472,6 +537,28 @@ struct Plane {
     }
 };
 
+// What varies linearly across a triangle, anchored at its first vertex.
+struct Planes {
+    double x0, y0, e1x, e1y, e2x, e2y, area; // area: twice the signed area
+    Planes(const Vertex& a, const Vertex& b, const Vertex& c)
+        : x0(a.x), y0(a.y), e1x(static_cast<double>(b.x) - x0), e1y(static_cast<double>(b.y) - y0),
+          e2x(static_cast<double>(c.x) - x0), e2y(static_cast<double>(c.y) - y0),
+          area(e1x * e2y - e2x * e1y) {}
+    // A triangle without area covers nothing.
+    bool hasArea() const { return std::fabs(area) > 1e-9; }
+    Plane plane(double fa, double fb, double fc) const {
+        const double d1 = fb - fa, d2 = fc - fa;
+        return Plane{fa, (d1 * e2y - d2 * e1y) / area, (d2 * e1x - d1 * e2x) / area};
+    }
+    // Texture coordinates in texels, texel centres on whole numbers.
+    Plane u(const Vertex& a, const Vertex& b, const Vertex& c, double width) const {
+        return plane(a.u * width - 0.5, b.u * width - 0.5, c.u * width - 0.5);
+    }
+    Plane v(const Vertex& a, const Vertex& b, const Vertex& c, double height) const {
+        return plane(a.v * height - 0.5, b.v * height - 0.5, c.v * height - 0.5);
+    }
+};
+
 // Beyond this many pixels from the frame a vertex drops its triangle.
 constexpr double kMaxCoordinate = 1e7;
 // Texel coordinates, steps and colour values are clamped to ±2^20 before they turn
@@ -494,6 +581,106 @@ int64_t roundToInt(double value) {
     return static_cast<int64_t>(floorOf(value + 0.5));
 }
 
+// Where the rows of a triangle start and end, and their first texture coordinates.
+struct RowSetup {
+    Edge longEdge, upper, lower;
+    double split = 0.0;        // rows above this take `upper`, the others `lower`
+    double x0 = 0.0, y0 = 0.0; // where the planes are anchored
+    Plane pu, pv;
+    double clipX0 = 0.0, clipX1 = 0.0;
+};
+
+// Rows are set up a batch at a time: no row's ends and first texture coordinates
+// depend on another's, so they are worked out side by side.
+constexpr int kBatch = 32;
+struct RowBatch {
+    int xFrom[kBatch], xTo[kBatch];
+    int64_t u[kBatch], v[kBatch];
+};
+
+// Rows y .. y + n - 1 (n <= kBatch).
+void rowsPlain(const RowSetup& k, int y, int n, RowBatch& out) {
+    for (int r = 0; r < n; ++r) {
+        const double yc = y + r + 0.5;
+        const Edge& other = yc < k.split ? k.upper : k.lower;
+        double xl = k.longEdge.xAt(yc), xr = other.xAt(yc);
+        if (xl > xr) {
+            std::swap(xl, xr);
+        }
+        // Edges far outside the clip land on its side whatever their distance.
+        const double lo = k.clipX0 - 1.0, hi = k.clipX1 + 1.0;
+        const double left = std::clamp(ceilOf(std::clamp(xl - 0.5, lo, hi)), k.clipX0, k.clipX1);
+        const double right = std::clamp(ceilOf(std::clamp(xr - 0.5, lo, hi)), k.clipX0, k.clipX1);
+        out.xFrom[r] = static_cast<int>(left);
+        out.xTo[r] = static_cast<int>(right);
+        // Filter weights are 8-bit: start on that grid so upright art lands exactly.
+        const double xc = out.xFrom[r] + 0.5;
+        out.u[r] = roundToInt(std::clamp(k.pu.valueAt(xc, yc, k.x0, k.y0), -kMaxFixed, kMaxFixed) *
+                              256.0) *
+                   256;
+        out.v[r] = roundToInt(std::clamp(k.pv.valueAt(xc, yc, k.x0, k.y0), -kMaxFixed, kMaxFixed) *
+                              256.0) *
+                   256;
+    }
+}
+
+#if defined(__x86_64__)
+// The same, four rows at a time, operation for operation: the same doubles, so the
+// same pixels. (Clamps and rounding give the same whole numbers; only the sign of a
+// zero may differ on the way, which no whole number sees.)
+__attribute__((target("avx2"))) void rowsAvx2(const RowSetup& k, int y, int n, RowBatch& out) {
+    const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+    const __m256d clip0 = _mm256_set1_pd(k.clipX0), clip1 = _mm256_set1_pd(k.clipX1);
+    const __m256d lo = _mm256_sub_pd(clip0, one), hi = _mm256_add_pd(clip1, one);
+    const __m256d fixedLo = _mm256_set1_pd(-kMaxFixed), fixedHi = _mm256_set1_pd(kMaxFixed);
+    const __m256d grid = _mm256_set1_pd(256.0);
+    auto clamp = [&](__m256d x, __m256d a, __m256d b) __attribute__((target("avx2"))) {
+        return _mm256_min_pd(_mm256_max_pd(x, a), b);
+    };
+    auto on = [&](const Plane& p, __m256d xc, __m256d yc) __attribute__((target("avx2"))) {
+        const __m256d value = _mm256_add_pd(
+            _mm256_add_pd(
+                _mm256_set1_pd(p.at),
+                _mm256_mul_pd(_mm256_sub_pd(xc, _mm256_set1_pd(k.x0)), _mm256_set1_pd(p.dx))),
+            _mm256_mul_pd(_mm256_sub_pd(yc, _mm256_set1_pd(k.y0)), _mm256_set1_pd(p.dy)));
+        const __m256d whole = _mm256_round_pd(
+            _mm256_add_pd(_mm256_mul_pd(clamp(value, fixedLo, fixedHi), grid), half),
+            _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        // |whole| <= 2^28: it fits 32 bits.
+        return _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(whole)), 8);
+    };
+    for (int r = 0; r < n; r += 4) {
+        const __m256d yc = _mm256_add_pd(
+            _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(y + r), _mm_setr_epi32(0, 1, 2, 3))),
+            half);
+        const __m256d above = _mm256_cmp_pd(yc, _mm256_set1_pd(k.split), _CMP_LT_OQ);
+        auto pick = [&](double a, double b) __attribute__((target("avx2"))) {
+            return _mm256_blendv_pd(_mm256_set1_pd(b), _mm256_set1_pd(a), above);
+        };
+        const __m256d xl =
+            _mm256_add_pd(_mm256_set1_pd(k.longEdge.x0),
+                          _mm256_mul_pd(_mm256_sub_pd(yc, _mm256_set1_pd(k.longEdge.y0)),
+                                        _mm256_set1_pd(k.longEdge.slope)));
+        const __m256d xr =
+            _mm256_add_pd(pick(k.upper.x0, k.lower.x0),
+                          _mm256_mul_pd(_mm256_sub_pd(yc, pick(k.upper.y0, k.lower.y0)),
+                                        pick(k.upper.slope, k.lower.slope)));
+        auto end = [&](__m256d x) __attribute__((target("avx2"))) {
+            return clamp(_mm256_round_pd(clamp(_mm256_sub_pd(x, half), lo, hi),
+                                         _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC),
+                         clip0, clip1);
+        };
+        const __m256d left = end(_mm256_min_pd(xl, xr));
+        const __m256d right = end(_mm256_max_pd(xl, xr));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.xFrom + r), _mm256_cvttpd_epi32(left));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.xTo + r), _mm256_cvttpd_epi32(right));
+        const __m256d xc = _mm256_add_pd(left, half);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.u + r), on(k.pu, xc, yc));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.v + r), on(k.pv, xc, yc));
+    }
+}
+#endif
+
 int64_t fixed16(double value) {
     return roundToInt(std::clamp(value, -kMaxFixed, kMaxFixed) * 65536.0);
 }
@@ -504,6 +691,7 @@ int64_t fixedColour(double value) {
 } // namespace
 
 void TexelBuffer::assign(const Image& image) {
+    columns_.reset();
     width_ = image.empty() ? 0 : image.width;
     opaque_ = !image.empty();
     height_ = image.empty() ? 0 : image.height;
@@ -532,6 +720,28 @@ void TexelBuffer::assign(const Image& image) {
     std::memcpy(data_.data() + static_cast<std::ptrdiff_t>(height_ + 1) * s,
                 data_.data() + static_cast<std::ptrdiff_t>(height_) * s,
                 static_cast<std::size_t>(s) * 4);
+}
+
+void TexelBuffer::keepColumns() {
+    if (columns_ || empty()) {
+        return;
+    }
+    // Every texel of the bordered rows, the border included, moves to its mirror
+    // across the diagonal.
+    auto t = std::make_unique<TexelBuffer>();
+    t->width_ = height_;
+    t->height_ = width_;
+    t->opaque_ = opaque_;
+    const int from = stride(), to = t->stride();
+    t->data_.assign(static_cast<std::size_t>(to) * static_cast<std::size_t>(width_ + 2) + kSlack,
+                    0u);
+    for (int y = 0; y < height_ + 2; ++y) {
+        for (int x = 0; x < width_ + 2; ++x) {
+            t->data_[static_cast<std::size_t>(x) * to + y] =
+                data_[static_cast<std::size_t>(y) * from + x];
+        }
+    }
+    columns_ = std::move(t);
 }
 
 void setVectorCode(bool on) {
@@ -568,6 +778,16 @@ void clear(const Target& target, Color4B color) {
     }
 }
 
+bool walksColumns(const TexelBuffer& texture, const Vertex& a, const Vertex& b, const Vertex& c) {
+    const Planes planes(a, b, c);
+    if (texture.empty() || !planes.hasArea()) {
+        return false;
+    }
+    // As drawTriangle steps its texture coordinates along a row.
+    return fixed16(planes.u(a, b, c, texture.width()).dx) == 0 &&
+           fixed16(planes.v(a, b, c, texture.height()).dx) > 0;
+}
+
 void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex& a,
                   const Vertex& b, const Vertex& c, BlendMode blendMode) {
     if (target.clipX0 >= target.clipX1 || target.clipY0 >= target.clipY1) {
@@ -583,23 +803,14 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
     if (texture && texture->empty()) {
         texture = nullptr;
     }
-    // Twice the signed area; a triangle without area covers nothing.
-    const double x0 = a.x, y0 = a.y;
-    const double e1x = static_cast<double>(b.x) - x0, e1y = static_cast<double>(b.y) - y0;
-    const double e2x = static_cast<double>(c.x) - x0, e2y = static_cast<double>(c.y) - y0;
-    const double area = e1x * e2y - e2x * e1y;
-    if (!(std::fabs(area) > 1e-9)) {
+    const Planes planes(a, b, c);
+    if (!planes.hasArea()) {
         return;
     }
-    auto plane = [&](double fa, double fb, double fc) {
-        const double d1 = fb - fa, d2 = fc - fa;
-        return Plane{fa, (d1 * e2y - d2 * e1y) / area, (d2 * e1x - d1 * e2x) / area};
-    };
-
-    // Texture coordinates in texels, texel centres on whole numbers.
-    const double tw = texture ? texture->width() : 1.0, th = texture ? texture->height() : 1.0;
-    const Plane pu = plane(a.u * tw - 0.5, b.u * tw - 0.5, c.u * tw - 0.5);
-    const Plane pv = plane(a.v * th - 0.5, b.v * th - 0.5, c.v * th - 0.5);
+    auto plane = [&](double fa, double fb, double fc) { return planes.plane(fa, fb, fc); };
+    const double x0 = planes.x0, y0 = planes.y0;
+    const Plane pu = planes.u(a, b, c, texture ? texture->width() : 1);
+    const Plane pv = planes.v(a, b, c, texture ? texture->height() : 1);
     const bool oneColour = a.color == b.color && a.color == c.color;
     Plane pc[4];
     if (!oneColour) {
@@ -650,12 +861,7 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             lanes((k.r * k.a + 127) / 255, (k.g * k.a + 127) / 255, (k.b * k.a + 127) / 255, k.a);
     }
 
-    struct Row {
-        int xFrom, xTo;
-        int64_t u, v;
-    };
-    auto drawRow = [&](int y, const Row& row) {
-        const int xFrom = row.xFrom, xTo = row.xTo;
+    auto drawRow = [&](int y, int xFrom, int xTo, int64_t u, int64_t v) {
         if (xFrom >= xTo) {
             return;
         }
@@ -663,6 +869,7 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
         const double xc = xFrom + 0.5;
         span.out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + xFrom;
         span.count = xTo - xFrom;
+        span.room = target.stride - xFrom;
         if (!texture && oneColour) {
             if (blendMode == BlendMode::Additive) {
                 flatSpan<BlendMode::Additive>(span, flat);
@@ -671,8 +878,8 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             }
             return;
         }
-        span.u = row.u;
-        span.v = row.v;
+        span.u = u;
+        span.v = v;
         const int64_t uLast = span.u + span.du * (span.count - 1);
         const int64_t vLast = span.v + span.dv * (span.count - 1);
         const bool inside = texture && span.u >= uLo && span.u <= uHi && uLast >= uLo &&
@@ -710,39 +917,34 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             break;
         }
     };
-    // Rows are set up a batch at a time: no row's ends and first texture coordinates
-    // depend on another's, so the processor works several out side by side.
-    constexpr int kBatch = 32;
-    Row rows[kBatch];
+    RowSetup setup;
+    setup.longEdge = longEdge;
+    setup.upper = upper;
+    setup.lower = lower;
+    setup.split = v[1]->y;
+    setup.x0 = x0;
+    setup.y0 = y0;
+    setup.pu = pu;
+    setup.pv = pv;
+    setup.clipX0 = target.clipX0;
+    setup.clipX1 = target.clipX1;
+#if defined(__x86_64__)
+    const bool vector = hasAvx2();
+#endif
+    RowBatch rows;
     for (int batch = yFrom; batch < yTo; batch += kBatch) {
         const int n = std::min(kBatch, yTo - batch);
-        for (int r = 0; r < n; ++r) {
-            const double yc = batch + r + 0.5;
-            const Edge& other = yc < v[1]->y ? upper : lower;
-            double xl = longEdge.xAt(yc), xr = other.xAt(yc);
-            if (xl > xr) {
-                std::swap(xl, xr);
-            }
-            // Edges far outside the clip land on its side whatever their distance.
-            const double lo = target.clipX0 - 1.0, hi = target.clipX1 + 1.0;
-            const double left = std::clamp(ceilOf(std::clamp(xl - 0.5, lo, hi)),
-                                           double(target.clipX0), double(target.clipX1));
-            const double right = std::clamp(ceilOf(std::clamp(xr - 0.5, lo, hi)),
-                                            double(target.clipX0), double(target.clipX1));
-            Row& row = rows[r];
-            row.xFrom = static_cast<int>(left);
-            row.xTo = static_cast<int>(right);
-            // Filter weights are 8-bit: start on that grid so upright art lands exactly.
-            const double xc = row.xFrom + 0.5;
-            row.u =
-                roundToInt(std::clamp(pu.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) *
-                256;
-            row.v =
-                roundToInt(std::clamp(pv.valueAt(xc, yc, x0, y0), -kMaxFixed, kMaxFixed) * 256.0) *
-                256;
+#if defined(__x86_64__)
+        if (vector) {
+            rowsAvx2(setup, batch, n, rows);
+        } else {
+            rowsPlain(setup, batch, n, rows);
         }
+#else
+        rowsPlain(setup, batch, n, rows);
+#endif
         for (int r = 0; r < n; ++r) {
-            drawRow(batch + r, rows[r]);
+            drawRow(batch + r, rows.xFrom[r], rows.xTo[r], rows.u[r], rows.v[r]);
         }
     }
 }

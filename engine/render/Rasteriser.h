@@ -31,6 +31,7 @@
 #include "engine/render/Renderer.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace eng::raster {
@@ -43,7 +44,9 @@ struct Vertex {
 };
 
 // Where drawing goes: `stride` pixels per row; only [clipX0, clipX1) × [clipY0,
-// clipY1) is written (the caller keeps it inside the frame).
+// clipY1) changes (the caller keeps it inside the frame). Other pixels of a row
+// being drawn may be read and written back as they were, so a row belongs to one
+// thread at a time.
 struct Target {
     uint32_t* pixels = nullptr;
     int stride = 0;
@@ -70,10 +73,17 @@ public:
     // are loaded along a row from any texel of it and the next.
     static constexpr std::size_t kSlack = 24;
 
+    // The same texels with rows and columns swapped, for art an atlas keeps turned a
+    // quarter: a row of pixels that walks down a column of texels reads along a row
+    // of the copy, which costs less. Made by keepColumns(), dropped by assign().
+    const TexelBuffer* columns() const { return columns_.get(); }
+    void keepColumns();
+
 private:
     std::vector<uint32_t> data_;
     int width_ = 0, height_ = 0;
     bool opaque_ = false;
+    std::unique_ptr<TexelBuffer> columns_;
 };
 
 // Fills the clip rectangle with `color` (straight alpha, stored as it is).
@@ -82,6 +92,10 @@ void clear(const Target& target, Color4B color);
 // Draws one triangle; `texture` null draws flat vertex colour.
 void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex& a,
                   const Vertex& b, const Vertex& c, BlendMode blend);
+
+// Whether rows of this triangle walk down columns of `texture` (its art is kept
+// turned a quarter), so that its columns() are worth keeping.
+bool walksColumns(const TexelBuffer& texture, const Vertex& a, const Vertex& b, const Vertex& c);
 
 // Vector code (AVX2, where the processor has it) draws the spans of one-colour
 // textured triangles, with the same arithmetic as the plain code: the picture is

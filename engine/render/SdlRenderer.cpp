@@ -163,7 +163,7 @@ void SdlRenderer::textureDestroyed(uint64_t textureId) {
     }
 }
 
-const raster::TexelBuffer* SdlRenderer::texelsFor(const Texture& texture) {
+raster::TexelBuffer* SdlRenderer::texelsFor(const Texture& texture) {
     auto it = texels_.find(texture.id());
     if (it == texels_.end()) {
         it = texels_.emplace(texture.id(), Texels{}).first;
@@ -290,7 +290,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
             {p.x, p.y, v.color, texture ? v.uv.x : 0.5f, texture ? v.uv.y : 0.5f});
     }
     const int count = static_cast<int>(callVertices_.size());
-    const raster::TexelBuffer* texels = nullptr;
+    raster::TexelBuffer* texels = nullptr;
     const int base = static_cast<int>(batchVertices_.size());
     if (renderer_) {
         batchVertices_.insert(batchVertices_.end(), callVertices_.begin(), callVertices_.end());
@@ -321,6 +321,9 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
             const raster::Vertex& va = callVertices_[static_cast<std::size_t>(a)];
             const raster::Vertex& vb = callVertices_[static_cast<std::size_t>(b)];
             const raster::Vertex& vc = callVertices_[static_cast<std::size_t>(c)];
+            if (texels && !texels->columns() && raster::walksColumns(*texels, va, vb, vc)) {
+                texels->keepColumns(); // nothing is drawing: the frame is drawn at flush
+            }
             // The clip keeps only the rows the triangle reaches, so that bands without
             // them pass it by (all of them when a vertex is not a finite number, which
             // drawTriangle drops).
@@ -331,7 +334,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
                 rows[0] = std::max(clipY0_, static_cast<int>(std::floor(top)) - 1);
                 rows[1] = std::min(clipY1_, static_cast<int>(std::ceil(bottom)) + 1);
             }
-            commands_.push_back({va, vb, vc, texels, blend, {clipX0_, rows[0], clipX1_, rows[1]}});
+            commands_.push_back(
+                {{va, vb, vc}, texels, blend, {clipX0_, rows[0], clipX1_, rows[1]}});
         }
     }
 }
@@ -367,12 +371,67 @@ void SdlRenderer::setRasterThreads(int threads) {
     workers_.reset();
 }
 
+bool SdlRenderer::firstDrawCovers(int y0, int y1) const {
+    // Two triangles that split a rectangle along a diagonal cover each pixel centre
+    // inside it once. Opaque art (or colour) blended over replaces what is there.
+    if (commands_.size() < 2) {
+        return false;
+    }
+    const Command& one = commands_[0];
+    const Command& two = commands_[1];
+    if (one.blend != BlendMode::Alpha || two.blend != BlendMode::Alpha ||
+        one.texels != two.texels || (one.texels && !one.texels->opaque())) {
+        return false;
+    }
+    for (const Command* c : {&one, &two}) {
+        if (c->clip[0] > 0 || c->clip[2] < width_ || c->clip[1] > y0 || c->clip[3] < y1) {
+            return false;
+        }
+    }
+    float x0 = one.v[0].x, x1 = x0, top = one.v[0].y, bottom = top;
+    for (const Command* c : {&one, &two}) {
+        for (const raster::Vertex& v : c->v) {
+            if (v.color.a != 255) {
+                return false;
+            }
+            x0 = std::min(x0, v.x);
+            x1 = std::max(x1, v.x);
+            top = std::min(top, v.y);
+            bottom = std::max(bottom, v.y);
+        }
+    }
+    constexpr float kFar = 1e6f; // well inside what the rasteriser draws
+    if (!(x0 <= 0.f && x1 >= static_cast<float>(width_) && top <= static_cast<float>(y0) &&
+          bottom >= static_cast<float>(y1) && x0 > -kFar && x1 < kFar && top > -kFar &&
+          bottom < kFar)) {
+        return false;
+    }
+    // Each triangle has three corners of the rectangle; the corners they leave out
+    // are opposite ones.
+    int left[2] = {0, 0}; // the corner each triangle leaves out, bit 0: right, bit 1: bottom
+    for (int t = 0; t < 2; ++t) {
+        int seen = 0;
+        for (const raster::Vertex& v : commands_[static_cast<std::size_t>(t)].v) {
+            const bool xEnd = v.x == x0 || v.x == x1, yEnd = v.y == top || v.y == bottom;
+            if (!xEnd || !yEnd) {
+                return false;
+            }
+            seen |= 1 << ((v.x == x1 ? 1 : 0) | (v.y == bottom ? 2 : 0));
+        }
+        if (__builtin_popcount(seen) != 3) {
+            return false;
+        }
+        left[t] = __builtin_ctz(~seen & 0xf);
+    }
+    return (left[0] ^ left[1]) == 3;
+}
+
 void SdlRenderer::drawBand(void* self, int y0, int y1) {
     auto* r = static_cast<SdlRenderer*>(self);
     raster::Target band = r->frameTarget();
     band.clipY0 = y0;
     band.clipY1 = y1;
-    if (r->clearQueued_) {
+    if (r->clearQueued_ && !r->firstDrawCovers(y0, y1)) {
         band.clipX0 = 0;
         band.clipX1 = r->width_;
         raster::clear(band, r->clearColour_);
@@ -384,7 +443,7 @@ void SdlRenderer::drawBand(void* self, int y0, int y1) {
         t.clipY0 = std::max(y0, c.clip[1]);
         t.clipY1 = std::min(y1, c.clip[3]);
         if (t.clipY0 < t.clipY1) {
-            raster::drawTriangle(t, c.texels, c.a, c.b, c.c, c.blend);
+            raster::drawTriangle(t, c.texels, c.v[0], c.v[1], c.v[2], c.blend);
         }
     }
 }

@@ -93,7 +93,7 @@ private:
     bool setUpGpu(bool allowGpu);
     bool resizeFrame(int width, int height);
     raster::Target frameTarget();
-    const raster::TexelBuffer* texelsFor(const Texture& texture);
+    raster::TexelBuffer* texelsFor(const Texture& texture);
     SDL_Texture* handleFor(const Texture& texture);
     void submitGeometry();
     void endBatch();
@@ -101,6 +101,9 @@ private:
     // Software mode: draws the queued clear and triangles into the frame.
     void flush();
     static void drawBand(void* self, int y0, int y1);
+    // Whether the first two queued triangles draw over every pixel of rows y0..y1
+    // whatever is there (a full-screen opaque background), so the clear can go.
+    bool firstDrawCovers(int y0, int y1) const;
 
     struct Handle {
         SDL_Texture* texture = nullptr;
@@ -124,7 +127,7 @@ private:
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     // What is queued for the frame: a clear, then triangles with their clip.
     struct Command {
-        raster::Vertex a, b, c;
+        raster::Vertex v[3];
         const raster::TexelBuffer* texels = nullptr;
         BlendMode blend = BlendMode::Alpha;
         int clip[4] = {0, 0, 0, 0};

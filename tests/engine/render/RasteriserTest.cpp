@@ -252,6 +252,25 @@ Image cutOut(int w, int h, std::mt19937& rng) {
     return img;
 }
 
+// `q` made an upright rectangle near the top-left corner, `across` by `down` pixels,
+// v from 0 to 1 along its second axis, white unless `tinted`.
+void makeUpright(Quad& q, std::mt19937& rng, float across, float down, bool tinted, bool additive) {
+    q.e1x = across;
+    q.e1y = 0.f;
+    q.e2x = 0.f;
+    q.e2y = down;
+    q.px = static_cast<float>(rng() % 16) + 0.3f;
+    q.py = static_cast<float>(rng() % 16) + 0.7f;
+    q.v0 = 0.f;
+    q.v1 = 1.f;
+    if (!tinted) {
+        for (float& k : q.c) {
+            k = 255.f;
+        }
+    }
+    q.blend = additive ? BlendMode::Additive : BlendMode::Alpha;
+}
+
 // `q` drawn over `before` by the vector code or by the plain code.
 Frame drawnBy(bool vectorCode, const raster::TexelBuffer& tex, const Quad& q, const Frame& before) {
     Frame out = before;
@@ -337,26 +356,55 @@ TEST_F(RasteriserTest, UprightArtAtAnyScaleDrawsTheSamePixelsInVectorAndPlainCod
             tex.assign(texImage);
             Quad q = randomQuad(rng, true);
             q.turned = false;
-            q.e1x = static_cast<float>(w) / c.texelsPerPixel;
-            q.e1y = 0.f;
-            q.e2x = 0.f;
-            q.e2y = static_cast<float>(h) / c.texelsPerPixel;
-            q.px = static_cast<float>(rng() % 16) + 0.3f;
-            q.py = static_cast<float>(rng() % 16) + 0.7f;
+            makeUpright(q, rng, static_cast<float>(w) / c.texelsPerPixel,
+                        static_cast<float>(h) / c.texelsPerPixel, c.tinted, c.additive);
             q.u0 = c.mirrored ? 1.f : 0.f;
             q.u1 = c.mirrored ? 0.f : 1.f;
-            q.v0 = 0.f;
-            q.v1 = 1.f;
-            if (!c.tinted) {
-                for (float& k : q.c) {
-                    k = 255.f;
-                }
-            }
-            q.blend = c.additive ? BlendMode::Additive : BlendMode::Alpha;
             const Frame before = background(rng);
             const Frame vector = drawnBy(true, tex, q, before);
             EXPECT_EQ(vector.pixels, drawnBy(false, tex, q, before).pixels);
             EXPECT_NE(vector.pixels, before.pixels); // the quad was drawn
+        }
+    }
+}
+
+TEST_F(RasteriserTest, ArtKeptTurnedInItsAtlasDrawsTheSamePixelsFromItsTurnedCopy) {
+    // An upright quad whose art an atlas keeps turned a quarter walks down columns of
+    // texels; with the texture's turned copy kept it reads along the copy's rows.
+    // Enlarged, 1:1, shrunk, tinted and additive, in vector and in plain code.
+    struct Case {
+        const char* name;
+        float texelsPerPixel;
+        bool tinted, additive;
+    };
+    std::mt19937 rng(31);
+    for (const Case& c :
+         {Case{"enlarged 3x", 1.f / 3.f, false, false}, Case{"one to one", 1.f, false, false},
+          Case{"shrunk by 1.6", 1.6f, true, false}, Case{"shrunk by 1.99", 1.99f, false, true},
+          Case{"shrunk by 2.3", 2.3f, false, false}}) {
+        for (int n = 0; n < 10; ++n) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(n));
+            const int w = 8 + static_cast<int>(rng() % 50), h = 8 + static_cast<int>(rng() % 50);
+            const Image texImage = n % 2 ? cutOut(w, h, rng) : noise(w, h, rng, false);
+            raster::TexelBuffer plain, kept;
+            plain.assign(texImage);
+            kept.assign(texImage);
+            kept.keepColumns();
+            Quad q = randomQuad(rng, true);
+            q.turned = true; // across: v; down a column: u
+            makeUpright(q, rng, static_cast<float>(h) / c.texelsPerPixel,
+                        static_cast<float>(w) / c.texelsPerPixel, c.tinted, c.additive);
+            q.u0 = n % 3 ? 0.f : 1.f; // mirrored along the column now and then
+            q.u1 = 1.f - q.u0;
+            ASSERT_TRUE(raster::walksColumns(kept, q.corner(0, 0), q.corner(1, 0), q.corner(0, 1)));
+            const Frame before = background(rng);
+            const Frame expected = drawnBy(false, plain, q, before);
+            EXPECT_NE(expected.pixels, before.pixels); // the quad was drawn
+            EXPECT_EQ(drawnBy(false, kept, q, before).pixels, expected.pixels);
+            if (raster::vectorCode()) {
+                EXPECT_EQ(drawnBy(true, kept, q, before).pixels, expected.pixels);
+                EXPECT_EQ(drawnBy(true, plain, q, before).pixels, expected.pixels);
+            }
         }
     }
 }

@@ -128,6 +128,59 @@ TEST_F(SdlRendererTest, TexturedQuadIsModulatedByVertexColour) {
     expectNear(r->lastFrame().at(15, 4), {255, 0, 0, 255}, 0, "flipped: red on the right");
 }
 
+TEST_F(SdlRendererTest, AnOpaqueFirstDrawOverTheWholeFrameLeavesWhatTheClearWouldHave) {
+    // Where the first draw replaces every pixel the clear is not needed; either way
+    // the frame is what the clear and the draws make, never what an old frame left.
+    std::mt19937 rng(5);
+    Image opaque(8, 8), holey(8, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const Color4B c{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                            static_cast<uint8_t>(rng()), 255};
+            opaque.set(x, y, c);
+            holey.set(x, y, x == 3 && y == 5 ? Color4B{0, 0, 0, 0} : c);
+        }
+    }
+    RefPtr<Texture> opaqueTex = Texture::createWithImage(opaque);
+    RefPtr<Texture> holeyTex = Texture::createWithImage(holey);
+    ASSERT_TRUE(opaqueTex && holeyTex);
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1;
+        Color4B colour;
+        Texture* texture;
+    };
+    const Color4B white{255, 255, 255, 255}, red{200, 10, 10, 255};
+    for (const Case& c : {Case{"colour, the frame exactly", 0, 0, 40, 30, red, nullptr},
+                          Case{"colour, past every side", -5, -3, 47, 33, red, nullptr},
+                          Case{"colour, a pixel short on the right", 0, 0, 39, 30, red, nullptr},
+                          Case{"colour, a pixel short at the top", 0, 0, 40, 29, red, nullptr},
+                          Case{"colour, translucent", 0, 0, 40, 30, {200, 10, 10, 128}, nullptr},
+                          Case{"opaque art", -1, -1, 41, 31, white, opaqueTex.get()},
+                          Case{"opaque art, tinted", 0, 0, 40, 30, red, opaqueTex.get()},
+                          Case{"art with a clear texel", 0, 0, 40, 30, white, holeyTex.get()}}) {
+        SCOPED_TRACE(c.name);
+        auto frame = [&](bool clearFirst) {
+            auto r = SdlRenderer::createOffscreen(40, 30);
+            r->beginFrame({255, 0, 255, 255}, flipY(30)); // an old frame, all magenta
+            r->endFrame();
+            r->beginFrame({0, 0, 0, 255}, flipY(30));
+            if (clearFirst) {
+                // Something that draws nothing, first: the clear stays.
+                Quad nothing(0, 0, 1, 1, {0, 0, 0, 0});
+                r->drawTriangles(nullptr, nothing.v, nothing.i, BlendMode::Alpha);
+            }
+            Quad q(c.x0, c.y0, c.x1, c.y1, c.colour);
+            r->drawTriangles(c.texture, q.v, q.i, BlendMode::Alpha);
+            r->endFrame();
+            return r->lastFrame();
+        };
+        const Image drawn = frame(false);
+        EXPECT_EQ(drawn.pixels, frame(true).pixels);
+        EXPECT_NE(drawn.at(39, 0), (Color4B{255, 0, 255, 255}));
+    }
+}
+
 // SDL's software rasteriser multiplies a texel coordinate by the triangle's area in
 // 32 bits; a large turned quad with a large texture went past that and was drawn
 // from the wrong texels, some outside the texture (which can crash).
