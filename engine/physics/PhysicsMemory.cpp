@@ -13,7 +13,8 @@
 // bytes follow it. Classes are powers of two from kSmallest to kPhysicsMemoryLargestKept
 // bytes; a larger block is the C heap's, header included. A freed block of a class is
 // linked into its class's list through its header (left unpoisoned, so the leak checker
-// sees the kept blocks) and its bytes are poisoned until it is handed out again.
+// sees the kept blocks) and its bytes are poisoned until it is handed out again. Kept
+// blocks are never given back to the C heap.
 
 namespace eng {
 
@@ -37,9 +38,15 @@ struct alignas(alignof(std::max_align_t)) Header {
 };
 static_assert(sizeof(Header) % alignof(std::max_align_t) == 0);
 
+// When a class has no kept block left, it gains as many as it has out (at least kBatch),
+// as a vector grows: a field of sleeping bodies holds a copy of each arbiter's contacts,
+// and the first seconds of a level reach all but a rare peak of them.
+constexpr std::size_t kBatch = 64;
+
 struct Pool {
     std::mutex mutex; // Chipmunk's spaces may be stepped on any thread
     std::array<Header*, kClasses> kept{};
+    std::array<std::size_t, kClasses> live{};
     std::size_t keptCount = 0;
 };
 
@@ -72,29 +79,54 @@ Header* headerOf(void* block) {
     return h;
 }
 
+// Puts a block of class k on its list (the pool's mutex held).
+void keep(Pool& p, Header* h, std::uint32_t k) {
+    ENG_POISON(h + 1, capacityOf(k));
+    h->sizeClass = k;
+    h->state = kKept;
+    h->next = p.kept[k];
+    p.kept[k] = h;
+    ++p.keptCount;
+}
+
+// A block of class k from its list, which gains a batch from the C heap first when it is
+// empty, or null.
+Header* takeKept(std::uint32_t k) {
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.kept[k] == nullptr) {
+        const std::size_t batch = p.live[k] > kBatch ? p.live[k] : kBatch;
+        for (std::size_t i = 0; i < batch; ++i) {
+            auto* h = static_cast<Header*>(std::calloc(1, sizeof(Header) + capacityOf(k)));
+            if (h == nullptr) {
+                break;
+            }
+            keep(p, h, k);
+        }
+    }
+    Header* h = p.kept[k];
+    if (h != nullptr) {
+        p.kept[k] = h->next;
+        --p.keptCount;
+        ++p.live[k];
+        ENG_UNPOISON(h + 1, capacityOf(k));
+    }
+    return h;
+}
+
 // A block of `size` bytes, zeroed if `zeroed`, or null.
 void* allocate(std::size_t size, bool zeroed) {
     const std::uint32_t k = classOf(size);
     Header* h = nullptr;
     if (k != kHeap) {
-        Pool& p = pool();
-        std::lock_guard<std::mutex> lock(p.mutex);
-        if ((h = p.kept[k]) != nullptr) {
-            p.kept[k] = h->next;
-            --p.keptCount;
+        if ((h = takeKept(k)) == nullptr) {
+            return nullptr;
         }
-    }
-    if (h != nullptr) {
-        ENG_UNPOISON(h + 1, capacityOf(k));
         if (zeroed) {
             std::memset(h + 1, 0, size);
         }
-    } else {
-        const std::size_t bytes = k == kHeap ? size : capacityOf(k);
-        h = static_cast<Header*>(std::calloc(1, sizeof(Header) + bytes));
-        if (h == nullptr) {
-            return nullptr;
-        }
+    } else if ((h = static_cast<Header*>(std::calloc(1, sizeof(Header) + size))) == nullptr) {
+        return nullptr;
     }
     h->size = size;
     h->sizeClass = k;
@@ -108,14 +140,10 @@ void release(Header* h) {
         std::free(h);
         return;
     }
-    const std::uint32_t k = h->sizeClass;
-    ENG_POISON(h + 1, capacityOf(k));
     Pool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);
-    h->state = kKept;
-    h->next = p.kept[k];
-    p.kept[k] = h;
-    ++p.keptCount;
+    --p.live[h->sizeClass];
+    keep(p, h, h->sizeClass);
 }
 
 } // namespace
