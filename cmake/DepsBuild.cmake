@@ -59,7 +59,6 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/cmake/deps/CMakeLists.txt ${CMAKE_SOURCE_DIR}/cmake/deps/libdeflate/CMakeLists.txt
   ${CMAKE_SOURCE_DIR}/engine/physics/PhysicsMemory.h)
 
-
 # The pool Chipmunk's allocations call: a library of its own, linked after Chipmunk.
 add_library(physics_memory STATIC ${CMAKE_SOURCE_DIR}/engine/physics/PhysicsMemory.cpp)
 target_include_directories(physics_memory PUBLIC ${CMAKE_SOURCE_DIR})
