@@ -483,12 +483,19 @@ void SimulatedHost::track(const std::vector<std::string>& texts, std::int64_t va
     nlohmann::json line = {{"frame", frame()},     {"a", texts[0]},      {"b", texts[1]},
                            {"category", texts[2]}, {"action", texts[3]}, {"value", value}};
     const std::string path = eng::FileUtils::getInstance()->getWritablePath() + kAnalyticsFile;
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (!out) {
+    if (!analytics_.is_open() || path != analyticsPath_) {
+        analytics_.close();
+        analytics_.clear();
+        analytics_.open(path, std::ios::app | std::ios::binary);
+        analyticsPath_ = path;
+    }
+    analytics_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    analytics_.flush(); // each line is in the file when the call returns
+    if (!analytics_) {
         eng::logf("host", "cannot append to %s; analytics line dropped", path.c_str());
+        analytics_.close(); // the next line tries to open it again
         return;
     }
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     ++analyticsLines_;
 }
 

@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -158,6 +159,10 @@ private:
     std::vector<nlohmann::json> events_;
     std::size_t droppedRecords_ = 0;
     std::uint64_t analyticsLines_ = 0;
+    // The analytics file stays open between lines (opening it takes longer than a
+    // frame's share); opened again when the writable folder changes.
+    std::ofstream analytics_;
+    std::string analyticsPath_;
 };
 
 } // namespace host

@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
                    "Write the final state as JSON to this file (also after a failed script)");
     app.add_option("--frame-stats", options.frameStatsFile,
                    "Headless: draw every frame with the software renderer too and write the "
-                   "p50 / p99 / max of the frames' logic and drawing (ms) as JSON to this file")
+                   "p50 / p99 / max of the frames' logic and drawing (ms), and the slowest logic "
+                   "frames by number, as JSON to this file")
         ->check(host::nonEmptyPath());
     app.add_option("--touches", options.touchesFile,
                    "Headless: scripted touches, one per line: FRAME began|moved|ended|cancelled "

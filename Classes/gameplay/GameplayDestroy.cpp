@@ -42,6 +42,10 @@ void addBurst(eng::Node* parent, eng::Vec2 at, int z) {
 
 } // namespace
 
+void GameplayLayer::preloadEffects() {
+    eng::ParticleSystem::preload(kBurstFile);
+}
+
 void GameplayLayer::onDestroyPet(eng::Node* node) {
     auto* pet = dynamic_cast<Pet*>(node);
     if (pet == nullptr) {

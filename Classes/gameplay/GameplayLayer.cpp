@@ -30,6 +30,17 @@
 namespace {
 
 constexpr const char* kTickKey = "ticked";
+constexpr const char* kShelfKey = "shelf";
+// Pets built ahead a frame before the drop: the shelf of a crowded level is full
+// well within the start delay.
+constexpr int kPetsBuiltAFrame = 2;
+// The shelf starts a few frames after the playfield is built: the frames that build the
+// scene and bring it on are busy enough.
+constexpr float kShelfStartDelay = 0.05f;
+// Room kept ahead in the pet list for bombs and colour changers beside the level's pets,
+// and among the playfield's children for score labels, rings and bursts.
+constexpr std::size_t kRoomForSpecialPets = 16;
+constexpr std::size_t kRoomForEffects = 64;
 constexpr const char* kLogTag = "GameplayLayer";
 // A pet slower than this (design units a second) is at rest.
 constexpr float kRestingSpeed = 10.f;
@@ -129,12 +140,25 @@ bool GameplayLayer::init() {
     chain.clear();
     buildContainer();
     buildTraps(map);
+    preloadEffects();
 
     winTimer = kWinTimerStart;
     isWinEffectRunning = false;
 
     runAction(eng::Sequence::create(eng::DelayTime::create(kStartDelay),
                                     eng::CallFunc::create([this] { startGame(); })));
+    // The drop's frame only places the pets: the lists they join have room for them,
+    // and the pets are built in the frames before it.
+    pets.reserve(static_cast<std::size_t>(std::max(map.totalPet, 0)) + kRoomForSpecialPets);
+    reserveChildren(getChildren().size() + pets.capacity() + kRoomForEffects);
+    shelf.plan(map);
+    schedule(
+        [this](float) {
+            if (!shelf.stock(kPetsBuiltAFrame)) {
+                unschedule(kShelfKey);
+            }
+        },
+        0.f, eng::kRepeatForever, kShelfStartDelay, kShelfKey);
     hud->showTarget();
 
     eng::TouchListener* listener = eng::TouchListener::create();
@@ -216,6 +240,9 @@ eng::Vec2 GameplayLayer::getTrapPos(int side, int i) {
 }
 
 void GameplayLayer::startGame() {
+    // What the shelf holds now is all that is built ahead: the frames of play build
+    // nothing in the background.
+    unschedule(kShelfKey);
     const strMapData map = LevelManager::getInstance()->getMapData();
     for (int i = 0; i < map.totalPet; ++i) {
         createPet(TYPE_NORMAL, {0.f, 0.f});
@@ -233,7 +260,10 @@ Pet* GameplayLayer::createPet(ePetType type, eng::Vec2 position) {
         const long span = std::max(1L, static_cast<long>(size.width) - 400L);
         position = {static_cast<float>(100 + a % span), size.height + static_cast<float>(b % 200)};
     }
-    Pet* pet = Pet::create(position, type);
+    const ePetColor color = Pet::drawColor();
+    eng::RefPtr<Pet> ahead = shelf.take(type, color);
+    Pet* pet = ahead ? ahead.get() : Pet::createAhead(type, color);
+    pet->place(position, color);
     addChild(pet, kZPet, kTagPet);
     pets.emplace_back(pet);
     if (type == TYPE_BOMB || type == TYPE_COLOR) {

@@ -30,6 +30,7 @@
 #include "data/GameData.h"
 #include "gameplay/GameplayRules.h"
 #include "gameplay/Pet.h"
+#include "gameplay/PetShelf.h"
 #include "gameplay/WinBonus.h"
 #include "hud/EventHud.h"
 #include "hud/HudLayer.h"
@@ -153,8 +154,10 @@ public:
     void tutTouchBegan();
 
     // ---- the playfield (GameplayLayer.cpp) ----
-    // Drops the level's pets and starts the tick (3.5 s after creation).
+    // Drops the level's pets and starts the tick (3.5 s after creation). Until then
+    // every frame builds a few of them ahead (see PetShelf).
     void startGame();
+    PetShelf& getShelf() { return shelf; }
     // A pet of `type` at `position`; (0, 0) drops it in the band above the screen.
     Pet* createPet(ePetType type, eng::Vec2 position);
     // Where trap i sits on side −1 or +1 (any other side counts as +1).
@@ -254,6 +257,9 @@ private:
     // Lets go of the chain being drawn without destroying it: its pets go back to idle
     // and its rings, links and coins leave the HUD.
     void dropChain();
+    // Loads what the first destruction shows (its burst's file and texture) with the
+    // playfield, so that the first chain destroyed costs its frame no more than the next.
+    void preloadEffects();
     // The release, in its three parts: a tap on a bomb sets it off (over a shape); a
     // chain is let go (too short) or marked for the sweep, its rings flying to the
     // power bar and its coins to the coin counter; a chain that scores counts a move
@@ -310,7 +316,9 @@ private:
     // The hand, anchored at its finger tip, presses at `from` and slides to `to`.
     void tutPointAt(eng::Vec2 from, eng::Vec2 to);
     // ---- pets and the chain ----
-    std::vector<eng::RefPtr<Pet>> pets;   // every live pet, in creation order
+    std::vector<eng::RefPtr<Pet>> pets; // every live pet, in creation order
+    // Pets built in the frames before the drop, taken by createPet.
+    PetShelf shelf;
     std::vector<eng::RefPtr<Pet>> exPets; // power-mode extras of the chain being drawn
     eng::PhysicsWorld* world = nullptr;   // the scene's, not owned
     Pet* chainTip = nullptr;              // newest pet of the chain, or a booster's target

@@ -65,6 +65,13 @@ Pet* Pet::create(eng::Vec2 position, ePetType type) {
     return pet;
 }
 
+Pet* Pet::createAhead(ePetType type, ePetColor color) {
+    Pet* pet = new Pet();
+    pet->build(type, LevelManager::getInstance()->getMapData().totalPet, color);
+    pet->autorelease();
+    return pet;
+}
+
 const char* Pet::armatureNameFor(int color) {
     return petlooks::armatureFor(color);
 }
@@ -79,12 +86,36 @@ int Pet::bodyRadiusFor(int type, int totalPet) {
     return r;
 }
 
-bool Pet::init(eng::Vec2 position, ePetType type) {
-    BaseObject::init();
+ePetColor Pet::drawColor() {
     LevelManager* levels = LevelManager::getInstance();
-    const strMapData map = levels->getMapData();
+    const strMapData& map = levels->getMapData();
+    // A level without a colour count still deals one colour (a draw modulo 0 would
+    // be undefined); the fewer-colours booster never takes the last one away, and it
+    // takes away the last animal dealt that is not a goal of the level, so a goal
+    // animal is always dealt (with no goal among them that is the last animal dealt).
+    int colors = petColorsDealt(map);
+    int removed = -1;
+    if (levels->getItemSelecteds()[kFewerColorsBooster] && colors >= 2) {
+        removed = lastColorNotAGoal(map, colors);
+        colors -= 1;
+    }
+    int color = static_cast<int>(lrand48() % colors);
+    if (removed >= 0 && color >= removed) {
+        color += 1; // the draws skip the animal taken away
+    }
+    return static_cast<ePetColor>(color);
+}
 
+bool Pet::init(eng::Vec2 position, ePetType type) {
     id = nextPetId();
+    const ePetColor color = drawColor();
+    build(type, LevelManager::getInstance()->getMapData().totalPet, color);
+    place(position, color);
+    return true;
+}
+
+void Pet::build(ePetType type, int totalPet, ePetColor color) {
+    BaseObject::init();
     Score = 10;
     chainPrev = nullptr;
     chainNext = nullptr;
@@ -95,7 +126,7 @@ bool Pet::init(eng::Vec2 position, ePetType type) {
     petState = STATE_NORMAL;
     setTag(0); // the pet's place in a chain; 0 while it is in none
 
-    bodyRadius = bodyRadiusFor(type, map.totalPet);
+    bodyRadius = bodyRadiusFor(type, totalPet);
     radius = (8 * bodyRadius) / 6;
 
     display = eng::Armature::create(kSizingArmature);
@@ -119,51 +150,63 @@ bool Pet::init(eng::Vec2 position, ePetType type) {
     circle->setDynamic(true);
     body = circle;
 
-    // A level without a colour count still deals one colour (a draw modulo 0 would
-    // be undefined); the fewer-colours booster never takes the last one away, and it
-    // takes away the last animal dealt that is not a goal of the level, so a goal
-    // animal is always dealt (with no goal among them that is the last animal dealt).
-    int colors = petColorsDealt(map);
-    int removed = -1;
-    if (levels->getItemSelecteds()[kFewerColorsBooster] && colors >= 2) {
-        removed = lastColorNotAGoal(map, colors);
-        colors -= 1;
+    // The idle animation starts now: a pet off the stage is not updated, so it is
+    // still at its first frame when placed.
+    petColor = color;
+    if (knownType()) {
+        if (const char* look = lookFor(color)) {
+            display->init(look);
+        }
+        display->getAnimation()->play("normal", -1, -1);
     }
-    int color = static_cast<int>(lrand48() % colors);
-    if (removed >= 0 && color >= removed) {
-        color += 1; // the draws skip the animal taken away
-    }
-    setPetColor(static_cast<ePetColor>(color));
+    // A pet waiting to be placed holds no place among the frame's updates; it takes
+    // the armature's when placed, in the order a new pet would have.
+    display->unscheduleUpdate();
+}
 
+void Pet::place(eng::Vec2 position, ePetColor color) {
+    if (id == 0) {
+        id = nextPetId();
+    }
+    // The look was chosen, and its idle animation started, when the pet was built; an
+    // unknown colour keeps the armature it was built with.
+    petColor = color;
+    if (knownType() && lookFor(color) == nullptr) {
+        eng::logf("Pet", "no armature for pet colour %d; look unchanged", static_cast<int>(color));
+    }
     IsEffCircle = true;
     IsBombEffect = false;
     IsEffPar = true;
+    if (body != nullptr) {
+        body->renumber(); // among the bodies, where a pet made now would be
+    }
     setPosition(position);
+    display->scheduleUpdate();
     scheduleUpdate();
-    return true;
+}
+
+const char* Pet::lookFor(ePetColor color) const {
+    switch (petType) {
+    case TYPE_NORMAL:
+    case TYPE_BIG:
+        return armatureNameFor(color);
+    case TYPE_BOMB:
+        return kBombArmature;
+    case TYPE_COLOR:
+        return kColorChangerArmature;
+    }
+    return nullptr;
 }
 
 void Pet::setPetColor(ePetColor color) {
     petColor = color;
-    const char* look = nullptr;
-    switch (petType) {
-    case TYPE_NORMAL:
-    case TYPE_BIG:
-        look = armatureNameFor(color);
-        if (!look) {
-            // The armature stays as it is and goes back to its idle animation.
-            eng::logf("Pet", "no armature for pet colour %d; look unchanged",
-                      static_cast<int>(color));
-        }
-        break;
-    case TYPE_BOMB:
-        look = kBombArmature;
-        break;
-    case TYPE_COLOR:
-        look = kColorChangerArmature;
-        break;
-    default:
+    if (!knownType()) {
         return;
+    }
+    const char* look = lookFor(color);
+    if (!look) {
+        // The armature stays as it is and goes back to its idle animation.
+        eng::logf("Pet", "no armature for pet colour %d; look unchanged", static_cast<int>(color));
     }
     if (!display) {
         return;

@@ -43,11 +43,21 @@ inline constexpr int PET_BODY_RADIUS[kPetTypeCount] = {90, 140, 120, 120};
 
 class Pet : public BaseObject {
 public:
-    // Always a pet (its initialiser cannot fail), autoreleased.
+    // Always a pet (its initialiser cannot fail), autoreleased. Draws its colour.
     static Pet* create(eng::Vec2 position, ePetType type);
     using BaseObject::init;
     // Reads the level in play for its size and colour count; always true.
     bool init(eng::Vec2 position, ePetType type);
+
+    // Building ahead: what a pet costs to make (its node, armature and body) done in an
+    // earlier frame, so that a frame dropping many pets only puts them in play.
+    // createAhead builds a pet of `type` that will show `color`, not yet in play (no
+    // id, no place, no colour drawn); place() then makes it exactly the pet create()
+    // would have made with that colour drawn. The level in play is read by both.
+    static Pet* createAhead(ePetType type, ePetColor color);
+    void place(eng::Vec2 position, ePetColor color);
+    // The colour of the next pet dealt on the level in play (one lrand48 draw).
+    static ePetColor drawColor();
 
     // The armature of an animal colour ("PigAnim" ...), or nullptr for any other value.
     static const char* armatureNameFor(int color);
@@ -111,4 +121,12 @@ protected:
     float baseScale = 0.f;
     int bodyRadius = 0;
     int id = 0;
+
+private:
+    // The part of init that draws nothing and takes no id: node, armature (showing
+    // `color`'s look, its idle animation started) and body.
+    void build(ePetType type, int totalPet, ePetColor color);
+    // The armature's look for this pet's type and `color`; nullptr when there is none.
+    const char* lookFor(ePetColor color) const;
+    bool knownType() const { return petType >= TYPE_NORMAL && petType < kPetTypeCount; }
 };

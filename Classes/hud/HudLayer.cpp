@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -1180,6 +1181,64 @@ nlohmann::json HudLayer::dumpState() const {
 
 // ---- the chain's rings, links and coin markers ----
 
+namespace {
+constexpr std::size_t kKeptOfEachKind = 16; // more than a chain dragged back and forth shows
+constexpr int kTagCoinSpin = 1;             // the coin marker's spin, among its actions
+constexpr const char* kCoinPicture = "coin_anim_0.png";
+constexpr uint8_t kCoinOpacity = 170;
+
+// A node taken down and shown again stands as a new one: at the origin, upright, at full
+// scale and shown.
+void asNew(eng::Node* node) {
+    node->setPosition({0.f, 0.f});
+    node->setRotation(0.f);
+    node->setScale(1.f);
+    node->setVisible(true);
+}
+} // namespace
+
+ChainView::ChainView(HudLayer* hud) : hud(hud) {
+    keptRings.reserve(kKeptOfEachKind);
+    keptLinks.reserve(kKeptOfEachKind);
+    keptCoins.reserve(kKeptOfEachKind);
+}
+
+ChainView::~ChainView() = default;
+
+eng::RefPtr<eng::Armature> ChainView::makeArmature(std::vector<eng::RefPtr<eng::Armature>>& kept,
+                                                   const char* name) const {
+    if (kept.empty()) {
+        return eng::Armature::create(name);
+    }
+    eng::RefPtr<eng::Armature> again = std::move(kept.back());
+    kept.pop_back();
+    asNew(again.get());
+    again->rewind();
+    return again;
+}
+
+eng::RefPtr<eng::Sprite> ChainView::makeCoin() const {
+    if (keptCoins.empty()) {
+        eng::Sprite* spinning = eng::Sprite::createWithSpriteFrameName(kCoinPicture);
+        if (eng::Animate* spin = AnimatePacker::getInstance()->getAnimate("anim_coin")) {
+            eng::Action* forever = eng::RepeatForever::create(spin);
+            forever->setTag(kTagCoinSpin);
+            spinning->runAction(forever);
+        }
+        spinning->setOpacity(kCoinOpacity);
+        return spinning;
+    }
+    KeptCoin again = std::move(keptCoins.back());
+    keptCoins.pop_back();
+    asNew(again.marker.get());
+    again.marker->initWithSpriteFrameName(kCoinPicture);
+    if (again.spin) {
+        again.marker->runAction(again.spin.get()); // from its first picture again
+    }
+    again.marker->setOpacity(kCoinOpacity);
+    return again.marker;
+}
+
 void ChainView::draw(const std::vector<ChainMark>& fromTip) const {
     const std::size_t n = fromTip.size();
     for (std::size_t k = 0; k < n; ++k) {
@@ -1190,11 +1249,11 @@ void ChainView::draw(const std::vector<ChainMark>& fromTip) const {
         if (p.onField && k + 1 < n) {
             eng::Node* link = hud->getChildByTag(kTagLink + i);
             if (link == nullptr) {
-                eng::Armature* line = eng::Armature::create("LineAnim");
+                eng::RefPtr<eng::Armature> line = makeArmature(keptLinks, "LineAnim");
                 line->setAnchorPoint({0.5f, 0.5f});
                 line->getAnimation()->play("normal");
-                hud->addChild(line, kZLink, kTagLink + i);
-                link = line;
+                hud->addChild(line.get(), kZLink, kTagLink + i);
+                link = line.get();
             }
             const eng::Vec2 a = p.at, b = fromTip[k + 1].at;
             const float width = link->getContentSize().width;
@@ -1208,9 +1267,10 @@ void ChainView::draw(const std::vector<ChainMark>& fromTip) const {
         // The focus ring on every pet of the chain.
         auto* focus = static_cast<eng::Armature*>(hud->getChildByTag(kTagFocusRing + i));
         if (focus == nullptr) {
-            focus = eng::Armature::create("FocusAnim");
-            focus->getAnimation()->play("selected");
-            hud->addChild(focus, kZFocusRing, kTagFocusRing + i);
+            eng::RefPtr<eng::Armature> ring = makeArmature(keptRings, "FocusAnim");
+            ring->getAnimation()->play("selected");
+            hud->addChild(ring.get(), kZFocusRing, kTagFocusRing + i);
+            focus = ring.get();
         }
         if (k == 0) {
             if (focus->getAnimation()->getCurrentMovementID() == "selected") {
@@ -1226,13 +1286,9 @@ void ChainView::draw(const std::vector<ChainMark>& fromTip) const {
         if (p.hasCoin) {
             eng::Node* marker = hud->getChildByTag(kTagCoinMarker + i);
             if (marker == nullptr) {
-                eng::Sprite* spinning = eng::Sprite::createWithSpriteFrameName("coin_anim_0.png");
-                if (eng::Animate* spin = AnimatePacker::getInstance()->getAnimate("anim_coin")) {
-                    spinning->runAction(eng::RepeatForever::create(spin));
-                }
-                spinning->setOpacity(170);
-                hud->addChild(spinning, kZCoinMarker, kTagCoinMarker + i);
-                marker = spinning;
+                eng::RefPtr<eng::Sprite> spinning = makeCoin();
+                hud->addChild(spinning.get(), kZCoinMarker, kTagCoinMarker + i);
+                marker = spinning.get();
             }
             marker->setPosition(p.coinAt);
         }
@@ -1248,15 +1304,32 @@ eng::Node* ChainView::coin(int i) const {
 }
 
 void ChainView::removeRing(int i) const {
-    removeTag(kTagFocusRing + i);
+    keepArmature(kTagFocusRing + i, keptRings);
 }
 
 void ChainView::removeLink(int i) const {
-    removeTag(kTagLink + i);
+    keepArmature(kTagLink + i, keptLinks);
+}
+
+void ChainView::keepArmature(int tag, std::vector<eng::RefPtr<eng::Armature>>& kept) const {
+    eng::RefPtr<eng::Node> child = takeDown(tag);
+    if (auto* armature = dynamic_cast<eng::Armature*>(child.get());
+        armature != nullptr && kept.size() < kKeptOfEachKind) {
+        kept.emplace_back(armature);
+    }
 }
 
 void ChainView::removeCoin(int i) const {
-    removeTag(kTagCoinMarker + i);
+    eng::Node* marker = hud->getChildByTag(kTagCoinMarker + i);
+    auto* sprite = dynamic_cast<eng::Sprite*>(marker);
+    if (sprite == nullptr || keptCoins.size() >= kKeptOfEachKind) {
+        takeDown(kTagCoinMarker + i);
+        return;
+    }
+    // The spin is kept with its coin: taking the coin down stops it.
+    KeptCoin kept{sprite, sprite->getActionByTag(kTagCoinSpin)};
+    takeDown(kTagCoinMarker + i);
+    keptCoins.push_back(std::move(kept));
 }
 
 void ChainView::removeAt(int i) const {
@@ -1271,8 +1344,10 @@ void ChainView::backUp(int n) const {
     removeLink(n - 2);
 }
 
-void ChainView::removeTag(int tag) const {
-    if (eng::Node* child = hud->getChildByTag(tag)) {
+eng::RefPtr<eng::Node> ChainView::takeDown(int tag) const {
+    eng::RefPtr<eng::Node> child = hud->getChildByTag(tag);
+    if (child) {
         child->removeFromParentAndCleanup(true);
     }
+    return child;
 }

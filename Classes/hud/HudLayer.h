@@ -53,9 +53,12 @@
 #include <vector>
 
 namespace eng {
+class Action;
+class Armature;
 class Label;
 class Menu;
 class MenuItem;
+class Sprite;
 class Touch;
 } // namespace eng
 
@@ -139,9 +142,17 @@ struct ChainMark {
 // Drawing makes only what is missing and moves what is there. These children are the
 // HUD's; the playfield hands over the chain and asks for its rings and coins by
 // position, never by tag.
+// What the view takes down (a step back, a chain let go) it keeps, a few of each kind,
+// and the next drawing that needs one shows it again, put back as a new one is made:
+// the armature at its setup pose starting its animation from the first frame, the coin
+// marker on its first picture with its spin started over, each at the origin, upright,
+// at full scale and shown. So a finger going back and forth over a chain makes nothing.
 class ChainView {
 public:
-    explicit ChainView(HudLayer* hud) : hud(hud) {}
+    explicit ChainView(HudLayer* hud);
+    ~ChainView();
+    ChainView(const ChainView&) = delete;
+    ChainView& operator=(const ChainView&) = delete;
 
     // Draws the chain `fromTip` (the tip first).
     void draw(const std::vector<ChainMark>& fromTip) const;
@@ -159,9 +170,23 @@ public:
     void backUp(int n) const;
 
 private:
-    void removeTag(int tag) const;
+    struct KeptCoin {
+        eng::RefPtr<eng::Sprite> marker;
+        eng::RefPtr<eng::Action> spin; // null when the coin's animation was missing
+    };
+    // The child `tag` taken off the HUD (its actions and updates stopped), or null.
+    eng::RefPtr<eng::Node> takeDown(int tag) const;
+    // The ring or link `tag` taken down and kept when there is room.
+    void keepArmature(int tag, std::vector<eng::RefPtr<eng::Armature>>& kept) const;
+    // A ring or link as Armature::create(name) makes one: a kept one when there is one.
+    eng::RefPtr<eng::Armature> makeArmature(std::vector<eng::RefPtr<eng::Armature>>& kept,
+                                            const char* name) const;
+    eng::RefPtr<eng::Sprite> makeCoin() const;
 
     HudLayer* hud;
+    // Kept for the next drawing; no part of what the view shows.
+    mutable std::vector<eng::RefPtr<eng::Armature>> keptRings, keptLinks;
+    mutable std::vector<KeptCoin> keptCoins;
 };
 
 class HudLayer : public eng::Layer, public EventPause, public EventPopup {

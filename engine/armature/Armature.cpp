@@ -72,6 +72,9 @@ bool Armature::init(const std::string& name) {
     }
     std::sort(boneOfChild_.begin(), boneOfChild_.end());
     shownDisplay_.assign(n, std::string("\x01")); // nothing shown yet
+    for (size_t i = 0; i < n && i < data_->longestDisplay.size(); ++i) {
+        shownDisplay_[i].reserve(data_->longestDisplay[i]); // room for every display it shows
+    }
     animation_->reset(data_);
     appliedRevision_ = 0;
     applyPose();
@@ -84,6 +87,17 @@ bool Armature::init(const std::string& name) {
     });
     setContentSize(bounds.size);
     return true;
+}
+
+void Armature::rewind() {
+    animation_->reset(data_);
+    // Every bone takes its display again, as the bones of a new armature do.
+    for (std::string& shown : shownDisplay_) {
+        shown = "\x01";
+    }
+    appliedRevision_ = 0;
+    applyPose();
+    scheduleUpdate();
 }
 
 void Armature::clearBones() {

@@ -36,6 +36,13 @@ public:
     // False (one log line, the node left empty) for an unknown name.
     bool init(const std::string& name);
 
+    // Back to the state init(name) leaves it in, keeping its bones: the setup pose and
+    // displays, nothing playing (the next play starts at its first frame and blends, if
+    // it blends, from the setup pose), and updating with the director again after a
+    // cleanup stopped it. Position, tag and the other node properties are left alone.
+    // For an armature taken down and kept to be shown again.
+    void rewind();
+
     ArmatureAnimation* getAnimation() const { return animation_.get(); }
     // The armature's name ("" when empty).
     const std::string& getArmatureName() const;

@@ -19,6 +19,9 @@ void ArmatureAnimation::reset(std::shared_ptr<const ArmatureData> data) {
     blendFrom_.clear();
     blendLength_ = blendElapsed_ = 0.f;
     evaluate();
+    for (size_t i = 0; data_ && i < displays_.size() && i < data_->longestDisplay.size(); ++i) {
+        displays_[i].reserve(data_->longestDisplay[i]);
+    }
 }
 
 void ArmatureAnimation::play(const std::string& name, int durationToBlend, int loop) {

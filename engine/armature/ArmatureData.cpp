@@ -454,6 +454,21 @@ Parsed<ArmatureData> parseArmatureJson(const std::string& textIn) {
                 data.animations.push_back(parseAnimation(anims[i], data, i));
             }
         }
+        data.longestDisplay.assign(data.bones.size(), 0);
+        for (size_t b = 0; b < data.bones.size(); ++b) {
+            data.longestDisplay[b] = data.bones[b].display.size();
+            for (const AnimationData& anim : data.animations) {
+                if (b >= anim.tracks.size()) {
+                    continue;
+                }
+                for (const KeyFrame& key : anim.tracks[b]) {
+                    if (key.display) {
+                        data.longestDisplay[b] =
+                            std::max(data.longestDisplay[b], key.display->size());
+                    }
+                }
+            }
+        }
         return parsedClean(std::move(data));
     } catch (const ParseError& e) {
         return parsedFailure<ArmatureData>(e.what());

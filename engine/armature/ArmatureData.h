@@ -78,6 +78,9 @@ struct ArmatureData {
     std::vector<std::string> atlases;
     std::vector<BoneData> bones;
     std::vector<AnimationData> animations;
+    // Per bone, the length of the longest display name it shows, in the setup pose or
+    // any animation: a player keeps that much room, so changing displays never allocates.
+    std::vector<size_t> longestDisplay;
 
     int boneIndex(const std::string& bone) const;
     const AnimationData* findAnimation(const std::string& animation) const;

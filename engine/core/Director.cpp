@@ -229,7 +229,7 @@ void Director::mainLoop(double dt) {
     if (stats) {
         const std::chrono::duration<double> logic = (drawStart - start) + (Clock::now() - drawEnd);
         const std::chrono::duration<double> drawing = drawEnd - drawStart;
-        stats->addFrame(logic.count(), drawing.count());
+        stats->addFrame(logic.count(), drawing.count(), totalFrames_);
     }
 }
 

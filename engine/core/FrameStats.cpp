@@ -46,10 +46,29 @@ FrameStats::Summary FrameStats::Histogram::summary(uint64_t frames) const {
     return s;
 }
 
-void FrameStats::addFrame(double logicSeconds, double drawSeconds) {
+void FrameStats::addFrame(double logicSeconds, double drawSeconds, uint64_t frame) {
     logic_.add(logicSeconds);
     drawing_.add(drawSeconds);
     ++frames_;
+    const SlowFrame entry{frame != 0 ? frame : frames_, std::max(logicSeconds, 0.0) * 1000.0,
+                          std::max(drawSeconds, 0.0) * 1000.0};
+    // Kept slowest first: the new frame goes in above the first one it beats.
+    std::size_t at = slowCount_;
+    while (at > 0 && slow_[at - 1].logicMs < entry.logicMs) {
+        --at;
+    }
+    if (at >= kSlowest) {
+        return;
+    }
+    slowCount_ = std::min(slowCount_ + 1, kSlowest);
+    for (std::size_t i = slowCount_ - 1; i > at; --i) {
+        slow_[i] = slow_[i - 1];
+    }
+    slow_[at] = entry;
+}
+
+std::vector<FrameStats::SlowFrame> FrameStats::slowest() const {
+    return {slow_.begin(), slow_.begin() + static_cast<std::ptrdiff_t>(slowCount_)};
 }
 
 void FrameStats::clear() {
@@ -57,6 +76,7 @@ void FrameStats::clear() {
     std::fill(drawing_.counts.begin(), drawing_.counts.end(), 0u);
     logic_.maxSeconds = drawing_.maxSeconds = 0.0;
     frames_ = 0;
+    slowCount_ = 0;
 }
 
 void FrameStats::measureCopyFloor(std::size_t bytes) {
@@ -84,7 +104,18 @@ std::string FrameStats::toJson() const {
                   "\"memcpy_floor_ms\": %.4f}",
                   static_cast<unsigned long long>(frames_), l.p50, l.p99, l.max, d.p50, d.p99,
                   d.max, copyFloorMs_);
-    return line;
+    std::string json = line;
+    json.pop_back(); // the closing brace, after the slowest frames
+    json += ", \"slowest\": [";
+    for (std::size_t i = 0; i < slowCount_; ++i) {
+        std::snprintf(line, sizeof line,
+                      "%s{\"frame\": %llu, \"logic_ms\": %.3f, \"draw_ms\": %.3f}", i ? ", " : "",
+                      static_cast<unsigned long long>(slow_[i].frame), slow_[i].logicMs,
+                      slow_[i].drawMs);
+        json += line;
+    }
+    json += "]}";
+    return json;
 }
 
 } // namespace eng

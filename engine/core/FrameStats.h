@@ -6,7 +6,8 @@
 // Recording costs two clock reads a frame and never allocates: times are counted per
 // whole microsecond up to kMaxMicros (a longer frame counts there, its maximum stays
 // exact), so the percentiles are exact to a microsecond. A director without a
-// FrameStats (the default) reads no clock at all.
+// FrameStats (the default) reads no clock at all. The slowest logic frames are kept
+// with their frame numbers (in a fixed array, so recording still never allocates).
 
 #include <array>
 #include <cstddef>
@@ -27,8 +28,20 @@ public:
         double max = 0.0;
     };
 
+    // How many of the slowest logic frames the report names.
+    static constexpr std::size_t kSlowest = 8;
+
+    // One of the slowest logic frames: its number (the director's count of frames run,
+    // or the order of recording when none was given) and its times in milliseconds.
+    struct SlowFrame {
+        uint64_t frame = 0;
+        double logicMs = 0.0;
+        double drawMs = 0.0;
+    };
+
     FrameStats();
-    void addFrame(double logicSeconds, double drawSeconds);
+    // `frame` 0: the frame's place in the recording (1, 2, ...).
+    void addFrame(double logicSeconds, double drawSeconds, uint64_t frame = 0);
     void clear();
     uint64_t frames() const { return frames_; }
     Summary logic() const { return logic_.summary(frames_); }
@@ -37,8 +50,11 @@ public:
     // pixels) with memcpy, measured now and kept for the report.
     void measureCopyFloor(std::size_t bytes);
     double copyFloorMs() const { return copyFloorMs_; }
+    // The slowest logic frames recorded, slowest first (at most kSlowest).
+    std::vector<SlowFrame> slowest() const;
     // {"frames": N, "logic_ms": {"p50":..,"p99":..,"max":..}, "draw_ms": {...},
-    //  "memcpy_floor_ms": F} on one line (the floor 0 until measured).
+    //  "memcpy_floor_ms": F, "slowest": [{"frame": K, "logic_ms": L, "draw_ms": D}, ...]}
+    // on one line (the floor 0 until measured).
     std::string toJson() const;
 
 private:
@@ -51,6 +67,9 @@ private:
     Histogram logic_, drawing_;
     uint64_t frames_ = 0;
     double copyFloorMs_ = 0.0;
+    // Slowest first; the first slowCount_ entries are in use.
+    std::array<SlowFrame, kSlowest> slow_{};
+    std::size_t slowCount_ = 0;
 };
 
 } // namespace eng

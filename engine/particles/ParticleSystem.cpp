@@ -89,6 +89,18 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return system;
 }
 
+bool ParticleSystem::preload(const std::string& plistFile) {
+    if (FileUtils::getInstance()->findFullPath(plistFile).empty()) {
+        return false;
+    }
+    const std::shared_ptr<ParticleConfig> config = parsedFile(plistFile);
+    if (!config) {
+        return false;
+    }
+    return config->texturePath.empty() ||
+           TextureCache::getInstance()->addImage(config->texturePath) != nullptr;
+}
+
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
     return createAutoreleased<ParticleSystem>(config);
 }

@@ -31,6 +31,10 @@ public:
     // one log line) when the file is missing or malformed.
     static ParticleSystem* create(const std::string& plistFile);
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
+    // Parses `plistFile` and loads its texture now, so that the first system made from
+    // it costs no more than the next ones. Nothing happens (and nothing is logged) for
+    // a file that is not there; false then, or when it cannot be read.
+    static bool preload(const std::string& plistFile);
     bool init(const ParticleConfig& config);
     // Shares `config` (a parsed file's) until a setter below changes this system's own.
     bool init(std::shared_ptr<ParticleConfig> config);

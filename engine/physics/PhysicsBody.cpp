@@ -197,6 +197,14 @@ bool PhysicsBody::init() {
     return true;
 }
 
+void PhysicsBody::renumber() {
+    if (world_) {
+        logf("physics", "renumber: the body is in a world; its place stays");
+        return;
+    }
+    serial_ = nextSerial++;
+}
+
 PhysicsBody::~PhysicsBody() {
     // A world retains the bodies in it, so only a world that is going away leaves a
     // body here still attached; it detaches them first.

@@ -110,6 +110,10 @@ public:
 
     // Creation order of bodies, used for stable orders in the world.
     uint64_t getSerial() const { return serial_; }
+    // Orders the body after every body made so far, as if it were made now (a world
+    // keeps its bodies, and the shapes under a point, in that order): for a body made
+    // ahead of its use. A body in a world keeps its place (one log line).
+    void renumber();
 
     cpBody* cpHandle() const { return body_; }
 

@@ -24,6 +24,27 @@ void collectShape(cpShape* shape, cpVect /*point*/, cpFloat /*distance*/, cpVect
     }
 }
 
+// Where a shape stands in queryPoint's order: its body's serial, then its place among
+// the body's shapes.
+std::pair<uint64_t, size_t> queryOrder(const PhysicsShape* s) {
+    const auto& shapes = s->getBody()->getShapes();
+    size_t index = 0;
+    while (index < shapes.size() && shapes[index].get() != s) {
+        ++index;
+    }
+    return {s->getBody()->getSerial(), index};
+}
+
+void keepFirstShape(cpShape* shape, cpVect /*point*/, cpFloat /*distance*/, cpVect /*gradient*/,
+                    void* data) {
+    auto* first = static_cast<PhysicsShape**>(data);
+    if (auto* s = static_cast<PhysicsShape*>(cpShapeGetUserData(shape))) {
+        if (*first == nullptr || queryOrder(s) < queryOrder(*first)) {
+            *first = s;
+        }
+    }
+}
+
 } // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -152,22 +173,17 @@ void PhysicsWorld::removeAllBodies() {
 std::vector<PhysicsShape*> PhysicsWorld::queryPoint(Vec2 point) const {
     std::vector<PhysicsShape*> hits;
     cpSpacePointQuery(space_, cpv(point.x, point.y), 0.0, CP_SHAPE_FILTER_ALL, collectShape, &hits);
-    auto key = [](PhysicsShape* s) {
-        const auto& shapes = s->getBody()->getShapes();
-        size_t index = 0;
-        while (index < shapes.size() && shapes[index].get() != s) {
-            ++index;
-        }
-        return std::pair<uint64_t, size_t>{s->getBody()->getSerial(), index};
-    };
     std::sort(hits.begin(), hits.end(),
-              [&](PhysicsShape* a, PhysicsShape* b) { return key(a) < key(b); });
+              [](PhysicsShape* a, PhysicsShape* b) { return queryOrder(a) < queryOrder(b); });
     return hits;
 }
 
 PhysicsShape* PhysicsWorld::getShapeAt(Vec2 point) const {
-    auto hits = queryPoint(point);
-    return hits.empty() ? nullptr : hits.front();
+    // The first of queryPoint's order, found without a list (a finger asks every move).
+    PhysicsShape* first = nullptr;
+    cpSpacePointQuery(space_, cpv(point.x, point.y), 0.0, CP_SHAPE_FILTER_ALL, keepFirstShape,
+                      &first);
+    return first;
 }
 
 } // namespace eng

@@ -367,8 +367,7 @@ TEST_F(SteadyTouchTest, AFingerHoldingAChainMovesBackAndForthWithoutAllocating) 
     level.totalpet = 40;   // a full field: every touch event ranks the listeners over it
     playStarted(level, 5); // past the first levels' tutorial hands
     // A chain of two held high above the pile; the finger then sways over the open
-    // field beside it, where nothing links (a pet of the chain under the finger takes
-    // the chain's last display items down for the tick to make again).
+    // field beside it, where nothing links (the next test runs over the chain's pets).
     const eng::Vec2 a{300, 1700}, b{500, 1700};
     for (eng::Vec2 at : {a, b}) {
         placePet(TYPE_NORMAL, at, 1);
@@ -393,6 +392,49 @@ TEST_F(SteadyTouchTest, AFingerHoldingAChainMovesBackAndForthWithoutAllocating) 
     EXPECT_EQ(allocationsOver(300, sway), 0) << "heap allocations in 300 frames of a finger moving";
     EXPECT_EQ(layer->chainLength(), 2);
     finger(eng::TouchPhase::Ended, b);
+    step();
+}
+
+TEST_F(SteadyTouchTest, AFingerDraggingAChainOnAndOffItsPetsAgainAndAgainAllocatesNothing) {
+    gametest::PlayLevel level;
+    level.totalpet = 40;
+    playStarted(level, 5);
+    // Five pets of one animal in a row high above the pile. The finger links the first
+    // two, then runs along the row to the last and back to the second, twice a second:
+    // every pass links three pets (their rings, links, coin markers and the count over
+    // the tip) and backs off them again.
+    constexpr int kRow = 5;
+    std::vector<eng::Vec2> row;
+    for (int i = 0; i < kRow; ++i) {
+        row.push_back({300.f + 200.f * static_cast<float>(i), 1700.f});
+        placePet(TYPE_NORMAL, row.back(), 1);
+    }
+    step(600); // the field settles
+    finger(eng::TouchPhase::Began, row[0]);
+    step();
+    finger(eng::TouchPhase::Moved, row[1]);
+    step();
+    ASSERT_EQ(layer->chainLength(), 2);
+    int longest = 0, shortest = kRow;
+    auto sway = [&](int i) {
+        const float t = static_cast<float>(i % 30) / 30.f;
+        const float x = row[1].x + (row.back().x - row[1].x) * (t < 0.5f ? 2.f * t : 2.f - 2.f * t);
+        finger(eng::TouchPhase::Moved, {x, 1700.f});
+    };
+    auto swayAndWatch = [&](int i) {
+        sway(i);
+        longest = std::max(longest, layer->chainLength());
+        shortest = std::min(shortest, layer->chainLength());
+    };
+    for (int i = 0; i < 120; ++i) {
+        sway(i);
+        step();
+    }
+    EXPECT_EQ(allocationsOver(300, swayAndWatch), 0)
+        << "heap allocations in 300 frames of a chain dragged on and off its pets";
+    EXPECT_EQ(longest, kRow) << "the finger reached the row's end";
+    EXPECT_EQ(shortest, 2) << "the finger came back to the second pet";
+    finger(eng::TouchPhase::Ended, row[1]);
     step();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -292,6 +293,50 @@ TEST_F(ArmatureTest, AdvancesWithTheDirectorsFrames) {
     a->pause(); // pausing the node holds its animation
     d->mainLoop(1.0 / 60.0);
     EXPECT_NEAR(a->getAnimation()->getCurrentFrame(), 15.f, 1e-3);
+}
+
+TEST_F(ArmatureTest, ARewoundArmatureShownAgainPlaysAsANewOne) {
+    Director* d = Director::getInstance();
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    d->mainLoop(1.0 / 60.0);
+    // One shown and played a while, then taken down (its update stops with the cleanup).
+    RefPtr<Armature> kept(Armature::create("TinyAnim"));
+    scene->addChild(kept.get());
+    kept->getAnimation()->play("normal");
+    testsupport::stepFrames(52); // the body moved and turned, the eyes closed
+    ASSERT_NE(kept->getBoneDisplay("eyes")->getSpriteFrame(),
+              SpriteFrameCache::getInstance()->getSpriteFrameByName("tiny_eyes.png"));
+    kept->removeFromParentAndCleanup(true);
+    testsupport::stepFrames(3);
+
+    // Shown again beside a new one, both asked for the animation that blends.
+    kept->rewind();
+    EXPECT_EQ(kept->getAnimation()->getCurrentMovementID(), "");
+    EXPECT_FALSE(kept->getAnimation()->isPlaying());
+    EXPECT_NEAR(origin(kept.get(), "body").x, 0.f, 1e-3) << "the setup pose";
+    Armature* made = Armature::create("TinyAnim");
+    for (Armature* a : {kept.get(), made}) {
+        a->getAnimation()->play("selected");
+        scene->addChild(a);
+    }
+    for (int frame = 0; frame < 14; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(kept->getAnimation()->getCurrentFrame(), made->getAnimation()->getCurrentFrame());
+        const Affine k = kept->getBoneTransform("body"), m = made->getBoneTransform("body");
+        EXPECT_EQ(k.a, m.a);
+        EXPECT_EQ(k.b, m.b);
+        EXPECT_EQ(k.tx, m.tx);
+        EXPECT_EQ(k.ty, m.ty);
+        for (const char* bone : {"body", "eyes"}) {
+            EXPECT_EQ(kept->getBoneDisplay(bone)->getSpriteFrame(),
+                      made->getBoneDisplay(bone)->getSpriteFrame());
+        }
+        EXPECT_EQ(kept->getBoneDisplay("body")->getOpacity(),
+                  made->getBoneDisplay("body")->getOpacity());
+        d->mainLoop(1.0 / 60.0);
+    }
+    EXPECT_GT(kept->getAnimation()->getCurrentFrame(), 10.f) << "it updates with the director";
 }
 
 } // namespace

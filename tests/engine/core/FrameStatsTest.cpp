@@ -54,9 +54,30 @@ TEST(FrameStatsTest, TheReportIsOneJsonLine) {
     stats.addFrame(0.000130, 0.005);
     EXPECT_EQ(stats.toJson(), "{\"frames\": 2, \"logic_ms\": {\"p50\": 0.120, \"p99\": 0.130, "
                               "\"max\": 0.130}, \"draw_ms\": {\"p50\": 4.000, \"p99\": 5.000, "
-                              "\"max\": 5.000}, \"memcpy_floor_ms\": 0.0000}");
+                              "\"max\": 5.000}, \"memcpy_floor_ms\": 0.0000, \"slowest\": "
+                              "[{\"frame\": 2, \"logic_ms\": 0.130, \"draw_ms\": 5.000}, "
+                              "{\"frame\": 1, \"logic_ms\": 0.120, \"draw_ms\": 4.000}]}");
     stats.clear();
     EXPECT_EQ(stats.frames(), 0u);
+}
+
+TEST(FrameStatsTest, TheSlowestFramesAreKeptWithTheirNumbers) {
+    FrameStats stats;
+    // Frame k takes (k mod 7) tenths of a millisecond plus k nanoseconds, so no two tie.
+    for (uint64_t k = 1; k <= 100; ++k) {
+        stats.addFrame(static_cast<double>(k % 7) * 1e-4 + static_cast<double>(k) * 1e-9, 0.0,
+                       1000 + k);
+    }
+    const std::vector<FrameStats::SlowFrame> slow = stats.slowest();
+    // The eight frames with k mod 7 == 6, the latest (longest) first.
+    const std::vector<uint64_t> expected{1097, 1090, 1083, 1076, 1069, 1062, 1055, 1048};
+    ASSERT_EQ(slow.size(), expected.size());
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        EXPECT_EQ(slow[i].frame, expected[i]) << i;
+        EXPECT_NEAR(slow[i].logicMs, 0.6, 1e-3) << i;
+    }
+    stats.clear();
+    EXPECT_TRUE(stats.slowest().empty());
 }
 
 TEST(FrameStatsTest, TheDirectorTimesEachFrameWhileItHasStats) {
@@ -79,6 +100,12 @@ TEST(FrameStatsTest, TheDirectorTimesEachFrameWhileItHasStats) {
     EXPECT_EQ(stats.frames(), 5u);
     EXPECT_EQ(renderer.framesBegun(), 7);
     EXPECT_GE(stats.logic().max, 0.0);
+    // The slowest frames carry the director's frame numbers: the timed ones, 2 to 6.
+    ASSERT_EQ(stats.slowest().size(), 5u);
+    for (const FrameStats::SlowFrame& f : stats.slowest()) {
+        EXPECT_GE(f.frame, 2u);
+        EXPECT_LE(f.frame, 6u);
+    }
     director->setRenderer(nullptr);
     eng::lifecycle::resetAll();
 }

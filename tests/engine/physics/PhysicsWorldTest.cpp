@@ -341,6 +341,7 @@ TEST_F(PhysicsWorldTest, PointQueryReportsShapesInBodyCreationOrder) {
     auto onWall = world.queryPoint({-150.f, 1.5f});
     ASSERT_EQ(onWall.size(), 1u);
     EXPECT_EQ(onWall[0]->getType(), PhysicsShape::Type::Segment);
+    EXPECT_EQ(world.getShapeAt({-150.f, 1.5f}), onWall[0]);
     EXPECT_TRUE(world.queryPoint({-150.f, 3.f}).empty());
     EXPECT_EQ(world.getShapeAt({1000.f, 1000.f}), nullptr);
 

@@ -9,6 +9,7 @@
 #include "gameplay/GameplayRules.h"
 #include "platform/AdmobHelper.h"
 
+#include "engine/armature/Armature.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/StateDump.h"
 #include "engine/services/NotificationCenter.h"
@@ -102,6 +103,68 @@ TEST_F(PlayfieldTest, FortyPetsDropThreeAndAHalfSecondsAfterCreationAndSettleInT
             EXPECT_LT(trap->getPositionY(), h + 1.f);
         }
     }
+}
+
+// The pets built in the frames before the drop play exactly as pets made at the drop
+// would: the same field, pet by pet (place, colour, id, look, animation, order among
+// the bodies), seconds after the drop and after replacements, whether the shelf was
+// full or emptied before it could build anything.
+TEST_F(PlayfieldTest, PetsBuiltAheadPlayAsPetsMadeWhenTheyDrop) {
+    gametest::PlayLevel level;
+    level.totalpet = 60;
+    level.totalpetcolor = 5;
+    auto field = [&](bool buildAhead) {
+        srand48(0);
+        play(level);
+        if (!buildAhead) {
+            layer->getShelf().clear();
+        }
+        step(gametest::PlayfieldFixture::kStartFrames - 4);
+        EXPECT_FALSE(layer->isStarted());
+        const std::size_t before = layer->getShelf().size();
+        if (buildAhead) {
+            EXPECT_EQ(layer->getShelf().missing(), 0u) << "the shelf is full before the drop";
+        }
+        step(4); // the drop
+        EXPECT_TRUE(layer->isStarted());
+        if (buildAhead) {
+            EXPECT_EQ(before - layer->getShelf().size(), 60u)
+                << "every pet dropped was built ahead";
+        } else {
+            EXPECT_EQ(before, 0u);
+        }
+        step(180);
+        for (int i = 0; i < 6; ++i) {
+            layer->createPet(i % 2 ? TYPE_BIG : TYPE_NORMAL, {0.f, 0.f});
+        }
+        layer->createPet(TYPE_BOMB, {700.f, 900.f});
+        step(120);
+        nlohmann::json pets = layer->dumpState().at("pets");
+        const int firstId = layer->getPets().front()->getId();
+        std::vector<std::pair<uint64_t, std::size_t>> bodies;
+        std::size_t k = 0;
+        for (const auto& pet : layer->getPets()) {
+            nlohmann::json& entry = pets.at(k);
+            entry["id"] = entry.at("id").get<int>() - firstId;
+            const eng::Armature* look = pet->getDisplay();
+            entry["look"] = look->getArmatureName();
+            entry["movement"] = look->getAnimation()->getCurrentMovementID();
+            entry["frame"] = look->getAnimation()->getCurrentFrame();
+            entry["scale"] = look->getScale();
+            entry["rotation"] = pet->getRotation();
+            bodies.emplace_back(pet->getBody()->getSerial(), k++);
+        }
+        std::sort(bodies.begin(), bodies.end());
+        nlohmann::json order = nlohmann::json::array();
+        for (const auto& [serial, index] : bodies) {
+            order.push_back(index);
+        }
+        return nlohmann::json{{"pets", pets}, {"bodyOrder", order}};
+    };
+    const nlohmann::json ahead = field(true);
+    const nlohmann::json atTheDrop = field(false);
+    EXPECT_EQ(ahead.at("pets").size(), 67u);
+    EXPECT_EQ(ahead, atTheDrop);
 }
 
 TEST_F(PlayfieldTest, APetDroppedAnywhereAppearsInTheBandAboveTheScreen) {

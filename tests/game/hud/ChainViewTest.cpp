@@ -5,8 +5,11 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/sprite/Sprite.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +24,7 @@ protected:
         for (const char* file : {"LineAnim.ExportJson", "FocusAnim.ExportJson"}) {
             ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(file));
         }
+        AnimatePacker::getInstance()->loadAnimations("anim_coin.xml");
     }
     static std::vector<ChainMark> marks(const std::vector<Vec2>& at) {
         std::vector<ChainMark> out;
@@ -114,6 +118,72 @@ TEST_F(ChainViewTest, DrawingAgainMovesWhatIsThereAndBackingUpTakesTheFarEnd) {
     EXPECT_EQ(hud->getChildByTag(kTagLink + 1), nullptr);
     EXPECT_NE(view.ring(1), nullptr);
     EXPECT_NE(hud->getChildByTag(kTagLink), nullptr);
+}
+
+// What a node shows that a kept one could carry over from its earlier showing.
+std::string standing(eng::Node* n) {
+    std::string out = n->typeName() + " z " + std::to_string(n->getLocalZOrder()) + " anchor " +
+                      std::to_string(n->getAnchorPoint().x) + "," +
+                      std::to_string(n->getAnchorPoint().y) + " scaleY " +
+                      std::to_string(n->getScaleY()) + " shown " + std::to_string(n->isVisible()) +
+                      " opacity " + std::to_string(n->getOpacity()) + " actions " +
+                      std::to_string(n->getNumberOfRunningActions());
+    if (auto* a = dynamic_cast<eng::Armature*>(n)) {
+        out += " playing " + a->getAnimation()->getCurrentMovementID() + " at " +
+               std::to_string(a->getAnimation()->getCurrentFrame());
+        for (eng::Node* bone : a->getChildren()) {
+            auto* s = static_cast<eng::Sprite*>(bone);
+            out += " bone " +
+                   std::to_string(reinterpret_cast<std::uintptr_t>(s->getSpriteFrame())) + "/" +
+                   std::to_string(s->getOpacity());
+        }
+    }
+    if (auto* s = dynamic_cast<eng::Sprite*>(n)) {
+        out += " picture " + std::to_string(reinterpret_cast<std::uintptr_t>(s->getSpriteFrame()));
+    }
+    return out;
+}
+
+TEST_F(ChainViewTest, WhatABackUpTookDownComesBackAsANewOneWouldBeMade) {
+    const ChainView& view = makeHud(gametest::petLevel(1))->getChainView();
+    // Coins from the third pet linked, as the playfield asks for them.
+    auto withCoins = [](std::vector<ChainMark> fromTip) {
+        const std::size_t n = fromTip.size();
+        for (std::size_t i = 2; i < n; ++i) {
+            fromTip[i].hasCoin = true;
+            fromTip[i].coinAt = fromTip[n - 1 - i].at;
+        }
+        return fromTip;
+    };
+    const std::vector<Vec2> at{{700, 500}, {500, 500}, {300, 500},
+                               {100, 500}, {100, 800}, {300, 800}};
+    // Four pets drawn and played a while, then the finger backs off the tip.
+    view.draw(withCoins(marks({at.begin() + 2, at.end()})));
+    step(50);
+    eng::Node* ring = view.ring(3);
+    eng::Node* link = hud->getChildByTag(kTagLink + 2);
+    eng::Node* coin = view.coin(3);
+    view.backUp(4);
+    step(7);
+
+    // Three more linked: the far end's ring, link and coin are the ones taken down, and
+    // stand as the new ones beside them do, frame after frame.
+    const std::vector<ChainMark> six = withCoins(marks(at));
+    view.draw(six);
+    EXPECT_EQ(view.ring(3), ring);
+    EXPECT_EQ(hud->getChildByTag(kTagLink + 2), link);
+    EXPECT_EQ(view.coin(3), coin);
+    EXPECT_EQ(ring->getPosition(), six[3].at);
+    EXPECT_EQ(coin->getPosition(), six[3].coinAt);
+    EXPECT_EQ(link->getPosition(), (Vec2{200, 500}));
+    for (int frame = 0; frame < 40; frame += 13) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(standing(view.ring(3)), standing(view.ring(4)));
+        EXPECT_EQ(standing(hud->getChildByTag(kTagLink + 2)),
+                  standing(hud->getChildByTag(kTagLink + 3)));
+        EXPECT_EQ(standing(view.coin(3)), standing(view.coin(4)));
+        step(13);
+    }
 }
 
 } // namespace
