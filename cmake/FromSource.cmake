@@ -7,51 +7,8 @@
 # uses: PkgConfig::SDL2 (SDL2 with SDL2_image and SDL2_mixer), PkgConfig::DEFLATE, EXPAT::EXPAT,
 # chipmunk::chipmunk, nlohmann_json::nlohmann_json, CLI11::CLI11, JNI_INCLUDE_DIRS.
 
-if(DEFINED ENV{CARROWDEEN_SOURCES})
-  set(sources_default "$ENV{CARROWDEEN_SOURCES}")
-elseif(DEFINED ENV{XDG_CACHE_HOME})
-  set(sources_default "$ENV{XDG_CACHE_HOME}/carrowdeen/sources")
-else()
-  set(sources_default "$ENV{HOME}/.cache/carrowdeen/sources")
-endif()
-set(CARROWDEEN_DEPS_SOURCES "${sources_default}" CACHE PATH
-  "Folder of the unpacked source packages (scripts/fetch-sources)")
-set(CARROWDEEN_DEPS_JOBS 6 CACHE STRING "Parallel jobs of each from-source library's build")
-set(deps_prefix ${CMAKE_BINARY_DIR}/deps)
-set(deps_build ${CMAKE_BINARY_DIR}/deps-build)
-
-set(deps_args
-  -DDEPS_SOURCES=${CARROWDEEN_DEPS_SOURCES} -DDEPS_PREFIX=${deps_prefix}
-  -DDEPS_JOBS=${CARROWDEEN_DEPS_JOBS} -DDEPS_TEST_LIBS=${CMAKE_CROSSCOMPILING}
-  -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
-foreach(var CMAKE_TOOLCHAIN_FILE CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
-            ANDROID_ABI ANDROID_PLATFORM ANDROID_NDK ANDROID_STL)
-  if(DEFINED ${var})
-    list(APPEND deps_args "-D${var}=${${var}}")
-  endif()
-endforeach()
-message(STATUS "Building the from-source libraries into ${deps_prefix} (log: ${deps_build}/build.log)")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/cmake/deps -B ${deps_build} -G ${CMAKE_GENERATOR}
-          ${deps_args}
-  OUTPUT_FILE ${deps_build}.configure.log ERROR_FILE ${deps_build}.configure.log
-  RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  file(READ ${deps_build}.configure.log log)
-  message(FATAL_ERROR "Configuring the from-source libraries failed:\n${log}")
-endif()
-# One library at a time, each with CARROWDEEN_DEPS_JOBS jobs.
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${deps_build} -j 1
-  OUTPUT_FILE ${deps_build}/build.log ERROR_FILE ${deps_build}/build.log
-  RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  file(READ ${deps_build}/build.log log)
-  message(FATAL_ERROR "Building the from-source libraries failed:\n${log}")
-endif()
-
-# An edit of the superbuild configures (and so builds the libraries) again.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/cmake/deps/CMakeLists.txt ${CMAKE_SOURCE_DIR}/cmake/deps/libdeflate/CMakeLists.txt)
+set(deps_only_chipmunk OFF)
+include(${CMAKE_CURRENT_LIST_DIR}/DepsBuild.cmake)
 
 # Their package files, from the prefix only. SDL2_image's and SDL2_mixer's own config
 # files look for every optional codec library whether it was built in or not, so their
@@ -76,12 +33,6 @@ add_library(PkgConfig::DEFLATE STATIC IMPORTED)
 set_target_properties(PkgConfig::DEFLATE PROPERTIES
   IMPORTED_LOCATION ${deps_prefix}/lib/libdeflate.a
   INTERFACE_INCLUDE_DIRECTORIES ${deps_prefix}/include)
-
-add_library(chipmunk::chipmunk STATIC IMPORTED)
-set_target_properties(chipmunk::chipmunk PROPERTIES
-  IMPORTED_LOCATION ${deps_prefix}/lib/libchipmunk.a
-  INTERFACE_INCLUDE_DIRECTORIES ${deps_prefix}/include
-  INTERFACE_LINK_LIBRARIES m)
 
 if(CMAKE_CROSSCOMPILING)
   # The header-only libraries are Debian's, seen through links of their own folders only

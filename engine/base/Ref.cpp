@@ -1,5 +1,6 @@
 #include "engine/base/Ref.h"
 
+#include "engine/base/AsanPoison.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 
@@ -8,30 +9,10 @@
 #include <mutex>
 #include <new>
 
-// GCC defines __SANITIZE_ADDRESS__ under AddressSanitizer; clang only answers
-// __has_feature(address_sanitizer).
-#if defined(__SANITIZE_ADDRESS__)
-#define REF_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define REF_ASAN 1
-#endif
-#endif
-
-#if defined(REF_ASAN)
-// A kept block is poisoned after its link to the next (the leak checker follows no
-// pointer in poisoned memory), so a use after delete is still reported, until the
-// block is handed out again, except in its first word (the link, where the object's
-// table of virtual functions was): a call through a dangling pointer crashes there
-// rather than being reported.
-extern "C" void __asan_poison_memory_region(void const volatile* addr, std::size_t size);
-extern "C" void __asan_unpoison_memory_region(void const volatile* addr, std::size_t size);
-#define REF_POISON(p, n) __asan_poison_memory_region((p), (n))
-#define REF_UNPOISON(p, n) __asan_unpoison_memory_region((p), (n))
-#else
-#define REF_POISON(p, n) ((void)(p), (void)(n))
-#define REF_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+// A kept block is poisoned after its link to the next, so a use after delete is still
+// reported, until the block is handed out again, except in its first word (the link,
+// where the object's table of virtual functions was): a call through a dangling pointer
+// crashes there rather than being reported.
 
 namespace eng {
 
@@ -71,7 +52,7 @@ void* Ref::operator new(std::size_t size) {
     {
         std::lock_guard<std::mutex> lock(b.mutex);
         if (FreeBlock* f = b.free[k]) {
-            REF_UNPOISON(f + 1, (k + 1) * kGrain - sizeof(FreeBlock));
+            ENG_UNPOISON(f + 1, (k + 1) * kGrain - sizeof(FreeBlock));
             b.free[k] = f->next;
             --b.kept;
             return f;
@@ -95,7 +76,7 @@ void Ref::operator delete(void* p, std::size_t size) noexcept {
     f->next = b.free[k];
     b.free[k] = f;
     ++b.kept;
-    REF_POISON(f + 1, (k + 1) * kGrain - sizeof(FreeBlock));
+    ENG_POISON(f + 1, (k + 1) * kGrain - sizeof(FreeBlock));
 }
 
 void* Ref::operator new(std::size_t size, const std::nothrow_t&) noexcept {

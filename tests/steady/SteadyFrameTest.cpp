@@ -21,14 +21,12 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/services/FileUtils.h"
 
-#include <chipmunk/chipmunk_structs.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <execinfo.h>
 #include <map>
 #include <memory>
@@ -197,57 +195,15 @@ public:
 };
 
 #if defined(STEADY_COUNTS_C_MALLOC)
-// The depth of the first frame of trace i above the allocator (this file's hooks and the
-// sanitizer's allocator and interceptors), or -1.
-int callerOfAllocator(int i) {
-    for (int d = 1; d < gTraceDepth[i]; ++d) {
-        const std::string frame = symbolized(gTrace[i][d]);
-        if (frame.find("libsanitizer") == std::string::npos &&
-            frame.find("SteadyFrameTest") == std::string::npos) {
-            return d;
-        }
-    }
-    return -1;
-}
-
 // The counted allocations sorted by where they came from.
 struct SortedAllocations {
     long all = 0;
-    // Chipmunk copying a body's contacts as the body falls asleep. The space keeps the
-    // contacts of awake bodies in buffers of its own and reuses them; a body that falls
-    // asleep moves its arbiters' contacts to a block of their own, callocated by the
-    // library and freed when the body wakes. The rule: a block the size of one
-    // arbiter's contacts (1 to CP_MAX_CONTACTS_PER_ARBITER of struct cpContact) whose
-    // allocator was called by a function of the library it does not export, itself
-    // called by cpSpaceProcessComponents (the step's sleeping pass, whose helpers
-    // allocate nothing else themselves). It is the library's, and cannot be avoided
-    // without changing which bodies sleep, which would change the physics.
-    long sleepingContacts = 0;
     // Making pets: a frame of GameplayLayer::createPet on the trace, or a new pet's
     // armature growing its pose on its first frames.
     long petsMade = 0;
-    std::vector<bool> rest; // by trace: neither of the above
-    long restCount() const { return all - sleepingContacts - petsMade; }
+    std::vector<bool> rest; // by trace: not the making of a pet
+    long restCount() const { return all - petsMade; }
 };
-
-bool isSleepingBodysContacts(int i) {
-    const std::size_t size = gTraceSize[i];
-    if (size == 0 || size % sizeof(struct cpContact) != 0 ||
-        size / sizeof(struct cpContact) > CP_MAX_CONTACTS_PER_ARBITER) {
-        return false;
-    }
-    const int d = callerOfAllocator(i);
-    if (d < 0 || d + 1 >= gTraceDepth[i]) {
-        return false;
-    }
-    Dl_info where{};
-    const bool inChipmunk = dladdr(gTrace[i][d], &where) != 0 && where.dli_fname &&
-                            std::string(where.dli_fname).find("libchipmunk") != std::string::npos;
-    const bool unexported =
-        where.dli_sname == nullptr || symbolized(gTrace[i][d]).rfind("<null> ", 0) == 0;
-    return inChipmunk && unexported &&
-           symbolized(gTrace[i][d + 1]).rfind("cpSpaceProcessComponents ", 0) == 0;
-}
 
 bool isPetMade(int i) {
     for (int d = 1; d < gTraceDepth[i]; ++d) {
@@ -268,9 +224,7 @@ SortedAllocations sortAllocations() {
     const int n = static_cast<int>(std::min<long>(out.all, kSiteTraces));
     out.rest.assign(static_cast<std::size_t>(n), false);
     for (int i = 0; i < n; ++i) {
-        if (isSleepingBodysContacts(i)) {
-            ++out.sleepingContacts;
-        } else if (isPetMade(i)) {
+        if (isPetMade(i)) {
             ++out.petsMade;
         } else {
             out.rest[static_cast<std::size_t>(i)] = true;
@@ -525,20 +479,17 @@ TEST_F(SteadyTouchTest, AChainDestroyedWithItsBurstsAndReplacementsIsCounted) {
 #if defined(STEADY_COUNTS_C_MALLOC)
     ASSERT_LE(allocations, kSiteTraces) << "more allocations than traces kept to sort them";
     const SortedAllocations sorted = sortAllocations();
-    RecordProperty("sleeping_contacts", static_cast<int>(sorted.sleepingContacts));
     RecordProperty("pets_made", static_cast<int>(sorted.petsMade));
-    std::printf("  Chipmunk's copies of sleeping bodies' contacts: %ld\n"
-                "  making the replacement pets: %ld\n"
+    std::printf("  making the replacement pets: %ld\n"
                 "  everything else: %ld\n",
-                sorted.sleepingContacts, sorted.petsMade, sorted.restCount());
+                sorted.petsMade, sorted.restCount());
     if (gSites) {
         AllocationCounter::printSites();
     } else if (sorted.restCount() > 0) {
         AllocationCounter::printSites(sorted.rest);
     }
     EXPECT_EQ(sorted.restCount(), 0)
-        << "heap allocations destroying a chain, besides Chipmunk's copies of sleeping "
-           "bodies' contacts and making the replacement pets";
+        << "heap allocations destroying a chain, besides making the replacement pets";
 #else
     // Without the sanitizer's hook only operator new is counted and traces cannot be
     // named: the count is reported only.
