@@ -439,10 +439,11 @@ TEST_F(SteadyTouchTest, AFingerDraggingAChainOnAndOffItsPetsAgainAndAgainAllocat
 }
 
 // A chain of three destroyed with its bursts and the pets that replace it, after a
-// first one has loaded what destruction needs. What it allocates is reported (as the
-// test's "allocations" property), not held to zero: pets, their armatures and their
-// actions are still made new.
-TEST_F(SteadyTouchTest, AChainDestroyedWithItsBurstsAndReplacementsIsCounted) {
+// first one has loaded what destruction needs, allocates nothing: the replacements come
+// built from the level's shelf, bursts and labels reuse kept storage, and the physics
+// takes its memory from its own pool. The count is also reported (as the test's
+// "allocations" property).
+TEST_F(SteadyTouchTest, AChainDestroyedWithItsBurstsAndReplacementsAllocatesNothing) {
     gametest::PlayLevel level;
     level.totalpet = 40;
     playStarted(level, 5);
@@ -488,6 +489,7 @@ TEST_F(SteadyTouchTest, AChainDestroyedWithItsBurstsAndReplacementsIsCounted) {
     } else if (sorted.restCount() > 0) {
         AllocationCounter::printSites(sorted.rest);
     }
+    EXPECT_EQ(sorted.petsMade, 0) << "replacement pets made new instead of taken built";
     EXPECT_EQ(sorted.restCount(), 0)
         << "heap allocations destroying a chain, besides making the replacement pets";
 #else
