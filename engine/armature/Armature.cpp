@@ -93,7 +93,7 @@ void Armature::rewind() {
     animation_->reset(data_);
     // Every bone takes its display again, as the bones of a new armature do.
     for (std::string& shown : shownDisplay_) {
-        shown = "\x01";
+        shown.assign(1, '\x01');
     }
     appliedRevision_ = 0;
     applyPose();
