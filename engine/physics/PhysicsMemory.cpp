@@ -114,8 +114,14 @@ Header* takeKept(std::uint32_t k) {
     return h;
 }
 
+// The largest block whose header still fits beside it in the address space.
+constexpr std::size_t kLargestBlock = SIZE_MAX - sizeof(Header);
+
 // A block of `size` bytes, zeroed if `zeroed`, or null.
 void* allocate(std::size_t size, bool zeroed) {
+    if (size > kLargestBlock) {
+        return nullptr;
+    }
     const std::uint32_t k = classOf(size);
     Header* h = nullptr;
     if (k != kHeap) {
@@ -166,6 +172,9 @@ extern "C" void* carrowdeen_physics_calloc(size_t count, size_t size) {
 extern "C" void* carrowdeen_physics_realloc(void* block, size_t size) {
     if (block == nullptr) {
         return eng::allocate(size, false);
+    }
+    if (size > eng::kLargestBlock) {
+        return nullptr; // the block stays as it was
     }
     eng::Header* h = eng::headerOf(block);
     const std::uint32_t k = eng::classOf(size);

@@ -101,6 +101,17 @@ TEST(PhysicsMemoryTest, AReallocatedBlockKeepsItsBytesAcrossClasses) {
 TEST(PhysicsMemoryTest, NothingAndTooMuchAreAnsweredAsTheCLibraryDoes) {
     carrowdeen_physics_free(nullptr);
     EXPECT_EQ(carrowdeen_physics_calloc(SIZE_MAX / 2, 4), nullptr);
+    // A size whose header would wrap past the end of memory is refused, not cut short.
+    EXPECT_EQ(carrowdeen_physics_calloc(1, SIZE_MAX - 8), nullptr);
+    EXPECT_EQ(carrowdeen_physics_realloc(nullptr, SIZE_MAX - 8), nullptr);
+    for (std::size_t held : {std::size_t{24}, std::size_t{5000}}) {
+        auto* kept = static_cast<unsigned char*>(carrowdeen_physics_calloc(1, held));
+        ASSERT_NE(kept, nullptr);
+        kept[0] = 7;
+        EXPECT_EQ(carrowdeen_physics_realloc(kept, SIZE_MAX - 8), nullptr) << held;
+        EXPECT_EQ(kept[0], 7) << "a refused realloc leaves the block as it was";
+        carrowdeen_physics_free(kept);
+    }
     void* none = carrowdeen_physics_calloc(0, 8);
     EXPECT_NE(none, nullptr);
     carrowdeen_physics_free(none);
