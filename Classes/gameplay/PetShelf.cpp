@@ -44,25 +44,25 @@ void PetShelf::plan(const strMapData& map) {
     add(TYPE_COLOR, COLOR_PIG, true, kColorChangers);
 }
 
-bool PetShelf::stock(int count) {
-    if (kinds_.empty()) {
-        return false;
-    }
-    for (int built = 0; built < count;) {
-        // The kinds are filled in turn, so a drop that comes early finds some of each.
-        std::size_t tried = 0;
-        while (tried < kinds_.size() &&
-               kinds_[next_ % kinds_.size()].pets.size() >= kinds_[next_ % kinds_.size()].wanted) {
-            ++next_;
-            ++tried;
+PetShelf::Kind* PetShelf::nextWanting() {
+    // The kinds are filled in turn, so a drop that comes early finds some of each.
+    for (std::size_t tried = 0; tried < kinds_.size(); ++tried, ++next_) {
+        Kind& kind = kinds_[next_ % kinds_.size()];
+        if (kind.pets.size() < kind.wanted) {
+            return &kind;
         }
-        if (tried == kinds_.size()) {
+    }
+    return nullptr;
+}
+
+bool PetShelf::stock(int count) {
+    for (int built = 0; built < count; ++built) {
+        Kind* kind = nextWanting();
+        if (kind == nullptr) {
             return false;
         }
-        Kind& kind = kinds_[next_ % kinds_.size()];
-        kind.pets.emplace_back(Pet::createAhead(kind.type, kind.color));
+        kind->pets.emplace_back(Pet::createAhead(kind->type, kind->color));
         ++next_;
-        ++built;
     }
     return missing() > 0;
 }

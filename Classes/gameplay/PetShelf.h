@@ -39,6 +39,10 @@ private:
         std::size_t wanted = 0;
         std::vector<eng::RefPtr<Pet>> pets;
     };
+    // The next kind, round the kinds from next_, that still wants pets; nullptr when none
+    // does.
+    Kind* nextWanting();
+
     std::vector<Kind> kinds_;
     std::size_t next_ = 0; // the kind the next pet is built for (round the kinds)
 };
