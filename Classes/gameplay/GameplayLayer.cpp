@@ -18,6 +18,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/label/Label.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/services/UserDefault.h"
 #include "engine/sprite/Sprite.h"
@@ -152,9 +153,12 @@ bool GameplayLayer::init() {
     pets.reserve(static_cast<std::size_t>(std::max(map.totalPet, 0)) + kRoomForSpecialPets);
     reserveChildren(getChildren().size() + pets.capacity() + kRoomForEffects);
     shelf.plan(map);
+    // Once the shelf is full, the physics world makes its memory ready for the drop's
+    // pile, a block a frame.
+    const int dropped = map.totalPet;
     schedule(
-        [this](float) {
-            if (!shelf.stock(kPetsBuiltAFrame)) {
+        [this, dropped](float) {
+            if (!shelf.stock(kPetsBuiltAFrame) && !(world && world->prepareForPile(dropped))) {
                 unschedule(kShelfKey);
             }
         },

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/physics/PhysicsMemory.h"
 
 #include <chipmunk/chipmunk.h>
 
@@ -44,6 +45,12 @@ void keepFirstShape(cpShape* shape, cpVect /*point*/, cpFloat /*distance*/, cpVe
         }
     }
 }
+
+// A pile's first steps, as measured on drops of 40 to 99 pets: about one library buffer
+// per eight bodies, and a table of each size from 2 to 16 KiB doubling on the way.
+constexpr int kBodiesPerBuffer = 8;
+constexpr std::size_t kPileTables[] = {2048, 4096, 8192, 16384};
+constexpr std::size_t kTablesOfEachSize = 2;
 
 } // namespace
 
@@ -168,6 +175,20 @@ void PhysicsWorld::removeAllBodies() {
     while (!bodies_.empty()) {
         removeBody(bodies_.back());
     }
+}
+
+bool PhysicsWorld::prepareForPile(int bodies) {
+    const std::size_t buffers =
+        static_cast<std::size_t>(std::max(bodies, 0) / kBodiesPerBuffer) + 1;
+    if (physicsMemoryReserve(CP_BUFFER_BYTES, buffers, 1) > 0) {
+        return true;
+    }
+    for (std::size_t table : kPileTables) {
+        if (physicsMemoryReserve(table, kTablesOfEachSize, 1) > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<PhysicsShape*> PhysicsWorld::queryPoint(Vec2 point) const {

@@ -274,6 +274,41 @@ TEST_F(PhysicsWorldTest, TheEdgeGuardLeavesAPileThatCrossesNoEdgeExactlyAsItWas)
     EXPECT_EQ(run(true), run(false));
 }
 
+TEST_F(PhysicsWorldTest, AWorldPreparedForAPileStepsItAsAnUnpreparedOne) {
+    auto run = [](bool prepared) {
+        PhysicsWorld w;
+        if (prepared) {
+            int calls = 0;
+            while (w.prepareForPile(64) && calls < 64) {
+                ++calls;
+            }
+            EXPECT_LT(calls, 64) << "preparing comes to an end";
+            EXPECT_FALSE(w.prepareForPile(64)) << "nothing is left to make once prepared";
+        }
+        w.setGravity(pile::kGravity);
+        w.addBody(pile::createFloor());
+        w.addBody(pile::createBox());
+        pile::DropPoints drops;
+        std::vector<PhysicsBody*> circles;
+        for (int i = 0; i < 64; ++i) {
+            auto* c = PhysicsBody::createCircle(pile::radiusOf(i), pile::kPetMaterial);
+            c->setPosition(drops.point());
+            w.addBody(c);
+            circles.push_back(c);
+        }
+        for (int step = 0; step < 120; ++step) {
+            w.stepOnce();
+        }
+        std::vector<Vec2> at;
+        for (auto* c : circles) {
+            at.push_back(c->getPosition());
+        }
+        w.removeAllBodies();
+        return at;
+    };
+    EXPECT_EQ(run(false), run(true));
+}
+
 TEST_F(PhysicsWorldTest, GravityCanBeSwitchedOffPerBody) {
     world.setGravity(pile::kGravity);
     EXPECT_EQ(world.getGravity(), pile::kGravity);
