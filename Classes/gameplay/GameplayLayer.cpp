@@ -14,6 +14,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/StateDump.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/label/Label.h"
@@ -154,13 +155,17 @@ bool GameplayLayer::init() {
     reserveChildren(getChildren().size() + pets.capacity() + kRoomForEffects);
     shelf.plan(map);
     // Once the shelf is full, the physics world makes its memory ready for the drop's
-    // pile, a block a frame.
+    // pile, a block a frame, and the frame's updates make room for the pets dropped (each
+    // updates itself and its armature).
     const int dropped = map.totalPet;
     schedule(
         [this, dropped](float) {
-            if (!shelf.stock(kPetsBuiltAFrame) && !(world && world->prepareForPile(dropped))) {
-                unschedule(kShelfKey);
+            if (shelf.stock(kPetsBuiltAFrame) || (world && world->prepareForPile(dropped))) {
+                return;
             }
+            eng::Director::getInstance()->getScheduler()->reserveUpdates(
+                2 * static_cast<std::size_t>(std::max(dropped, 0)));
+            unschedule(kShelfKey);
         },
         0.f, eng::kRepeatForever, kShelfStartDelay, kShelfKey);
     hud->showTarget();

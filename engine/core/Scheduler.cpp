@@ -47,6 +47,17 @@ bool Scheduler::paused(const void* target) const {
     return std::binary_search(paused_.begin(), paused_.end(), target);
 }
 
+bool Scheduler::hasUpdate(const void* target) const {
+    return std::binary_search(updated_.begin(), updated_.end(), target);
+}
+
+void Scheduler::forgetUpdate(const void* target) {
+    if (auto it = std::lower_bound(updated_.begin(), updated_.end(), target);
+        it != updated_.end() && *it == target) {
+        updated_.erase(it);
+    }
+}
+
 Scheduler::Entry* Scheduler::find(const void* target, const std::string& key, bool update) const {
     auto match = [&](const std::unique_ptr<Entry>& e) {
         return !e->removed && e->target == target && (update || e->key == key);
@@ -68,6 +79,7 @@ Scheduler::Entry* Scheduler::find(const void* target, const std::string& key, bo
 
 void Scheduler::scheduleUpdate(const void* target, Callback callback) {
     unscheduleUpdate(target);
+    updated_.insert(std::lower_bound(updated_.begin(), updated_.end(), target), target);
     std::unique_ptr<Entry> e = newEntry();
     e->target = target;
     e->callback = std::move(callback);
@@ -80,6 +92,10 @@ void Scheduler::scheduleUpdate(const void* target, Callback callback) {
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
+    if (!hasUpdate(target)) {
+        return;
+    }
+    forgetUpdate(target);
     if (Entry* e = find(target, {}, true)) {
         e->removed = true;
         needsCompact_ = true;
@@ -90,7 +106,16 @@ void Scheduler::unscheduleUpdate(const void* target) {
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
-    return find(target, {}, true) != nullptr;
+    return hasUpdate(target);
+}
+
+void Scheduler::reserveUpdates(std::size_t count) {
+    updates_.reserve(updates_.size() + pending_.size() + count);
+    updated_.reserve(updated_.size() + count);
+    spare_.reserve(count);
+    while (spare_.size() < count) {
+        spare_.push_back(std::make_unique<Entry>());
+    }
 }
 
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
@@ -137,6 +162,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     mark(updates_);
     mark(timers_);
     mark(pending_);
+    forgetUpdate(target);
     resumeTarget(target);
     if (!updating_) {
         compact();
@@ -153,6 +179,7 @@ void Scheduler::unscheduleAll() {
     mark(timers_);
     mark(pending_);
     paused_.clear();
+    updated_.clear();
     needsCompact_ = true;
     if (!updating_) {
         compact();

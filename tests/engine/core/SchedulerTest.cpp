@@ -140,6 +140,64 @@ TEST_F(SchedulerTest, CallbacksMayScheduleAndUnscheduleDuringAFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
 }
 
+// Per-frame updates of three targets as they are scheduled, replaced and taken away,
+// from outside a frame and from inside one: which run, in which order, and which the
+// scheduler says it holds.
+TEST(SchedulerUpdatesTest, UpdatesComeAndGoInTheOrderTheyWereScheduled) {
+    Scheduler s;
+    int a = 0, b = 0, c = 0;
+    std::string ran;
+    auto add = [&](const int* target, char name) {
+        s.scheduleUpdate(target, [&ran, name](float) { ran += name; });
+    };
+    auto frame = [&] {
+        ran.clear();
+        s.update(1.f / 60.f);
+        return ran;
+    };
+    auto held = [&] {
+        std::string h;
+        h += s.isUpdateScheduled(&a) ? "a" : "";
+        h += s.isUpdateScheduled(&b) ? "b" : "";
+        h += s.isUpdateScheduled(&c) ? "c" : "";
+        return h;
+    };
+    add(&b, 'b');
+    add(&a, 'a');
+    s.reserveUpdates(40);
+    add(&c, 'c');
+    EXPECT_EQ(frame(), "bac");
+    EXPECT_EQ(held(), "abc");
+    add(&a, 'A'); // a second update of a target replaces the first, at the end
+    EXPECT_EQ(frame(), "bcA");
+    s.unscheduleUpdate(&b);
+    s.unscheduleUpdate(&b); // twice is nothing
+    EXPECT_EQ(frame(), "cA");
+    EXPECT_EQ(held(), "ac");
+    // From inside a frame: c takes itself away and brings b back, which first runs
+    // the next frame.
+    s.scheduleUpdate(&c, [&](float) {
+        ran += 'c';
+        s.unscheduleUpdate(&c);
+        add(&b, 'B');
+    });
+    EXPECT_EQ(frame(), "Ac");
+    EXPECT_EQ(held(), "ab");
+    EXPECT_EQ(frame(), "AB");
+    s.unscheduleAllForTarget(&a);
+    EXPECT_EQ(held(), "b");
+    EXPECT_EQ(frame(), "B");
+    add(&a, 'a');
+    add(&c, 'c');
+    s.unscheduleAll();
+    EXPECT_EQ(held(), "");
+    EXPECT_EQ(frame(), "");
+    EXPECT_EQ(s.entryCount(), 0u);
+    add(&c, 'c');
+    EXPECT_EQ(frame(), "c");
+    EXPECT_EQ(held(), "c");
+}
+
 TEST_F(SchedulerTest, ReschedulingAKeyReplacesIt) {
     Node* n = Node::create();
     scene->addChild(n);
