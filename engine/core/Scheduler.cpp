@@ -58,6 +58,17 @@ void Scheduler::forgetUpdate(const void* target) {
     }
 }
 
+bool Scheduler::hasTimer(const void* target) const {
+    return std::binary_search(timed_.begin(), timed_.end(), target);
+}
+
+void Scheduler::forgetTimer(const void* target) {
+    if (auto it = std::lower_bound(timed_.begin(), timed_.end(), target);
+        it != timed_.end() && *it == target) {
+        timed_.erase(it);
+    }
+}
+
 Scheduler::Entry* Scheduler::find(const void* target, const std::string& key, bool update) const {
     auto match = [&](const std::unique_ptr<Entry>& e) {
         return !e->removed && e->target == target && (update || e->key == key);
@@ -121,6 +132,7 @@ void Scheduler::reserveUpdates(std::size_t count) {
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
                          float delay, const std::string& key) {
     unschedule(key, target);
+    timed_.insert(std::upper_bound(timed_.begin(), timed_.end(), target), target);
     std::unique_ptr<Entry> e = newEntry();
     e->target = target;
     e->key = key.empty() ? std::string("_") : key;
@@ -137,7 +149,11 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
+    if (!hasTimer(target)) {
+        return;
+    }
     if (Entry* e = find(target, key.empty() ? std::string("_") : key, false)) {
+        forgetTimer(target);
         e->removed = true;
         needsCompact_ = true;
         if (!updating_) {
@@ -147,24 +163,28 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    return find(target, key.empty() ? std::string("_") : key, false) != nullptr;
+    return hasTimer(target) && find(target, key.empty() ? std::string("_") : key, false) != nullptr;
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    auto mark = [&](auto& list) {
-        for (auto& e : list) {
-            if (e->target == target && !e->removed) {
-                e->removed = true;
-                needsCompact_ = true;
+    if (hasUpdate(target) || hasTimer(target)) {
+        auto mark = [&](auto& list) {
+            for (auto& e : list) {
+                if (e->target == target && !e->removed) {
+                    e->removed = true;
+                    needsCompact_ = true;
+                }
             }
-        }
-    };
-    mark(updates_);
-    mark(timers_);
-    mark(pending_);
-    forgetUpdate(target);
+        };
+        mark(updates_);
+        mark(timers_);
+        mark(pending_);
+        forgetUpdate(target);
+        const auto [first, last] = std::equal_range(timed_.begin(), timed_.end(), target);
+        timed_.erase(first, last);
+    }
     resumeTarget(target);
-    if (!updating_) {
+    if (!updating_ && needsCompact_) {
         compact();
     }
 }
@@ -180,6 +200,7 @@ void Scheduler::unscheduleAll() {
     mark(pending_);
     paused_.clear();
     updated_.clear();
+    timed_.clear();
     needsCompact_ = true;
     if (!updating_) {
         compact();
@@ -278,6 +299,7 @@ void Scheduler::update(float dt) {
             --e->repeat;
         }
         if (last) {
+            forgetTimer(e->target);
             e->removed = true; // before the call, so it may schedule the same key again
             needsCompact_ = true;
         }

@@ -75,6 +75,11 @@ private:
     std::vector<const void*> updated_;
     bool hasUpdate(const void* target) const;
     void forgetUpdate(const void* target);
+    // The target of every timed callback, sorted (a target once per callback): a target
+    // with none (most nodes) is unscheduled without looking through the lists.
+    std::vector<const void*> timed_;
+    bool hasTimer(const void* target) const;
+    void forgetTimer(const void* target);
     bool paused(const void* target) const;
     bool updating_ = false;
     bool needsCompact_ = false;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -196,6 +198,56 @@ TEST(SchedulerUpdatesTest, UpdatesComeAndGoInTheOrderTheyWereScheduled) {
     add(&c, 'c');
     EXPECT_EQ(frame(), "c");
     EXPECT_EQ(held(), "c");
+}
+
+// Timed callbacks of targets beside their updates: keys replaced and taken away, a
+// one-shot callback leaving after its run (and scheduling its key again from inside it),
+// and every callback of a target taken away at once.
+TEST(SchedulerUpdatesTest, TimedCallbacksOfATargetComeAndGoWithItsKeys) {
+    Scheduler s;
+    int a = 0, b = 0, none = 0;
+    std::string ran;
+    auto every = [&](const int* target, const char* key, char name, unsigned repeat) {
+        s.schedule([&ran, name](float) { ran += name; }, target, 0.f, repeat, 0.f, key);
+    };
+    auto frame = [&] {
+        ran.clear();
+        s.update(1.f / 60.f);
+        return ran;
+    };
+    every(&a, "x", 'x', UINT_MAX);
+    every(&a, "y", 'y', 0); // once
+    every(&b, "x", 'b', UINT_MAX);
+    s.scheduleUpdate(&b, [&](float) { ran += 'u'; });
+    EXPECT_EQ(frame(), "uxyb");
+    EXPECT_FALSE(s.isScheduled("y", &a)) << "a one-shot callback leaves after its run";
+    EXPECT_TRUE(s.isScheduled("x", &a));
+    EXPECT_FALSE(s.isScheduled("x", &none));
+    s.unschedule("nothing", &a);
+    s.unscheduleAllForTarget(&none);
+    EXPECT_EQ(frame(), "uxb");
+    every(&a, "x", 'X', UINT_MAX); // replaces a's x, now after b's
+    EXPECT_EQ(frame(), "ubX");
+    // A one-shot callback that schedules its own key again runs again the next frame.
+    s.schedule(
+        [&](float) {
+            ran += 'z';
+            every(&b, "z", 'Z', 0);
+        },
+        &b, 0.f, 0, 0.f, "z");
+    EXPECT_EQ(frame(), "ubXz");
+    EXPECT_TRUE(s.isScheduled("z", &b));
+    EXPECT_EQ(frame(), "ubXZ");
+    EXPECT_FALSE(s.isScheduled("z", &b));
+    s.unscheduleAllForTarget(&b);
+    EXPECT_FALSE(s.isScheduled("x", &b));
+    EXPECT_FALSE(s.isUpdateScheduled(&b));
+    EXPECT_EQ(frame(), "X");
+    s.unschedule("x", &a);
+    EXPECT_EQ(frame(), "");
+    EXPECT_EQ(s.entryCount(), 0u);
+    every(&b, "x", 'b', UINT_MAX);
+    EXPECT_EQ(frame(), "b");
 }
 
 TEST_F(SchedulerTest, ReschedulingAKeyReplacesIt) {
