@@ -46,11 +46,14 @@ void keepFirstShape(cpShape* shape, cpVect /*point*/, cpFloat /*distance*/, cpVe
     }
 }
 
-// A pile's first steps, as measured on drops of 40 to 99 pets: about one library buffer
-// per eight bodies, and a table of each size from 2 to 16 KiB doubling on the way.
+// A pile's first steps, as measured on drops of 48 to 68 pets: about one library buffer
+// per eight bodies, and a few tables and lists of each size from 2 to 16 KiB, grown on the
+// way.
 constexpr int kBodiesPerBuffer = 8;
-constexpr std::size_t kPileTables[] = {2048, 4096, 8192, 16384};
-constexpr std::size_t kTablesOfEachSize = 2;
+struct PileBlocks {
+    std::size_t size, count;
+};
+constexpr PileBlocks kPileTables[] = {{2048, 4}, {4096, 4}, {8192, 4}, {16384, 2}};
 
 } // namespace
 
@@ -183,8 +186,8 @@ bool PhysicsWorld::prepareForPile(int bodies) {
     if (physicsMemoryReserve(CP_BUFFER_BYTES, buffers, 1) > 0) {
         return true;
     }
-    for (std::size_t table : kPileTables) {
-        if (physicsMemoryReserve(table, kTablesOfEachSize, 1) > 0) {
+    for (const PileBlocks& tables : kPileTables) {
+        if (physicsMemoryReserve(tables.size, tables.count, 1) > 0) {
             return true;
         }
     }
