@@ -167,23 +167,25 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    if (hasUpdate(target) || hasTimer(target)) {
-        auto mark = [&](auto& list) {
-            for (auto& e : list) {
-                if (e->target == target && !e->removed) {
-                    e->removed = true;
-                    needsCompact_ = true;
-                }
-            }
-        };
-        mark(updates_);
-        mark(timers_);
-        mark(pending_);
-        forgetUpdate(target);
-        const auto [first, last] = std::equal_range(timed_.begin(), timed_.end(), target);
-        timed_.erase(first, last);
-    }
     resumeTarget(target);
+    if (!hasTimer(target)) {
+        unscheduleUpdate(target); // its only entry, if it has one
+        return;
+    }
+    auto mark = [&](auto& list) {
+        for (auto& e : list) {
+            if (e->target == target && !e->removed) {
+                e->removed = true;
+                needsCompact_ = true;
+            }
+        }
+    };
+    mark(updates_);
+    mark(timers_);
+    mark(pending_);
+    forgetUpdate(target);
+    const auto [first, last] = std::equal_range(timed_.begin(), timed_.end(), target);
+    timed_.erase(first, last);
     if (!updating_ && needsCompact_) {
         compact();
     }
@@ -227,8 +229,11 @@ bool Scheduler::isTargetPaused(const void* target) const {
 
 void Scheduler::compact() {
     for (auto* list : {&updates_, &timers_, &pending_}) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < list->size(); ++i) {
+        // Entries before the first removed one stay where they are.
+        std::size_t kept = static_cast<std::size_t>(
+            std::find_if(list->begin(), list->end(), [](const auto& e) { return e->removed; }) -
+            list->begin());
+        for (std::size_t i = kept; i < list->size(); ++i) {
             std::unique_ptr<Entry>& e = (*list)[i];
             if (e->removed) {
                 retiring_.push_back(std::move(e));
