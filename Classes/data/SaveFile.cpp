@@ -313,8 +313,7 @@ bool save(const std::string& path, const strSaveData& record) {
     return eng::atomicfile::write(path, bytes.data(), bytes.size());
 }
 
-void saveFromFrame(const std::string& path, const strSaveData& record,
-                   eng::savewriter::Done done) {
+void saveFromFrame(const std::string& path, const strSaveData& record, eng::savewriter::Done done) {
     const Bytes bytes = encode(record);
     eng::savewriter::write(path, bytes.data(), bytes.size(), std::move(done));
 }
