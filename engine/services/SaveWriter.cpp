@@ -24,6 +24,11 @@ public:
 
     void write(const std::string& path, const void* bytes, std::size_t size, Done done) {
         join();
+        // Started with the first save (at launch, as a rule), not in the frame of the
+        // first save made in play.
+        if (!thread_.joinable()) {
+            start();
+        }
         if (!inFrame_) {
             const bool ok = atomicfile::write(path, bytes, size);
             if (done) {
@@ -37,9 +42,6 @@ public:
         path_.assign(path);
         bytes_.assign(from, from + size);
         done_ = std::move(done);
-        if (!thread_.joinable()) {
-            start();
-        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             pending_ = true;

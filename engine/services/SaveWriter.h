@@ -18,8 +18,9 @@
 //   reads or writes the same file by other means joins first.
 // - A kill at any moment leaves the file old or new, whole (atomicfile::write).
 //
-// Main thread only. The thread starts with the first write made in a frame and is
-// joined by shutdown() (the hosts at exit, lifecycle::resetAll()) or at process exit.
+// Main thread only. The thread starts with the first write (at launch, as a rule,
+// so not in a frame of play) and is joined by shutdown() (the hosts at exit,
+// lifecycle::resetAll()) or at process exit.
 
 #include <cstddef>
 #include <functional>
