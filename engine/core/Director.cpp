@@ -242,12 +242,16 @@ void Director::mainLoop(double dt) {
     }
 }
 
-void Director::beforeShow(void* self) {
-    static_cast<Director*>(self)->saveWaitInDraw_ += savewriter::frameEnds();
+void Director::beforeShow(void*) {
+    // The director is looked up, not kept: a renderer may outlive it.
+    const double waited = savewriter::frameEnds();
+    if (gDirector != nullptr) {
+        gDirector->saveWaitInDraw_ += waited;
+    }
 }
 
 void Director::render(Renderer& renderer) {
-    renderer.setBeforeShow(&Director::beforeShow, this);
+    renderer.setBeforeShow(&Director::beforeShow, nullptr);
     renderer.beginFrame(Color4B{0, 0, 0, 255}, designToPixelsTransform());
     if (viewport_.size != frameSize_) {
         renderer.setClipRect(viewport_);

@@ -164,7 +164,7 @@ private:
     void updateView();
     void switchScene();
     // The renderer's work before it shows a frame: the frame's writes land.
-    static void beforeShow(void* self);
+    static void beforeShow(void* unused);
     void deliverTouches();
     // Moves `touch` towards `to` in steps of at most touchMoveStep_, stopping one step
     // short of it (the caller delivers the last one).
