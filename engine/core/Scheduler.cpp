@@ -8,6 +8,22 @@ namespace eng {
 namespace {
 // Frames step in float seconds; a tiny slack keeps 30 steps of 1/60 s equal to 0.5 s.
 constexpr double kTimeEpsilon = 1e-5;
+
+// Sorted lists of targets (a target may stand in one more than once).
+using Targets = std::vector<const void*>;
+bool holds(const Targets& list, const void* target) {
+    return std::binary_search(list.begin(), list.end(), target);
+}
+void addTo(Targets& list, const void* target) {
+    list.insert(std::upper_bound(list.begin(), list.end(), target), target);
+}
+// Takes one of the target's places out, if it has one.
+void forgetOnce(Targets& list, const void* target) {
+    if (auto it = std::lower_bound(list.begin(), list.end(), target);
+        it != list.end() && *it == target) {
+        list.erase(it);
+    }
+}
 } // namespace
 
 struct Scheduler::Entry {
@@ -44,29 +60,7 @@ std::unique_ptr<Scheduler::Entry> Scheduler::newEntry() {
 }
 
 bool Scheduler::paused(const void* target) const {
-    return std::binary_search(paused_.begin(), paused_.end(), target);
-}
-
-bool Scheduler::hasUpdate(const void* target) const {
-    return std::binary_search(updated_.begin(), updated_.end(), target);
-}
-
-void Scheduler::forgetUpdate(const void* target) {
-    if (auto it = std::lower_bound(updated_.begin(), updated_.end(), target);
-        it != updated_.end() && *it == target) {
-        updated_.erase(it);
-    }
-}
-
-bool Scheduler::hasTimer(const void* target) const {
-    return std::binary_search(timed_.begin(), timed_.end(), target);
-}
-
-void Scheduler::forgetTimer(const void* target) {
-    if (auto it = std::lower_bound(timed_.begin(), timed_.end(), target);
-        it != timed_.end() && *it == target) {
-        timed_.erase(it);
-    }
+    return holds(paused_, target);
 }
 
 Scheduler::Entry* Scheduler::find(const void* target, const std::string& key, bool update) const {
@@ -90,7 +84,7 @@ Scheduler::Entry* Scheduler::find(const void* target, const std::string& key, bo
 
 void Scheduler::scheduleUpdate(const void* target, Callback callback) {
     unscheduleUpdate(target);
-    updated_.insert(std::lower_bound(updated_.begin(), updated_.end(), target), target);
+    addTo(updated_, target);
     std::unique_ptr<Entry> e = newEntry();
     e->target = target;
     e->callback = std::move(callback);
@@ -103,10 +97,10 @@ void Scheduler::scheduleUpdate(const void* target, Callback callback) {
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    if (!hasUpdate(target)) {
+    if (!holds(updated_, target)) {
         return;
     }
-    forgetUpdate(target);
+    forgetOnce(updated_, target);
     if (Entry* e = find(target, {}, true)) {
         e->removed = true;
         needsCompact_ = true;
@@ -117,7 +111,7 @@ void Scheduler::unscheduleUpdate(const void* target) {
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
-    return hasUpdate(target);
+    return holds(updated_, target);
 }
 
 void Scheduler::reserveUpdates(std::size_t count) {
@@ -132,7 +126,7 @@ void Scheduler::reserveUpdates(std::size_t count) {
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
                          float delay, const std::string& key) {
     unschedule(key, target);
-    timed_.insert(std::upper_bound(timed_.begin(), timed_.end(), target), target);
+    addTo(timed_, target);
     std::unique_ptr<Entry> e = newEntry();
     e->target = target;
     e->key = key.empty() ? std::string("_") : key;
@@ -149,11 +143,11 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
-    if (!hasTimer(target)) {
+    if (!holds(timed_, target)) {
         return;
     }
     if (Entry* e = find(target, key.empty() ? std::string("_") : key, false)) {
-        forgetTimer(target);
+        forgetOnce(timed_, target);
         e->removed = true;
         needsCompact_ = true;
         if (!updating_) {
@@ -163,12 +157,13 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    return hasTimer(target) && find(target, key.empty() ? std::string("_") : key, false) != nullptr;
+    return holds(timed_, target) &&
+           find(target, key.empty() ? std::string("_") : key, false) != nullptr;
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     resumeTarget(target);
-    if (!hasTimer(target)) {
+    if (!holds(timed_, target)) {
         unscheduleUpdate(target); // its only entry, if it has one
         return;
     }
@@ -183,7 +178,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     mark(updates_);
     mark(timers_);
     mark(pending_);
-    forgetUpdate(target);
+    forgetOnce(updated_, target);
     const auto [first, last] = std::equal_range(timed_.begin(), timed_.end(), target);
     timed_.erase(first, last);
     if (!updating_ && needsCompact_) {
@@ -217,10 +212,7 @@ void Scheduler::pauseTarget(const void* target) {
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    if (auto it = std::lower_bound(paused_.begin(), paused_.end(), target);
-        it != paused_.end() && *it == target) {
-        paused_.erase(it);
-    }
+    forgetOnce(paused_, target);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
@@ -304,7 +296,7 @@ void Scheduler::update(float dt) {
             --e->repeat;
         }
         if (last) {
-            forgetTimer(e->target);
+            forgetOnce(timed_, e->target);
             e->removed = true; // before the call, so it may schedule the same key again
             needsCompact_ = true;
         }

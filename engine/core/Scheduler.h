@@ -73,13 +73,9 @@ private:
     // Targets that have a per-frame update, sorted: a new target's update is scheduled
     // without looking through every other one.
     std::vector<const void*> updated_;
-    bool hasUpdate(const void* target) const;
-    void forgetUpdate(const void* target);
     // The target of every timed callback, sorted (a target once per callback): a target
     // with none (most nodes) is unscheduled without looking through the lists.
     std::vector<const void*> timed_;
-    bool hasTimer(const void* target) const;
-    void forgetTimer(const void* target);
     bool paused(const void* target) const;
     bool updating_ = false;
     bool needsCompact_ = false;
