@@ -67,7 +67,9 @@ namespace testing {
 // A test may also end the process inside the hook. Cleared by lifecycle::resetAll().
 // The hook runs on the thread that writes (the save writer's, for a save made while
 // a frame runs); each write asks the hook that was set when it began, so a hook set
-// while a write is in flight applies from the next one.
+// while a write is in flight applies from the next one. A save in flight and a write
+// on the main thread (a store flushed while the profile is written) may call it at the
+// same time: a hook that counts or records guards what it keeps.
 using Hook = std::function<long(Step step, std::size_t done)>;
 void setHook(Hook hook);
 } // namespace testing

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -29,7 +30,8 @@ public:
         if (!thread_.joinable()) {
             start();
         }
-        if (!inFrame_) {
+        // Without a thread (the system would not give one) every write is made at once.
+        if (!inFrame_ || !thread_.joinable()) {
             const bool ok = atomicfile::write(path, bytes, size);
             if (done) {
                 done(ok);
@@ -101,7 +103,17 @@ private:
     }
 
     void start() {
-        thread_ = std::thread([this] { run(); });
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error& e) {
+            if (!refusedLogged_) {
+                refusedLogged_ = true;
+                eng::logf("save",
+                          "no thread for saving in the background (%s); saves are made at once",
+                          e.what());
+            }
+            return;
+        }
         if (!resetRegistered_) {
             resetRegistered_ = true;
             lifecycle::onReset([this] {
@@ -134,6 +146,7 @@ private:
     bool inFrame_ = false;
     bool inFlight_ = false;
     bool resetRegistered_ = false;
+    bool refusedLogged_ = false;
     Done done_;
     std::thread thread_;
     // Handed to the thread while pending_ is set; the main thread touches them again
