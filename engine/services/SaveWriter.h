@@ -20,7 +20,8 @@
 //
 // Main thread only. The thread starts with the first write (at launch, as a rule,
 // so not in a frame of play) and is joined by shutdown() (the hosts at exit,
-// lifecycle::resetAll()) or at process exit.
+// lifecycle::resetAll()) or at process exit. When the system gives no thread, every
+// write is made at once, as outside a frame, and one line says so.
 
 #include <cstddef>
 #include <functional>
