@@ -205,15 +205,31 @@ AVX2_FN __m256i pickTexels16(const uint32_t* row, __m256i pick, __m256i second) 
     return _mm256_blendv_epi8(pickTexels(row, pick), pickTexels(row + 8, pick), second);
 }
 
+// The offsets of eight texels from a buffer's first (none is negative, so they need
+// no widening to address it).
+struct Offsets {
+    std::size_t at[8];
+};
+AVX2_FN Offsets offsetsOf(__m256i at) {
+    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
+    auto lane = [](uint32_t x) { return static_cast<std::size_t>(x); };
+    return {{lane(static_cast<uint32_t>(_mm_cvtsi128_si32(lo))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(lo, 1))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(lo, 2))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(lo, 3))),
+             lane(static_cast<uint32_t>(_mm_cvtsi128_si32(hi))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(hi, 1))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(hi, 2))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(hi, 3)))}};
+}
+
 // Two neighbouring texels of eight pixels: lane i of `left` takes row[at[i]] and of
 // `right` row[at[i] + 1]. Eight loads of a pair each cost less than two gathers.
-AVX2_FN void loadPairs(const uint32_t* row, __m256i at, __m256i& left, __m256i& right) {
-    alignas(32) int first[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(first), at);
+AVX2_FN void loadPairs(const uint32_t* row, const Offsets& at, __m256i& left, __m256i& right) {
     auto two = [&](int a, int b) __attribute__((target("avx2"))) {
-        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[a]));
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + at.at[a]));
         return _mm_castpd_si128(
-            _mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + first[b])));
+            _mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + at.at[b])));
     };
     // Pixels 0, 1, 4, 5 and 2, 3, 6, 7: one shuffle then puts each in its lane.
     const __m256 a = _mm256_castsi256_ps(
@@ -265,11 +281,14 @@ template <BlendMode B, Tint T, bool AlongRows>
 __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBuffer& tex,
                                                     const Uniform& m) {
     // Copies, so that writing pixels does not make the compiler read them again.
-    const uint32_t* const base = tex.texel(0, 0);
+    // Coordinates count from the bordered buffer's first texel, one up and left of
+    // (0, 0), so that no texel's offset is negative; the filter's fractions are the
+    // same.
+    const uint32_t* const base = tex.texel(-1, -1);
     const int stride = tex.stride();
     const int count = s.count;
     const bool roomy = s.room - count >= 8; // the short last group may load and store 8
-    const int64_t su = s.u, sv = s.v, du = s.du, dv = s.dv;
+    const int64_t su = s.u + 65536, sv = s.v + 65536, du = s.du, dv = s.dv;
     uint32_t* const pixels = s.out;
 
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -282,16 +301,12 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                 mb = static_cast<short>(m.mb), ma = static_cast<short>(m.ma);
     const __m256i tint =
         _mm256_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma);
-    // One group of eight pixels from i, `left` of them in the span (8 or fewer).
-    auto group = [&](int i, int left) __attribute__((target("avx2"), always_inline)) {
-        // The last group may be short: its missing lanes repeat the first pixel's
-        // samples and write nothing.
+    // One group of eight pixels from i, `left` of them in the span (8 or fewer), at
+    // sample points u, v (16.16, the low 32 bits).
+    auto group = [&](int i, int left, __m256i u, __m256i v)
+        __attribute__((target("avx2"), always_inline)) {
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
         const int64_t u0 = su + du * i;
-        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)),
-                                           _mm256_and_si256(duLanes, live));
-        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + dv * i)),
-                                           _mm256_and_si256(dvLanes, live));
         Texels8 x;
         const int64_t firstTexel = u0 >> 16;
         // Texels from the first pixel's to the last one's.
@@ -317,8 +332,8 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                 x.t11 = pickTexels16(row + stride + 1, pick, second);
             }
         } else {
-            const __m256i at = _mm256_add_epi32(
-                _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV), _mm256_srai_epi32(u, 16));
+            const Offsets at = offsetsOf(_mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV), _mm256_srai_epi32(u, 16)));
             loadPairs(base, at, x.t00, x.t01);
             loadPairs(base + stride, at, x.t10, x.t11);
         }
@@ -359,7 +374,26 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
         }
         storeGroup(out, result, live, left >= 8, roomy);
     };
-    eachGroup(count, group);
+    // Whole groups step their sample points; the last one may be short, and its
+    // missing lanes repeat the first pixel's sample point and write nothing.
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(su)), duLanes);
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv)), dvLanes);
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(dv * 8));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        group(i, 8, u, v);
+        u = _mm256_add_epi32(u, du8);
+        v = _mm256_add_epi32(v, dv8);
+    }
+    if (i < count) {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
+        group(i, count - i,
+              _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(su + du * i)),
+                               _mm256_and_si256(duLanes, live)),
+              _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + dv * i)),
+                               _mm256_and_si256(dvLanes, live)));
+    }
     return count;
 }
 // Premultiplied texels over the pixels, one for one (returns `count`): the same
