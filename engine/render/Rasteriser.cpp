@@ -274,23 +274,18 @@ AVX2_FN void storeGroup(uint32_t* out, __m256i result, __m256i live, bool whole,
     }
 }
 
-// Draws the whole span (returns its length). `AlongRows`: the texture coordinates
-// move along a row of texels, left to right (dv == 0, du >= 0); turned art never
-// does, and its loop is kept free of the test.
-template <BlendMode B, Tint T, bool AlongRows>
-__attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBuffer& tex,
-                                                    const Uniform& m) {
-    // Copies, so that writing pixels does not make the compiler read them again.
+// Draws spans of one triangle: `eachSpan(draw)` calls draw(span) for each, all with
+// steps du, dv. `AlongRows`: the texture coordinates move along a row of texels,
+// left to right (dv == 0, du >= 0); turned art never does, and its loop is kept
+// free of the test. What stays the same from span to span is set up once.
+template <BlendMode B, Tint T, bool AlongRows, typename EachSpan>
+AVX2_FN void texturedSpansAvx2(const TexelBuffer& tex, const Uniform& m, int64_t du, int64_t dv,
+                               EachSpan&& eachSpan) {
     // Coordinates count from the bordered buffer's first texel, one up and left of
     // (0, 0), so that no texel's offset is negative; the filter's fractions are the
     // same.
     const uint32_t* const base = tex.texel(-1, -1);
     const int stride = tex.stride();
-    const int count = s.count;
-    const bool roomy = s.room - count >= 8; // the short last group may load and store 8
-    const int64_t su = s.u + 65536, sv = s.v + 65536, du = s.du, dv = s.dv;
-    uint32_t* const pixels = s.out;
-
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i duLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(du)));
     const __m256i dvLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dv)));
@@ -301,100 +296,119 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                 mb = static_cast<short>(m.mb), ma = static_cast<short>(m.ma);
     const __m256i tint =
         _mm256_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma);
-    // One group of eight pixels from i, `left` of them in the span (8 or fewer), at
-    // sample points u, v (16.16, the low 32 bits).
-    auto group = [&](int i, int left, __m256i u, __m256i v)
-        __attribute__((target("avx2"), always_inline)) {
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
-        const int64_t u0 = su + du * i;
-        Texels8 x;
-        const int64_t firstTexel = u0 >> 16;
-        // Texels from the first pixel's to the last one's.
-        const int64_t reach = ((u0 + du * (std::min(left, 8) - 1)) >> 16) - firstTexel;
-        if (AlongRows && reach <= 15) {
-            // Along one row of texels, eight pixels read at most seventeen neighbours
-            // of two rows: contiguous loads, each pixel picking its own texel (from the
-            // first eight or the next eight).
-            const __m256i pick = _mm256_sub_epi32(_mm256_srai_epi32(u, 16),
-                                                  _mm256_set1_epi32(static_cast<int>(firstTexel)));
-            const uint32_t* row =
-                base + static_cast<std::ptrdiff_t>(sv >> 16) * stride + firstTexel;
-            if (reach <= 7) {
-                x.t00 = pickTexels(row, pick);
-                x.t01 = pickTexels(row + 1, pick);
-                x.t10 = pickTexels(row + stride, pick);
-                x.t11 = pickTexels(row + stride + 1, pick);
-            } else {
-                const __m256i second = _mm256_cmpgt_epi32(pick, _mm256_set1_epi32(7));
-                x.t00 = pickTexels16(row, pick, second);
-                x.t01 = pickTexels16(row + 1, pick, second);
-                x.t10 = pickTexels16(row + stride, pick, second);
-                x.t11 = pickTexels16(row + stride + 1, pick, second);
-            }
-        } else {
-            const Offsets at = offsetsOf(_mm256_add_epi32(
-                _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV), _mm256_srai_epi32(u, 16)));
-            loadPairs(base, at, x.t00, x.t01);
-            loadPairs(base + stride, at, x.t10, x.t11);
-        }
-        const __m256i any =
-            _mm256_or_si256(_mm256_or_si256(x.t00, x.t01), _mm256_or_si256(x.t10, x.t11));
-        if (_mm256_testz_si256(any, any)) {
-            // Clear art (the margins around a picture): nothing to draw. Looking at
-            // the texels costs less than any test that would spare the loads.
-            return;
-        }
-        const Weights w = weightsOf(u, v);
-        const __m256i sLo = filter4<false, T>(x, w.lo, tint);
-        const __m256i sHi = filter4<true, T>(x, w.hi, tint);
-        uint32_t* out = pixels + i;
-        __m256i result;
-        bool solid = false;
-        if constexpr (B == BlendMode::Alpha && T == Tint::White) {
-            // Every corner opaque: the weights add up to 256, so the sample is opaque
-            // and covers what is there.
-            const __m256i all =
-                _mm256_and_si256(_mm256_and_si256(x.t00, x.t01), _mm256_and_si256(x.t10, x.t11));
-            solid = _mm256_testc_si256(all, alphaBytes);
-        }
-        if (solid) {
-            result = _mm256_packus_epi16(sLo, sHi);
-        } else {
-            const __m256i d = left >= 8 || roomy
-                                  ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
-                                  : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
-            if constexpr (B == BlendMode::Additive) {
-                const __m256i src =
-                    _mm256_and_si256(_mm256_packus_epi16(sLo, sHi), _mm256_set1_epi32(0x00ffffff));
-                result = _mm256_adds_epu8(d, src);
-            } else {
-                result = _mm256_packus_epi16(over4(sLo, _mm256_unpacklo_epi8(d, zero)),
-                                             over4(sHi, _mm256_unpackhi_epi8(d, zero)));
-            }
-        }
-        storeGroup(out, result, live, left >= 8, roomy);
-    };
-    // Whole groups step their sample points; the last one may be short, and its
-    // missing lanes repeat the first pixel's sample point and write nothing.
-    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(su)), duLanes);
-    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv)), dvLanes);
     const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8));
     const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(dv * 8));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        group(i, 8, u, v);
-        u = _mm256_add_epi32(u, du8);
-        v = _mm256_add_epi32(v, dv8);
-    }
-    if (i < count) {
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
-        group(i, count - i,
-              _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(su + du * i)),
-                               _mm256_and_si256(duLanes, live)),
-              _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + dv * i)),
-                               _mm256_and_si256(dvLanes, live)));
-    }
-    return count;
+    auto draw = [&](const Span& s) __attribute__((target("avx2"), always_inline)) {
+        // Copies, so that writing pixels does not make the compiler read them again.
+        const int count = s.count;
+        const bool roomy = s.room - count >= 8; // the short last group may load and store 8
+        const int64_t su = s.u + 65536, sv = s.v + 65536;
+        uint32_t* const pixels = s.out;
+        // One group of eight pixels from i, `left` of them in the span (8 or fewer), at
+        // sample points u, v (16.16, the low 32 bits).
+        auto group = [&](int i, int left, __m256i u, __m256i v)
+            __attribute__((target("avx2"), always_inline)) {
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+            const int64_t u0 = su + du * i;
+            Texels8 x;
+            const int64_t firstTexel = u0 >> 16;
+            // Texels from the first pixel's to the last one's.
+            const int64_t reach = ((u0 + du * (std::min(left, 8) - 1)) >> 16) - firstTexel;
+            if (AlongRows && reach <= 15) {
+                // Along one row of texels, eight pixels read at most seventeen neighbours
+                // of two rows: contiguous loads, each pixel picking its own texel (from the
+                // first eight or the next eight).
+                const __m256i pick = _mm256_sub_epi32(
+                    _mm256_srai_epi32(u, 16), _mm256_set1_epi32(static_cast<int>(firstTexel)));
+                const uint32_t* row =
+                    base + static_cast<std::ptrdiff_t>(sv >> 16) * stride + firstTexel;
+                if (reach <= 7) {
+                    x.t00 = pickTexels(row, pick);
+                    x.t01 = pickTexels(row + 1, pick);
+                    x.t10 = pickTexels(row + stride, pick);
+                    x.t11 = pickTexels(row + stride + 1, pick);
+                } else {
+                    const __m256i second = _mm256_cmpgt_epi32(pick, _mm256_set1_epi32(7));
+                    x.t00 = pickTexels16(row, pick, second);
+                    x.t01 = pickTexels16(row + 1, pick, second);
+                    x.t10 = pickTexels16(row + stride, pick, second);
+                    x.t11 = pickTexels16(row + stride + 1, pick, second);
+                }
+            } else {
+                const Offsets at = offsetsOf(
+                    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV),
+                                     _mm256_srai_epi32(u, 16)));
+                loadPairs(base, at, x.t00, x.t01);
+                loadPairs(base + stride, at, x.t10, x.t11);
+            }
+            const __m256i any =
+                _mm256_or_si256(_mm256_or_si256(x.t00, x.t01), _mm256_or_si256(x.t10, x.t11));
+            if (_mm256_testz_si256(any, any)) {
+                // Clear art (the margins around a picture): nothing to draw. Looking at
+                // the texels costs less than any test that would spare the loads.
+                return;
+            }
+            const Weights w = weightsOf(u, v);
+            const __m256i sLo = filter4<false, T>(x, w.lo, tint);
+            const __m256i sHi = filter4<true, T>(x, w.hi, tint);
+            uint32_t* out = pixels + i;
+            __m256i result;
+            bool solid = false;
+            if constexpr (B == BlendMode::Alpha && T == Tint::White) {
+                // Every corner opaque: the weights add up to 256, so the sample is opaque
+                // and covers what is there.
+                const __m256i all = _mm256_and_si256(_mm256_and_si256(x.t00, x.t01),
+                                                     _mm256_and_si256(x.t10, x.t11));
+                solid = _mm256_testc_si256(all, alphaBytes);
+            }
+            if (solid) {
+                result = _mm256_packus_epi16(sLo, sHi);
+            } else {
+                const __m256i d =
+                    left >= 8 || roomy
+                        ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
+                        : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
+                if constexpr (B == BlendMode::Additive) {
+                    const __m256i src = _mm256_and_si256(_mm256_packus_epi16(sLo, sHi),
+                                                         _mm256_set1_epi32(0x00ffffff));
+                    result = _mm256_adds_epu8(d, src);
+                } else {
+                    result = _mm256_packus_epi16(over4(sLo, _mm256_unpacklo_epi8(d, zero)),
+                                                 over4(sHi, _mm256_unpackhi_epi8(d, zero)));
+                }
+            }
+            storeGroup(out, result, live, left >= 8, roomy);
+        };
+        // Whole groups step their sample points; the last one may be short, and its
+        // missing lanes repeat the first pixel's sample point and write nothing.
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(su)), duLanes);
+        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv)), dvLanes);
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            group(i, 8, u, v);
+            u = _mm256_add_epi32(u, du8);
+            v = _mm256_add_epi32(v, dv8);
+        }
+        if (i < count) {
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
+            group(i, count - i,
+                  _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(su + du * i)),
+                                   _mm256_and_si256(duLanes, live)),
+                  _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + dv * i)),
+                                   _mm256_and_si256(dvLanes, live)));
+        }
+    };
+    eachSpan(draw);
+}
+
+// One span (returns its length).
+template <BlendMode B, Tint T, bool AlongRows>
+__attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBuffer& tex,
+                                                    const Uniform& m) {
+    texturedSpansAvx2<B, T, AlongRows>(
+        tex, m, s.du,
+        s.dv, [&](auto&& draw) __attribute__((target("avx2"), always_inline)) { draw(s); });
+    return s.count;
 }
 // Premultiplied texels over the pixels, one for one (returns `count`): the same
 // arithmetic as blendOver, which an opaque or clear texel reaches exactly too.
@@ -439,6 +453,36 @@ bool hasAvx2() {
 }
 #endif
 
+// Draws `s` when its texels land on pixels one for one (an upright, unscaled sprite),
+// with no filter; false when they do not.
+template <BlendMode B, Tint T> bool oneForOne(const Span& s, const TexelBuffer& tex) {
+    if (!(T == Tint::White && B == BlendMode::Alpha && s.du == 65536 && s.dv == 0 &&
+          ((s.u >> 8) & 0xff) == 0 && ((s.v >> 8) & 0xff) == 0)) {
+        return false;
+    }
+    uint32_t* out = s.out;
+    const uint32_t* row = tex.texel(static_cast<int>(s.u >> 16), static_cast<int>(s.v >> 16));
+    if (tex.opaque()) {
+        std::memcpy(out, row, static_cast<std::size_t>(s.count) * 4);
+        return true;
+    }
+    int i = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        i = overAvx2(out, row, s.count, s.room);
+    }
+#endif
+    for (; i < s.count; ++i) {
+        const uint32_t t = row[i];
+        if ((t >> 24) == 255) {
+            out[i] = t;
+        } else if (t != 0) {
+            blendOver(out[i], expand(t));
+        }
+    }
+    return true;
+}
+
 // Textured, one colour for the whole triangle, coordinates known to stay inside.
 template <BlendMode B, Tint T>
 void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
@@ -453,34 +497,13 @@ void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
         texturedSpan<B, T>(t, *tex.columns(), m);
         return;
     }
+    if (oneForOne<B, T>(s, tex)) {
+        return;
+    }
     const uint32_t* base = tex.texel(0, 0);
     const int stride = tex.stride();
     int64_t u = s.u, v = s.v;
     uint32_t* out = s.out;
-    if (T == Tint::White && B == BlendMode::Alpha && s.du == 65536 && s.dv == 0 &&
-        ((u >> 8) & 0xff) == 0 && ((v >> 8) & 0xff) == 0) {
-        // Texels land on pixels one for one (an upright, unscaled sprite): no filter.
-        const uint32_t* row = base + static_cast<std::ptrdiff_t>(v >> 16) * stride + (u >> 16);
-        if (tex.opaque()) {
-            std::memcpy(out, row, static_cast<std::size_t>(s.count) * 4);
-            return;
-        }
-        int i = 0;
-#if defined(__x86_64__)
-        if (hasAvx2()) {
-            i = overAvx2(out, row, s.count, s.room);
-        }
-#endif
-        for (; i < s.count; ++i) {
-            const uint32_t t = row[i];
-            if ((t >> 24) == 255) {
-                out[i] = t;
-            } else if (t != 0) {
-                blendOver(out[i], expand(t));
-            }
-        }
-        return;
-    }
     int i = 0;
 #if defined(__x86_64__)
     if (hasAvx2()) {
@@ -718,6 +741,74 @@ __attribute__((target("avx2"))) void rowsAvx2(const RowSetup& k, int y, int n, R
 int64_t fixed16(double value) {
     return roundToInt(std::clamp(value, -kMaxFixed, kMaxFixed) * 65536.0);
 }
+
+#if defined(__x86_64__)
+// The rows yFrom .. yTo - 1 of a textured, one-colour triangle with steps du, dv,
+// drawn as drawTriangle draws them, with what stays the same from row to row (the
+// kind of span, the vector constants) set up once.
+template <BlendMode B, Tint T>
+__attribute__((target("avx2"))) void
+texturedRowsAvx2(const RowSetup& k, int yFrom, int yTo, const Target& target,
+                 const TexelBuffer& tex, const Uniform& m, Color4B colour, int64_t du, int64_t dv) {
+    // Texture coordinates that stay in [-1, size) read inside the bordered texels.
+    const int64_t lo = -65536;
+    const int64_t uHi = static_cast<int64_t>(tex.width()) * 65536 - 1;
+    const int64_t vHi = static_cast<int64_t>(tex.height()) * 65536 - 1;
+    // Down a column of texels: along a row of the turned copy (see texturedSpan).
+    const bool down = du == 0 && dv > 0 && tex.columns();
+    const TexelBuffer& read = down ? *tex.columns() : tex;
+    const int64_t rdu = down ? dv : du, rdv = down ? 0 : dv;
+    const bool maybeOneForOne =
+        T == Tint::White && B == BlendMode::Alpha && rdu == 65536 && rdv == 0;
+    auto eachSpan = [&](auto&& draw) __attribute__((target("avx2"), always_inline)) {
+        RowBatch rows;
+        for (int batch = yFrom; batch < yTo; batch += kBatch) {
+            const int n = std::min(kBatch, yTo - batch);
+            rowsAvx2(k, batch, n, rows);
+            for (int r = 0; r < n; ++r) {
+                const int xFrom = rows.xFrom[r], xTo = rows.xTo[r];
+                if (xFrom >= xTo) {
+                    continue;
+                }
+                Span span;
+                span.out =
+                    target.pixels + static_cast<std::ptrdiff_t>(batch + r) * target.stride + xFrom;
+                span.count = xTo - xFrom;
+                span.room = target.stride - xFrom;
+                span.u = rows.u[r];
+                span.v = rows.v[r];
+                span.du = du;
+                span.dv = dv;
+                const int64_t uLast = span.u + du * (span.count - 1);
+                const int64_t vLast = span.v + dv * (span.count - 1);
+                if (!(span.u >= lo && span.u <= uHi && uLast >= lo && uLast <= uHi &&
+                      span.v >= lo && span.v <= vHi && vLast >= lo && vLast <= vHi)) {
+                    const int64_t cc[4] = {colour.r, colour.g, colour.b, colour.a};
+                    for (int i = 0; i < 4; ++i) {
+                        span.c[i] = cc[i] * 65536;
+                        span.dc[i] = 0;
+                    }
+                    generalSpan(span, &tex, B);
+                    continue;
+                }
+                if (down) {
+                    std::swap(span.u, span.v);
+                    span.du = rdu;
+                    span.dv = rdv;
+                }
+                if (!maybeOneForOne || !oneForOne<B, T>(span, read)) {
+                    draw(span);
+                }
+            }
+        }
+    };
+    if (rdv == 0 && rdu >= 0) {
+        texturedSpansAvx2<B, T, true>(read, m, rdu, rdv, eachSpan);
+    } else {
+        texturedSpansAvx2<B, T, false>(read, m, rdu, rdv, eachSpan);
+    }
+}
+#endif
 int64_t fixedColour(double value) {
     return fixed16(value);
 }
@@ -964,6 +1055,32 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
     setup.clipX1 = target.clipX1;
 #if defined(__x86_64__)
     const bool vector = hasAvx2();
+    if (vector && texture && oneColour) {
+        const bool add = blendMode == BlendMode::Additive;
+        const Color4B k = a.color;
+        const int64_t du = span.du, dv = span.dv;
+        switch (uniform.tint) {
+        case Tint::White:
+            add ? texturedRowsAvx2<BlendMode::Additive, Tint::White>(setup, yFrom, yTo, target,
+                                                                     *texture, uniform, k, du, dv)
+                : texturedRowsAvx2<BlendMode::Alpha, Tint::White>(setup, yFrom, yTo, target,
+                                                                  *texture, uniform, k, du, dv);
+            break;
+        case Tint::Opacity:
+            add ? texturedRowsAvx2<BlendMode::Additive, Tint::Opacity>(setup, yFrom, yTo, target,
+                                                                       *texture, uniform, k, du, dv)
+                : texturedRowsAvx2<BlendMode::Alpha, Tint::Opacity>(setup, yFrom, yTo, target,
+                                                                    *texture, uniform, k, du, dv);
+            break;
+        case Tint::Colour:
+            add ? texturedRowsAvx2<BlendMode::Additive, Tint::Colour>(setup, yFrom, yTo, target,
+                                                                      *texture, uniform, k, du, dv)
+                : texturedRowsAvx2<BlendMode::Alpha, Tint::Colour>(setup, yFrom, yTo, target,
+                                                                   *texture, uniform, k, du, dv);
+            break;
+        }
+        return;
+    }
 #endif
     RowBatch rows;
     for (int batch = yFrom; batch < yTo; batch += kBatch) {
