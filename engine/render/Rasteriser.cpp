@@ -747,9 +747,10 @@ int64_t fixed16(double value) {
 // drawn as drawTriangle draws them, with what stays the same from row to row (the
 // kind of span, the vector constants) set up once.
 template <BlendMode B, Tint T>
-__attribute__((target("avx2"))) void
-texturedRowsAvx2(const RowSetup& k, int yFrom, int yTo, const Target& target,
-                 const TexelBuffer& tex, const Uniform& m, Color4B colour, int64_t du, int64_t dv) {
+__attribute__((target("avx2"))) void texturedRowsAvx2(const RowSetup& k, int yFrom, int yTo,
+                                                      const Target& target, const TexelBuffer& tex,
+                                                      const Uniform& m, Color4B colour, int64_t du,
+                                                      int64_t dv, const Cover* cover, int index) {
     // Texture coordinates that stay in [-1, size) read inside the bordered texels.
     const int64_t lo = -65536;
     const int64_t uHi = static_cast<int64_t>(tex.width()) * 65536 - 1;
@@ -760,6 +761,8 @@ texturedRowsAvx2(const RowSetup& k, int yFrom, int yTo, const Target& target,
     const int64_t rdu = down ? dv : du, rdv = down ? 0 : dv;
     const bool maybeOneForOne =
         T == Tint::White && B == BlendMode::Alpha && rdu == 65536 && rdv == 0;
+    // Rows along rows of texels cost less than looking for what covers them.
+    const bool covered = cover && !(rdv == 0 && rdu >= 0);
     auto eachSpan = [&](auto&& draw) __attribute__((target("avx2"), always_inline)) {
         RowBatch rows;
         for (int batch = yFrom; batch < yTo; batch += kBatch) {
@@ -796,8 +799,57 @@ texturedRowsAvx2(const RowSetup& k, int yFrom, int yTo, const Target& target,
                     span.du = rdu;
                     span.dv = rdv;
                 }
-                if (!maybeOneForOne || !oneForOne<B, T>(span, read)) {
+                if (!covered) {
+                    if (!maybeOneForOne || !oneForOne<B, T>(span, read)) {
+                        draw(span);
+                    }
+                    continue;
+                }
+                // The pieces of the row outside tiles a later triangle covers: bit k
+                // of `hidden` for tile t0 + k, eight tiles a compare (tiles past the
+                // row's last read as hidden).
+                const int* tiles = cover->row(batch + r);
+                const int t0 = xFrom / Cover::kTile, n = (xTo - 1) / Cover::kTile - t0 + 1;
+                if (n > 64) {
+                    draw(span); // a row this long is not worth cutting
+                    continue;
+                }
+                const __m256i after = _mm256_set1_epi32(index);
+                uint64_t hidden = 0;
+                for (int k = 0; k < n; k += 8) {
+                    const __m256i at =
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tiles + t0 + k));
+                    hidden |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_ps(
+                                  _mm256_castsi256_ps(_mm256_cmpgt_epi32(at, after)))))
+                              << k;
+                }
+                if (n < 64) {
+                    hidden |= ~uint64_t{0} << n;
+                }
+                if (hidden == (n < 64 ? ~uint64_t{0} << n : 0)) {
                     draw(span);
+                    continue;
+                }
+                uint32_t* const out = span.out;
+                const int room = span.room;
+                const int64_t u = span.u, v = span.v;
+                for (int k = 0; k < n;) {
+                    const uint64_t shown = ~hidden >> k;
+                    if (shown == 0) {
+                        break;
+                    }
+                    k += __builtin_ctzll(shown);
+                    const uint64_t rest = hidden >> k;
+                    const int end = rest ? k + __builtin_ctzll(rest) : 64;
+                    const int from = std::max((t0 + k) * Cover::kTile, xFrom) - xFrom;
+                    const int to = std::min((t0 + end) * Cover::kTile, xTo) - xFrom;
+                    span.out = out + from;
+                    span.count = to - from;
+                    span.room = room - from;
+                    span.u = u + rdu * from;
+                    span.v = v + rdv * from;
+                    draw(span);
+                    k = end;
                 }
             }
         }
@@ -817,6 +869,7 @@ int64_t fixedColour(double value) {
 
 void TexelBuffer::assign(const Image& image) {
     columns_.reset();
+    solids_.clear();
     width_ = image.empty() ? 0 : image.width;
     opaque_ = !image.empty();
     height_ = image.empty() ? 0 : image.height;
@@ -869,6 +922,178 @@ void TexelBuffer::keepColumns() {
     columns_ = std::move(t);
 }
 
+const SolidRect* TexelBuffer::solidFor(float u0, float v0, float u1, float v1) {
+    if (empty()) {
+        return nullptr;
+    }
+    // The texels the filter reads between these coordinates.
+    auto range = [](float from, float to, int size, int& first, int& last) {
+        const double lo = std::min(from, to) * static_cast<double>(size) - 0.5;
+        const double hi = std::max(from, to) * static_cast<double>(size) - 0.5;
+        if (!std::isfinite(lo) || !std::isfinite(hi)) {
+            return false;
+        }
+        first = static_cast<int>(std::clamp(std::floor(lo), -1.0, double(size)));
+        last = static_cast<int>(std::clamp(std::floor(hi) + 1.0, -1.0, double(size)));
+        return true;
+    };
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (width_ > 65534 || height_ > 65534 || !range(u0, u1, width_, left, right) ||
+        !range(v0, v1, height_, top, bottom)) {
+        return nullptr;
+    }
+    const uint64_t key = static_cast<uint64_t>(left + 1) | static_cast<uint64_t>(top + 1) << 16 |
+                         static_cast<uint64_t>(right + 1) << 32 |
+                         static_cast<uint64_t>(bottom + 1) << 48;
+    if (auto it = solids_.find(key); it != solids_.end()) {
+        return it->second.get();
+    }
+    constexpr std::size_t kKept = 4096; // art whose coordinates move every frame
+    if (solids_.size() >= kKept) {
+        solids_.clear();
+    }
+    // The largest rectangle of opaque texels: for each row, how many opaque texels
+    // stand in each column down to it, and the widest span under each such height.
+    const int w = right - left + 1;
+    std::vector<int> height(static_cast<std::size_t>(w) + 1, 0);
+    std::vector<int> stack;
+    long best = 0;
+    SolidRect found;
+    for (int y = top; y <= bottom; ++y) {
+        const uint32_t* row = texel(0, y);
+        for (int i = 0; i < w; ++i) {
+            height[static_cast<std::size_t>(i)] =
+                (row[left + i] >> 24) == 255 ? height[static_cast<std::size_t>(i)] + 1 : 0;
+        }
+        stack.clear();
+        for (int i = 0; i <= w; ++i) {
+            const int h = height[static_cast<std::size_t>(i)]; // height[w] stays 0
+            while (!stack.empty() && height[static_cast<std::size_t>(stack.back())] >= h) {
+                const int hTop = height[static_cast<std::size_t>(stack.back())];
+                stack.pop_back();
+                const int from = stack.empty() ? 0 : stack.back() + 1;
+                const long area = static_cast<long>(hTop) * (i - from);
+                if (area > best && hTop >= 2 && i - from >= 2) {
+                    best = area;
+                    found = {left + from, left + i - 1, y - hTop + 1, y};
+                }
+            }
+            stack.push_back(i);
+        }
+    }
+    // Too small to cover a tile of pixels at any scale worth the marking.
+    std::unique_ptr<SolidRect> kept;
+    if (best >= 64) {
+        kept = std::make_unique<SolidRect>(found);
+    }
+    return solids_.emplace(key, std::move(kept)).first->second.get();
+}
+
+void Cover::reset(int width, int height) {
+    wide_ = (width + kTile - 1) / kTile;
+    high_ = (height + kTile - 1) / kTile;
+    // Eight more, read (as uncovered) past the last row's end.
+    tiles_.assign(static_cast<std::size_t>(wide_) * static_cast<std::size_t>(high_) + 8, -1);
+    marked_ = false;
+}
+
+void Cover::mark(const Target& clip, const TexelBuffer& texture, const SolidRect& solid,
+                 const Vertex& a, const Vertex& b, const Vertex& c, int index) {
+    for (const Vertex* p : {&a, &b, &c}) {
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->u) ||
+            !std::isfinite(p->v) || std::fabs(p->x) > 1e6 || std::fabs(p->y) > 1e6) {
+            return;
+        }
+    }
+    // A row's sample points are its first one, rounded to 1/256 texel, and steps off
+    // the exact one by at most half a unit of 16.16 each: within 1/16 texel of the
+    // planes' values over a row of 4096 pixels.
+    if (texture.empty() || clip.clipX1 - clip.clipX0 > 4096) {
+        return;
+    }
+    const Planes planes(a, b, c);
+    if (!planes.hasArea()) {
+        return;
+    }
+    const Plane pu = planes.u(a, b, c, texture.width());
+    const Plane pv = planes.v(a, b, c, texture.height());
+    constexpr double kSlack = 1.0 / 16.0;
+    const double uLo = solid.x0 + kSlack, uHi = solid.x1 - kSlack;
+    const double vLo = solid.y0 + kSlack, vHi = solid.y1 - kSlack;
+    // The region as half-planes a x + b y + c >= 0: each edge as a distance in pixels,
+    // positive inside (a pixel centre a quarter of a pixel inside every edge is drawn
+    // by the triangle whatever the rounding), and the solid rectangle's four sides.
+    struct Half {
+        double a, b, c;
+    };
+    Half halves[7];
+    const Vertex* v[3] = {&a, &b, &c};
+    const double turn = planes.area > 0 ? 1.0 : -1.0;
+    for (int i = 0; i < 3; ++i) {
+        const Vertex& p = *v[i];
+        const Vertex& q = *v[(i + 1) % 3];
+        const double dx = static_cast<double>(q.x) - p.x, dy = static_cast<double>(q.y) - p.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0.0)) {
+            return;
+        }
+        const double ea = -dy * turn / length, eb = dx * turn / length;
+        halves[i] = {ea, eb, -(ea * p.x + eb * p.y) - 0.25};
+    }
+    auto sides = [&](const Plane& f, double from, double to, Half* out) {
+        const double at = f.at - f.dx * planes.x0 - f.dy * planes.y0;
+        out[0] = {f.dx, f.dy, at - from};
+        out[1] = {-f.dx, -f.dy, to - at};
+    };
+    sides(pu, uLo, uHi, halves + 3);
+    sides(pv, vLo, vHi, halves + 5);
+    // Along the line at height y the region is [from, to] (empty when from > to).
+    auto across = [&](double y, double& from, double& to) {
+        from = -1e9;
+        to = 1e9;
+        for (const Half& h : halves) {
+            const double k = h.b * y + h.c;
+            if (h.a > 1e-12) {
+                from = std::max(from, -k / h.a);
+            } else if (h.a < -1e-12) {
+                to = std::min(to, -k / h.a);
+            } else if (k < 0.0) {
+                to = -1e9;
+            }
+        }
+        // Well past the rounding of these doubles.
+        from += 1e-6;
+        to -= 1e-6;
+    };
+    const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+    // Tiles wholly inside the clip and the frame.
+    const int tx0 = std::max((clip.clipX0 + kTile - 1) / kTile, 0);
+    const int tx1 = std::min(clip.clipX1 / kTile, wide_);
+    const int ty0 =
+        std::max({(clip.clipY0 + kTile - 1) / kTile, static_cast<int>(minY) / kTile, 0});
+    const int ty1 = std::min({clip.clipY1 / kTile, high_, static_cast<int>(maxY) / kTile + 1});
+    for (int ty = ty0; ty < ty1; ++ty) {
+        // The tile's pixel centres lie in the square of its corner ones, and the
+        // region is convex: the square's top and bottom lines decide.
+        double from0, to0, from1, to1;
+        across(ty * kTile + 0.5, from0, to0);
+        across(ty * kTile + kTile - 0.5, from1, to1);
+        const double from = std::max(from0, from1), to = std::min(to0, to1);
+        if (!(to - from >= kTile - 1)) {
+            continue;
+        }
+        // Tile tx's centres run from tx * kTile + 0.5 to tx * kTile + kTile - 0.5.
+        const int first = std::max(tx0, static_cast<int>(std::ceil((from - 0.5) / kTile)));
+        const int last =
+            std::min(tx1 - 1, static_cast<int>(std::floor((to - (kTile - 0.5)) / kTile)));
+        for (int tx = first; tx <= last; ++tx) {
+            tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(wide_) +
+                   static_cast<std::size_t>(tx)] = index;
+            marked_ = true;
+        }
+    }
+}
+
 void setVectorCode(bool on) {
 #if defined(__x86_64__)
     gVectorCode.store(on);
@@ -913,8 +1138,19 @@ bool walksColumns(const TexelBuffer& texture, const Vertex& a, const Vertex& b, 
            fixed16(planes.v(a, b, c, texture.height()).dx) > 0;
 }
 
+bool walksTurned(const TexelBuffer& texture, const Vertex& a, const Vertex& b, const Vertex& c) {
+    const Planes planes(a, b, c);
+    if (texture.empty() || !planes.hasArea()) {
+        return false;
+    }
+    const int64_t du = fixed16(planes.u(a, b, c, texture.width()).dx);
+    const int64_t dv = fixed16(planes.v(a, b, c, texture.height()).dx);
+    return !(dv == 0 && du >= 0) && !(du == 0 && dv > 0);
+}
+
 void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex& a,
-                  const Vertex& b, const Vertex& c, BlendMode blendMode) {
+                  const Vertex& b, const Vertex& c, BlendMode blendMode, const Cover* cover,
+                  int index) {
     if (target.clipX0 >= target.clipX1 || target.clipY0 >= target.clipY1) {
         return;
     }
@@ -1061,22 +1297,22 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
         const int64_t du = span.du, dv = span.dv;
         switch (uniform.tint) {
         case Tint::White:
-            add ? texturedRowsAvx2<BlendMode::Additive, Tint::White>(setup, yFrom, yTo, target,
-                                                                     *texture, uniform, k, du, dv)
-                : texturedRowsAvx2<BlendMode::Alpha, Tint::White>(setup, yFrom, yTo, target,
-                                                                  *texture, uniform, k, du, dv);
+            add ? texturedRowsAvx2<BlendMode::Additive, Tint::White>(
+                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index)
+                : texturedRowsAvx2<BlendMode::Alpha, Tint::White>(
+                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index);
             break;
         case Tint::Opacity:
-            add ? texturedRowsAvx2<BlendMode::Additive, Tint::Opacity>(setup, yFrom, yTo, target,
-                                                                       *texture, uniform, k, du, dv)
-                : texturedRowsAvx2<BlendMode::Alpha, Tint::Opacity>(setup, yFrom, yTo, target,
-                                                                    *texture, uniform, k, du, dv);
+            add ? texturedRowsAvx2<BlendMode::Additive, Tint::Opacity>(
+                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index)
+                : texturedRowsAvx2<BlendMode::Alpha, Tint::Opacity>(
+                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index);
             break;
         case Tint::Colour:
-            add ? texturedRowsAvx2<BlendMode::Additive, Tint::Colour>(setup, yFrom, yTo, target,
-                                                                      *texture, uniform, k, du, dv)
-                : texturedRowsAvx2<BlendMode::Alpha, Tint::Colour>(setup, yFrom, yTo, target,
-                                                                   *texture, uniform, k, du, dv);
+            add ? texturedRowsAvx2<BlendMode::Additive, Tint::Colour>(
+                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index)
+                : texturedRowsAvx2<BlendMode::Alpha, Tint::Colour>(
+                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index);
             break;
         }
         return;
