@@ -942,21 +942,24 @@ const SolidRect* TexelBuffer::solidFor(float u0, float v0, float u1, float v1) {
         !range(v0, v1, height_, top, bottom)) {
         return nullptr;
     }
-    const uint64_t key = static_cast<uint64_t>(left + 1) | static_cast<uint64_t>(top + 1) << 16 |
-                         static_cast<uint64_t>(right + 1) << 32 |
-                         static_cast<uint64_t>(bottom + 1) << 48;
-    if (auto it = solids_.find(key); it != solids_.end()) {
-        return it->second.get();
+    // Never 0: the texels are counted from -1, one up.
+    const uint64_t key = static_cast<uint64_t>(left + 2) | static_cast<uint64_t>(top + 2) << 16 |
+                         static_cast<uint64_t>(right + 2) << 32 |
+                         static_cast<uint64_t>(bottom + 2) << 48;
+    if (solids_.empty()) {
+        solids_.resize(kSolids);
     }
-    constexpr std::size_t kKept = 4096; // art whose coordinates move every frame
-    if (solids_.size() >= kKept) {
-        solids_.clear();
+    Solid& kept = solids_[(key * 0x9e3779b97f4a7c15ull) >> 55]; // 9 bits: kSolids places
+    static_assert(kSolids == 512);
+    if (kept.key == key) {
+        return kept.found ? &kept.rect : nullptr;
     }
     // The largest rectangle of opaque texels: for each row, how many opaque texels
     // stand in each column down to it, and the widest span under each such height.
     const int w = right - left + 1;
-    std::vector<int> height(static_cast<std::size_t>(w) + 1, 0);
-    std::vector<int> stack;
+    std::vector<int>& height = solidHeights_;
+    std::vector<int>& stack = solidStack_;
+    height.assign(static_cast<std::size_t>(w) + 1, 0);
     long best = 0;
     SolidRect found;
     for (int y = top; y <= bottom; ++y) {
@@ -982,11 +985,10 @@ const SolidRect* TexelBuffer::solidFor(float u0, float v0, float u1, float v1) {
         }
     }
     // Too small to cover a tile of pixels at any scale worth the marking.
-    std::unique_ptr<SolidRect> kept;
-    if (best >= 64) {
-        kept = std::make_unique<SolidRect>(found);
-    }
-    return solids_.emplace(key, std::move(kept)).first->second.get();
+    kept.key = key;
+    kept.found = best >= 64;
+    kept.rect = found;
+    return kept.found ? &kept.rect : nullptr;
 }
 
 void Cover::reset(int width, int height) {
@@ -1317,6 +1319,9 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
         }
         return;
     }
+#else
+    (void)cover; // only the vector code leaves covered pixels out
+    (void)index;
 #endif
     RowBatch rows;
     for (int batch = yFrom; batch < yTo; batch += kBatch) {

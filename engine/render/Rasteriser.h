@@ -32,7 +32,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace eng::raster {
@@ -88,17 +87,25 @@ public:
     void keepColumns();
 
     // The largest rectangle of opaque texels among those a triangle with texture
-    // coordinates in [u0, u1] × [v0, v1] reads, worked out the first time and kept (a
-    // few thousand at most) until assign(); null when it has none worth using. Not
-    // while triangles are being drawn from here.
+    // coordinates in [u0, u1] × [v0, v1] reads, worked out the first time and kept
+    // until assign() (in a table of kSolids, a rectangle asked for since in the same
+    // place replacing it); null when it has none worth using. Allocates only on the
+    // first call. Not while triangles are being drawn from here.
     const SolidRect* solidFor(float u0, float v0, float u1, float v1);
+    static constexpr std::size_t kSolids = 512;
 
 private:
     std::vector<uint32_t> data_;
     int width_ = 0, height_ = 0;
     bool opaque_ = false;
     std::unique_ptr<TexelBuffer> columns_;
-    std::unordered_map<uint64_t, std::unique_ptr<SolidRect>> solids_; // null: none
+    struct Solid {
+        uint64_t key = 0; // 0: nothing kept here
+        bool found = false;
+        SolidRect rect;
+    };
+    std::vector<Solid> solids_;
+    std::vector<int> solidHeights_, solidStack_; // reused while looking
 };
 
 // Which triangle of a frame's list last paints each tile of 8 × 8 pixels with

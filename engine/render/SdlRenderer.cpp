@@ -336,18 +336,19 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
             }
             Command& queued = commands_.emplace_back(Command{
                 {va, vb, vc}, texels, blend, {clipX0_, rows[0], clipX1_, rows[1]}, false, {}});
+            // Art that may cover turned pets: turned, or kept turned in its atlas (the
+            // pets themselves), opaque where it is solid, drawn over in plain white.
             const Color4B white{255, 255, 255, 255};
+            const bool turned = texels && raster::walksTurned(*texels, va, vb, vc);
+            turnedQueued_ = turnedQueued_ || turned;
             if (texels && blend == BlendMode::Alpha && va.color == white && vb.color == white &&
-                vc.color == white) {
+                vc.color == white && (turned || raster::walksColumns(*texels, va, vb, vc))) {
                 const auto [u0, u1] = std::minmax({va.u, vb.u, vc.u});
                 const auto [v0, v1] = std::minmax({va.v, vb.v, vc.v});
                 if (const raster::SolidRect* rect = texels->solidFor(u0, v0, u1, v1)) {
                     queued.solid = true;
                     queued.rect = *rect;
                 }
-            }
-            if (texels && !turnedQueued_ && raster::walksTurned(*texels, va, vb, vc)) {
-                turnedQueued_ = true;
             }
         }
     }
