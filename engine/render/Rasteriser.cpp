@@ -1050,15 +1050,20 @@ void Cover::mark(const Target& clip, const TexelBuffer& texture, const SolidRect
     sides(pu, uLo, uHi, halves + 3);
     sides(pv, vLo, vHi, halves + 5);
     // Along the line at height y the region is [from, to] (empty when from > to).
+    double across1[7];
+    for (int i = 0; i < 7; ++i) {
+        across1[i] = std::fabs(halves[i].a) > 1e-12 ? -1.0 / halves[i].a : 0.0;
+    }
     auto across = [&](double y, double& from, double& to) {
         from = -1e9;
         to = 1e9;
-        for (const Half& h : halves) {
+        for (int i = 0; i < 7; ++i) {
+            const Half& h = halves[i];
             const double k = h.b * y + h.c;
             if (h.a > 1e-12) {
-                from = std::max(from, -k / h.a);
+                from = std::max(from, k * across1[i]);
             } else if (h.a < -1e-12) {
-                to = std::min(to, -k / h.a);
+                to = std::min(to, k * across1[i]);
             } else if (k < 0.0) {
                 to = -1e9;
             }
