@@ -479,9 +479,7 @@ void SimulatedHost::consume(const std::string& productId) {
 
 // ---- analytics ----
 
-void SimulatedHost::track(const std::vector<std::string>& texts, std::int64_t value) {
-    nlohmann::json line = {{"frame", frame()},     {"a", texts[0]},      {"b", texts[1]},
-                           {"category", texts[2]}, {"action", texts[3]}, {"value", value}};
+void SimulatedHost::openAnalytics() {
     const std::string path = eng::FileUtils::getInstance()->getWritablePath() + kAnalyticsFile;
     if (!analytics_.is_open() || path != analyticsPath_) {
         analytics_.close();
@@ -489,6 +487,13 @@ void SimulatedHost::track(const std::vector<std::string>& texts, std::int64_t va
         analytics_.open(path, std::ios::app | std::ios::binary);
         analyticsPath_ = path;
     }
+}
+
+void SimulatedHost::track(const std::vector<std::string>& texts, std::int64_t value) {
+    nlohmann::json line = {{"frame", frame()},     {"a", texts[0]},      {"b", texts[1]},
+                           {"category", texts[2]}, {"action", texts[3]}, {"value", value}};
+    openAnalytics();
+    const std::string& path = analyticsPath_;
     analytics_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     analytics_.flush(); // each line is in the file when the call returns
     if (!analytics_) {

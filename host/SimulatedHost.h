@@ -77,6 +77,11 @@ public:
     // engine's scheduler once per frame.
     void tick();
 
+    // Opens the analytics file of the writable directory (made empty when there is
+    // none), so that the first action tracked in play (often the win) does not make
+    // the file inside its frame. Called at launch, before the first frame.
+    void openAnalytics();
+
     // The player closes the rewarded video before its end: no reward, just the close.
     void cancelVideo();
 

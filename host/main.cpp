@@ -229,6 +229,9 @@ int main(int argc, char** argv) {
     carrowdeen_app_init();
     driver::registerStateSections();
     options.appStart = [seed] {
+        if (host::SimulatedHost* simulated = host::SimulatedHost::instance()) {
+            simulated->openAnalytics();
+        }
         appDelegate()->launch();
         if (seed != 0) {
             GameManager::seedGameplayRandom(seed);

@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/SaveWriter.h"
 #include "engine/services/UserDefault.h"
 #include "engine/sprite/SpriteFrameCache.h"
 
@@ -103,6 +104,7 @@ void AppDelegate::enterBackground() {
     // background without a word.
     LevelManager::getInstance()->saveDataUser();
     eng::UserDefault::getInstance()->flush();
+    eng::savewriter::join(); // gone to the background in a frame: its save lands now
 }
 
 void AppDelegate::enterForeground() {

@@ -5,6 +5,7 @@
 #include "engine/services/AtomicFile.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/PropertyList.h"
+#include "engine/services/SaveWriter.h"
 #include "engine/services/UserDefault.h"
 
 #include <algorithm>
@@ -226,6 +227,7 @@ void LevelManager::playLevel(int index) {
     }
     currMapData = maps[level];
     resetCurrentData();
+    eng::savewriter::join(); // whether a save is owed is known once the last one landed
     if (changed || saveOwed) {
         saveDataUser();
     }
@@ -402,9 +404,11 @@ void LevelManager::recordWin() {
 void LevelManager::countUpCoin() {
     saveData.currCoin = saturate(static_cast<long long>(saveData.currCoin) + 1);
     saveOwed = true;
+    changedSinceSaveBegan = true;
 }
 
 void LevelManager::saveIfChanged() {
+    eng::savewriter::join();
     if (saveOwed) {
         saveDataUser();
     }
@@ -511,12 +515,14 @@ std::string LevelManager::saveFilePath() {
 }
 
 void LevelManager::loadDataUser() {
+    eng::savewriter::join(); // the file is read as the last save left it
     const std::string path = saveFilePath();
     savefile::Loaded loaded = savefile::load(path);
     damagedProfileInPlace = false;
     profileUnreadable = false;
     leftoversToClear = false;
     saveOwed = false;
+    changedSinceSaveBegan = false;
     if (loaded.status == savefile::LoadStatus::Ok) {
         saveData = loaded.decoded.value;
         eng::atomicfile::removeLeftovers(path);
@@ -569,6 +575,7 @@ void LevelManager::loadDataUser() {
 }
 
 bool LevelManager::keepDamagedProfile() {
+    eng::savewriter::join();
     const std::string path = saveFilePath();
     std::string error;
     std::string kept = eng::atomicfile::keepAside(path, error);
@@ -583,6 +590,7 @@ bool LevelManager::keepDamagedProfile() {
 }
 
 bool LevelManager::readProfileAgain() {
+    eng::savewriter::join();
     const std::string path = saveFilePath();
     savefile::Loaded loaded = savefile::load(path);
     if (loaded.status == savefile::LoadStatus::Unreadable) {
@@ -599,7 +607,13 @@ bool LevelManager::readProfileAgain() {
     return true;
 }
 
+LevelManager::~LevelManager() {
+    eng::savewriter::join(); // a save in flight is taken back while its keeper is here
+}
+
 void LevelManager::saveDataUser() {
+    // One save at a time: the one in flight lands and is taken back first.
+    eng::savewriter::join();
     saveOwed = true;
     if (profileUnreadable && !readProfileAgain()) {
         return;
@@ -608,14 +622,19 @@ void LevelManager::saveDataUser() {
         eng::logf(kTag, "progress not saved: the damaged profile is not written over");
         return;
     }
-    const std::string path = saveFilePath();
-    if (!savefile::save(path, saveData)) {
+    changedSinceSaveBegan = false;
+    savefile::saveFromFrame(saveFilePath(), saveData, [this](bool ok) { saveLanded(ok); });
+}
+
+void LevelManager::saveLanded(bool ok) {
+    if (!ok) {
         eng::logf(kTag, "progress not saved; it is kept in memory until the next save");
         return;
     }
-    saveOwed = false;
+    // A coin counted while the write was in flight is not in it.
+    saveOwed = changedSinceSaveBegan;
     if (leftoversToClear) {
         leftoversToClear = false;
-        eng::atomicfile::removeLeftovers(path);
+        eng::atomicfile::removeLeftovers(saveFilePath());
     }
 }

@@ -91,6 +91,10 @@ public:
 
     // ---- the stored profile ----
     void loadDataUser();
+    // Saves the progress record. In a frame the write runs in the background and is
+    // done before the frame is shown (engine/services/SaveWriter.h); what follows it
+    // (saveOwed, the leftovers, the log line of a failure) happens when it has landed.
+    // Every other use of the profile waits for it first.
     void saveDataUser();
     // Full path of "userdata.dat" in the writable directory.
     static std::string saveFilePath();
@@ -105,6 +109,7 @@ public:
 private:
     friend class Singleton<LevelManager>;
     LevelManager() = default;
+    ~LevelManager() override;
 
     // Stars the counters would earn on the level at `index`.
     int starsFor(int index) const;
@@ -116,6 +121,8 @@ private:
     // and, when it can be read now, adds this session's progress to it. False while it
     // still cannot be read.
     bool readProfileAgain();
+    // A save has landed (`ok`) or failed: what the profile holds now.
+    void saveLanded(bool ok);
     // At launch: pays back boosters bought in a popup the last session never left
     // through PLAY.
     void refundBoostersNeverTaken();
@@ -146,6 +153,8 @@ private:
     // Memory holds progress the profile does not: coins picked up in play since the
     // last save, or a save that failed or was held back.
     bool saveOwed = false;
+    // A coin counted since the save in flight took its snapshot.
+    bool changedSinceSaveBegan = false;
     // The record the session started from while the profile could not be read.
     strSaveData sessionStart = {};
 };

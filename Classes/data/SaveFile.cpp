@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <utility>
 
 namespace savefile {
 
@@ -310,6 +311,11 @@ Recovered recover(const std::string& path, const Loaded& current) {
 bool save(const std::string& path, const strSaveData& record) {
     const Bytes bytes = encode(record);
     return eng::atomicfile::write(path, bytes.data(), bytes.size());
+}
+
+void saveFromFrame(const std::string& path, const strSaveData& record, eng::savewriter::Done done) {
+    const Bytes bytes = encode(record);
+    eng::savewriter::write(path, bytes.data(), bytes.size(), std::move(done));
 }
 
 strSaveData merge(const strSaveData& stored, const strSaveData& sessionStart,

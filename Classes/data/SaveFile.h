@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 
 #include "engine/base/Parsed.h"
+#include "engine/services/SaveWriter.h"
 
 #include <array>
 #include <cstddef>
@@ -73,6 +74,10 @@ Recovered recover(const std::string& path, const Loaded& current);
 // Writes the record to `path` through the engine's atomic write. On failure the
 // previous file is left untouched, one line is logged and false is returned.
 bool save(const std::string& path, const strSaveData& record);
+// The same through the save writer: while a frame runs the record is written in the
+// background and `done` hears the answer when the frame is about to be shown; else
+// it is written at once and `done` hears before this returns.
+void saveFromFrame(const std::string& path, const strSaveData& record, eng::savewriter::Done done);
 
 // The progress a player made in a session that could not read its profile, added to
 // the profile that can be read again: the stored record, plus the coins gained (or

@@ -19,12 +19,10 @@ LogState& state() {
 }
 // Keeps a long-running game from growing the capture without bound.
 constexpr std::size_t kMaxCapturedLines = 10000;
-} // namespace
+// Where the calling thread's lines go while it holds them.
+thread_local std::vector<std::string>* tHeld = nullptr;
 
-void logLine(std::string_view tag, std::string_view message) {
-    std::string line;
-    line.reserve(tag.size() + message.size() + 3);
-    line.append("[").append(tag).append("] ").append(message);
+void write(std::string line) {
     LogState& s = state();
     if (s.echo) {
         std::fprintf(stderr, "%s\n", line.c_str());
@@ -34,6 +32,18 @@ void logLine(std::string_view tag, std::string_view message) {
     }
     s.lines.push_back(std::move(line));
     ++s.total;
+}
+} // namespace
+
+void logLine(std::string_view tag, std::string_view message) {
+    std::string line;
+    line.reserve(tag.size() + message.size() + 3);
+    line.append("[").append(tag).append("] ").append(message);
+    if (tHeld != nullptr) {
+        tHeld->push_back(std::move(line));
+        return;
+    }
+    write(std::move(line));
 }
 
 namespace {
@@ -52,7 +62,7 @@ void logf(const char* tag, const char* format, ...) {
 }
 
 void logDebugf(const char* tag, const char* format, ...) {
-    if (!state().debug) {
+    if (tHeld != nullptr || !state().debug) { // a holding thread keeps no debug lines
         return;
     }
     va_list args;
@@ -67,6 +77,15 @@ void setDebug(bool on) {
 }
 bool debugOn() {
     return state().debug;
+}
+void holdOnThisThread(std::vector<std::string>* held) {
+    tHeld = held;
+}
+void writeHeld(std::vector<std::string>& held) {
+    for (std::string& line : held) {
+        write(std::move(line));
+    }
+    held.clear();
 }
 } // namespace logging
 

@@ -8,6 +8,10 @@
 // they are written only while debug lines are on (`--verbose`, or a test that
 // asks with logging::ScopedDebug) and, when off, cost one test of a flag: nothing is
 // formatted, echoed or captured.
+//
+// The log belongs to the main thread. Another thread that may log (the save writer)
+// holds its lines (logging::holdOnThisThread) and the main thread writes them later,
+// in their order (logging::writeHeld).
 
 #include <cstdint>
 #include <string>
@@ -36,6 +40,11 @@ public:
 private:
     bool was_;
 };
+// Lines logged on the calling thread from now on go into `held` (formatted
+// "[tag] message"), not to the log; nullptr writes them to the log again.
+void holdOnThisThread(std::vector<std::string>* held);
+// Writes lines held by another thread to the log, oldest first, and empties `held`.
+void writeHeld(std::vector<std::string>& held);
 } // namespace logging
 
 namespace logcapture {

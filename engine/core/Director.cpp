@@ -10,6 +10,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/SaveWriter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +63,8 @@ Director::Director()
       touches_(std::make_unique<TouchDispatcher>()) {}
 
 Director::~Director() {
+    // A save a frame started lands (and is taken back) before the director goes.
+    savewriter::frameEnds();
     // Nodes still alive elsewhere must not reach back into a half-destroyed director.
     if (gDirector == this) {
         gDirector = nullptr;
@@ -202,6 +205,8 @@ void Director::mainLoop(double dt) {
     if (stats) {
         start = Clock::now();
     }
+    saveWaitInDraw_ = 0.0;
+    savewriter::frameBegins();
     frameLogMark_ = logcapture::totalLogged();
     const float step = static_cast<float>(dt);
     switchScene();
@@ -224,16 +229,29 @@ void Director::mainLoop(double dt) {
     if (stats) {
         drawEnd = Clock::now();
     }
+    // Without a renderer (or one that did not call back) the frame's writes land now,
+    // before the next frame's logic.
+    const double saveWaitAfterDraw = savewriter::frameEnds();
     ++totalFrames_;
     AutoreleasePool::current().drain();
     if (stats) {
         const std::chrono::duration<double> logic = (drawStart - start) + (Clock::now() - drawEnd);
         const std::chrono::duration<double> drawing = drawEnd - drawStart;
-        stats->addFrame(logic.count(), drawing.count(), totalFrames_);
+        stats->addFrame(logic.count() - saveWaitAfterDraw, drawing.count() - saveWaitInDraw_,
+                        totalFrames_, saveWaitInDraw_ + saveWaitAfterDraw);
+    }
+}
+
+void Director::beforeShow(void*) {
+    // The director is looked up, not kept: a renderer may outlive it.
+    const double waited = savewriter::frameEnds();
+    if (gDirector != nullptr) {
+        gDirector->saveWaitInDraw_ += waited;
     }
 }
 
 void Director::render(Renderer& renderer) {
+    renderer.setBeforeShow(&Director::beforeShow, nullptr);
     renderer.beginFrame(Color4B{0, 0, 0, 255}, designToPixelsTransform());
     if (viewport_.size != frameSize_) {
         renderer.setClipRect(viewport_);

@@ -10,7 +10,10 @@
 //      (steps 2-4 run getStepsPerFrame() times, each by dt: a fast-forward plays the
 //      same steps as that many frames would, drawn once)
 //   5. input: touches queued since the last frame, in the order they were queued;
-//   6. render: the running scene through the renderer (when one is set);
+//   6. render: the running scene through the renderer (when one is set); once it
+//      is drawn and before it is shown, the profile writes the frame's logic started
+//      (services/SaveWriter.h) are waited for, so nothing is seen before it is saved;
+//      without a renderer they are waited for at the end of this step;
 //   7. the autorelease pool is drained.
 // Before step 1 the director notes how many log lines have been written, so the
 // state dump can show the lines of the last frame (getFrameLogMark).
@@ -118,8 +121,8 @@ public:
     void render(Renderer& renderer);
     // Not owned; nullptr draws nothing.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
-    // Times every frame's logic and drawing into `stats` (not owned); nullptr, the
-    // default, reads no clock.
+    // Times every frame's logic, drawing and wait for its saves (counted in neither)
+    // into `stats` (not owned); nullptr, the default, reads no clock.
     void setFrameStats(FrameStats* stats) { frameStats_ = stats; }
     Renderer* getRenderer() const { return renderer_; }
 
@@ -160,6 +163,8 @@ private:
     Director();
     void updateView();
     void switchScene();
+    // The renderer's work before it shows a frame: the frame's writes land.
+    static void beforeShow(void* unused);
     void deliverTouches();
     // Moves `touch` towards `to` in steps of at most touchMoveStep_, stopping one step
     // short of it (the caller delivers the last one).
@@ -172,6 +177,8 @@ private:
     std::unique_ptr<TouchDispatcher> touches_;
     Renderer* renderer_ = nullptr;
     FrameStats* frameStats_ = nullptr;
+    // Seconds this frame waited, inside its drawing, for its writes to land.
+    double saveWaitInDraw_ = 0.0;
 
     Size frameSize_{768.f, 1024.f};
     Size design_{768.f, 1024.f};

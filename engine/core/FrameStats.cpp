@@ -11,6 +11,7 @@ namespace eng {
 FrameStats::FrameStats() {
     logic_.counts.assign(kMaxMicros + 1, 0);
     drawing_.counts.assign(kMaxMicros + 1, 0);
+    saveWait_.counts.assign(kMaxMicros + 1, 0);
 }
 
 void FrameStats::Histogram::add(double seconds) {
@@ -46,12 +47,15 @@ FrameStats::Summary FrameStats::Histogram::summary(uint64_t frames) const {
     return s;
 }
 
-void FrameStats::addFrame(double logicSeconds, double drawSeconds, uint64_t frame) {
+void FrameStats::addFrame(double logicSeconds, double drawSeconds, uint64_t frame,
+                          double saveWaitSeconds) {
     logic_.add(logicSeconds);
     drawing_.add(drawSeconds);
+    saveWait_.add(saveWaitSeconds);
     ++frames_;
     const SlowFrame entry{frame != 0 ? frame : frames_, std::max(logicSeconds, 0.0) * 1000.0,
-                          std::max(drawSeconds, 0.0) * 1000.0};
+                          std::max(drawSeconds, 0.0) * 1000.0,
+                          std::max(saveWaitSeconds, 0.0) * 1000.0};
     // Kept slowest first: the new frame goes in above the first one it beats.
     std::size_t at = slowCount_;
     while (at > 0 && slow_[at - 1].logicMs < entry.logicMs) {
@@ -74,7 +78,8 @@ std::vector<FrameStats::SlowFrame> FrameStats::slowest() const {
 void FrameStats::clear() {
     std::fill(logic_.counts.begin(), logic_.counts.end(), 0u);
     std::fill(drawing_.counts.begin(), drawing_.counts.end(), 0u);
-    logic_.maxSeconds = drawing_.maxSeconds = 0.0;
+    std::fill(saveWait_.counts.begin(), saveWait_.counts.end(), 0u);
+    logic_.maxSeconds = drawing_.maxSeconds = saveWait_.maxSeconds = 0.0;
     frames_ = 0;
     slowCount_ = 0;
 }
@@ -96,22 +101,24 @@ void FrameStats::measureCopyFloor(std::size_t bytes) {
 }
 
 std::string FrameStats::toJson() const {
-    const Summary l = logic(), d = drawing();
-    char line[320];
+    const Summary l = logic(), d = drawing(), w = saveWait();
+    char line[400];
     std::snprintf(line, sizeof line,
                   "{\"frames\": %llu, \"logic_ms\": {\"p50\": %.3f, \"p99\": %.3f, \"max\": %.3f}, "
                   "\"draw_ms\": {\"p50\": %.3f, \"p99\": %.3f, \"max\": %.3f}, "
+                  "\"save_wait_ms\": {\"p50\": %.3f, \"p99\": %.3f, \"max\": %.3f}, "
                   "\"memcpy_floor_ms\": %.4f}",
                   static_cast<unsigned long long>(frames_), l.p50, l.p99, l.max, d.p50, d.p99,
-                  d.max, copyFloorMs_);
+                  d.max, w.p50, w.p99, w.max, copyFloorMs_);
     std::string json = line;
     json.pop_back(); // the closing brace, after the slowest frames
     json += ", \"slowest\": [";
     for (std::size_t i = 0; i < slowCount_; ++i) {
         std::snprintf(line, sizeof line,
-                      "%s{\"frame\": %llu, \"logic_ms\": %.3f, \"draw_ms\": %.3f}", i ? ", " : "",
-                      static_cast<unsigned long long>(slow_[i].frame), slow_[i].logicMs,
-                      slow_[i].drawMs);
+                      "%s{\"frame\": %llu, \"logic_ms\": %.3f, \"draw_ms\": %.3f, "
+                      "\"save_wait_ms\": %.3f}",
+                      i ? ", " : "", static_cast<unsigned long long>(slow_[i].frame),
+                      slow_[i].logicMs, slow_[i].drawMs, slow_[i].saveWaitMs);
         json += line;
     }
     json += "]}";

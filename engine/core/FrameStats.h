@@ -1,7 +1,8 @@
 #pragma once
 // Frame times over a run, for the frame-time report: each frame's logic (the
 // director's steps 1-5 and 7: scene switch, scheduler, actions, physics, input, the
-// pool) and its drawing (step 6), in microseconds.
+// pool), its drawing (step 6) and its wait for the saves its logic started to land
+// before it is shown (counted in neither of the others), in microseconds.
 //
 // Recording costs two clock reads a frame and never allocates: times are counted per
 // whole microsecond up to kMaxMicros (a longer frame counts there, its maximum stays
@@ -37,15 +38,18 @@ public:
         uint64_t frame = 0;
         double logicMs = 0.0;
         double drawMs = 0.0;
+        double saveWaitMs = 0.0;
     };
 
     FrameStats();
     // `frame` 0: the frame's place in the recording (1, 2, ...).
-    void addFrame(double logicSeconds, double drawSeconds, uint64_t frame = 0);
+    void addFrame(double logicSeconds, double drawSeconds, uint64_t frame = 0,
+                  double saveWaitSeconds = 0.0);
     void clear();
     uint64_t frames() const { return frames_; }
     Summary logic() const { return logic_.summary(frames_); }
     Summary drawing() const { return drawing_.summary(frames_); }
+    Summary saveWait() const { return saveWait_.summary(frames_); }
     // The floor any drawing sits on: the median time of copying `bytes` (one frame's
     // pixels) with memcpy, measured now and kept for the report.
     void measureCopyFloor(std::size_t bytes);
@@ -53,7 +57,8 @@ public:
     // The slowest logic frames recorded, slowest first (at most kSlowest).
     std::vector<SlowFrame> slowest() const;
     // {"frames": N, "logic_ms": {"p50":..,"p99":..,"max":..}, "draw_ms": {...},
-    //  "memcpy_floor_ms": F, "slowest": [{"frame": K, "logic_ms": L, "draw_ms": D}, ...]}
+    //  "save_wait_ms": {...}, "memcpy_floor_ms": F,
+    //  "slowest": [{"frame": K, "logic_ms": L, "draw_ms": D, "save_wait_ms": W}, ...]}
     // on one line (the floor 0 until measured).
     std::string toJson() const;
 
@@ -64,7 +69,7 @@ private:
         void add(double seconds);
         Summary summary(uint64_t frames) const;
     };
-    Histogram logic_, drawing_;
+    Histogram logic_, drawing_, saveWait_;
     uint64_t frames_ = 0;
     double copyFloorMs_ = 0.0;
     // Slowest first; the first slowCount_ entries are in use.

@@ -14,6 +14,8 @@ void NullRenderer::drawTriangles(const Texture*, std::span<const Vertex>,
     triangles_ += static_cast<int>(indices.size() / 3);
 }
 
-void NullRenderer::endFrame() {}
+void NullRenderer::endFrame() {
+    beforeShow();
+}
 
 } // namespace eng

@@ -37,7 +37,28 @@ public:
     // Draws an indexed triangle list; `texture` may be null for flat colour.
     virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                std::span<const int> indices, BlendMode blend) = 0;
+    // Finishes the frame: draws what is queued and shows it (a window presents it).
+    // Once the frame is drawn and before it is shown, it runs the work set with
+    // setBeforeShow (the director waits there for the writes of the frame's logic).
     virtual void endFrame() = 0;
+
+    using BeforeShow = void (*)(void* context);
+    void setBeforeShow(BeforeShow work, void* context) {
+        beforeShow_ = work;
+        beforeShowContext_ = context;
+    }
+
+protected:
+    // For endFrame: the work due before the frame is shown.
+    void beforeShow() {
+        if (beforeShow_ != nullptr) {
+            beforeShow_(beforeShowContext_);
+        }
+    }
+
+private:
+    BeforeShow beforeShow_ = nullptr;
+    void* beforeShowContext_ = nullptr;
 };
 
 } // namespace eng

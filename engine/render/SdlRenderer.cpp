@@ -527,6 +527,7 @@ void SdlRenderer::endFrame() {
     batchTexture_ = nullptr;
     inFrame_ = false;
     flush();
+    beforeShow();
     if (renderer_) {
         if (capture_) {
             const Size s = outputSize();

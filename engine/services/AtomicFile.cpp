@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,15 +27,24 @@ constexpr const char* kKeptInfix = ".bad";
 // More kept copies than this of one file are not made.
 constexpr int kMaxKept = 999;
 
-testing::Hook gHook;
+// The test hook, shared with the save writer's thread: each call of write,
+// writeOutput or keepAside takes the hook set when it began and asks that one.
+std::mutex gHookMutex;
+std::shared_ptr<const testing::Hook> gHook;
 bool gHookResetRegistered = false;
 
+using HookRef = std::shared_ptr<const testing::Hook>;
+HookRef currentHook() {
+    std::lock_guard<std::mutex> lock(gHookMutex);
+    return gHook;
+}
+
 // Runs the test hook for `step`; a negative answer fails the step with `failErrno`.
-long ask(Step step, std::size_t done, int failErrno) {
-    if (!gHook) {
+long ask(const HookRef& hook, Step step, std::size_t done, int failErrno) {
+    if (!hook) {
         return 0;
     }
-    long answer = gHook(step, done);
+    long answer = (*hook)(step, done);
     if (answer < 0) {
         errno = failErrno;
     }
@@ -49,12 +60,12 @@ std::string nameOf(const std::string& path) {
     return fs::path(path).filename().string();
 }
 
-bool writeAll(int fd, const char* p, std::size_t size) {
+bool writeAll(const HookRef& hook, int fd, const char* p, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         std::size_t want = size - done;
-        if (gHook) {
-            long cap = ask(Step::Write, done, ENOSPC);
+        if (hook) {
+            long cap = ask(hook, Step::Write, done, ENOSPC);
             if (cap < 0) {
                 return false;
             }
@@ -130,9 +141,10 @@ const char* stepName(Step step) {
 }
 
 bool write(const std::string& path, const void* bytes, std::size_t size) {
+    const HookRef hook = currentHook();
     std::string temp = path + kTempInfix + "XXXXXX";
     int fd = -1;
-    if (ask(Step::Create, 0, EIO) >= 0) {
+    if (ask(hook, Step::Create, 0, EIO) >= 0) {
         fd = ::mkostemp(temp.data(), O_CLOEXEC);
     }
     if (fd < 0) {
@@ -140,20 +152,20 @@ bool write(const std::string& path, const void* bytes, std::size_t size) {
         return false;
     }
     const char* what = nullptr;
-    if (!writeAll(fd, static_cast<const char*>(bytes), size)) {
+    if (!writeAll(hook, fd, static_cast<const char*>(bytes), size)) {
         what = "writing";
-    } else if (ask(Step::Sync, size, EIO) < 0 || ::fsync(fd) != 0) {
+    } else if (ask(hook, Step::Sync, size, EIO) < 0 || ::fsync(fd) != 0) {
         what = "flushing";
     }
     int savedErrno = errno;
     if (what != nullptr) {
         ::close(fd);
-    } else if (ask(Step::Close, size, EIO) < 0 || ::close(fd) != 0) {
+    } else if (ask(hook, Step::Close, size, EIO) < 0 || ::close(fd) != 0) {
         what = "closing";
         savedErrno = errno;
     }
     if (what == nullptr &&
-        (ask(Step::Rename, size, EIO) < 0 || std::rename(temp.c_str(), path.c_str()) != 0)) {
+        (ask(hook, Step::Rename, size, EIO) < 0 || std::rename(temp.c_str(), path.c_str()) != 0)) {
         what = "renaming";
         savedErrno = errno;
     }
@@ -165,7 +177,7 @@ bool write(const std::string& path, const void* bytes, std::size_t size) {
     }
     // The new file is in place; syncing the folder makes the rename durable. A failure
     // here leaves the new file in place, so the write still succeeded.
-    if (ask(Step::SyncFolder, size, EIO) >= 0) {
+    if (ask(hook, Step::SyncFolder, size, EIO) >= 0) {
         int dfd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd >= 0) {
             if (::fsync(dfd) != 0) {
@@ -175,7 +187,7 @@ bool write(const std::string& path, const void* bytes, std::size_t size) {
             ::close(dfd);
         }
     }
-    ask(Step::Done, size, EIO);
+    ask(hook, Step::Done, size, EIO);
     return true;
 }
 
@@ -191,7 +203,7 @@ bool writeThrough(const std::string& path, const void* bytes, std::size_t size,
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
-    const bool ok = writeAll(fd, static_cast<const char*>(bytes), size);
+    const bool ok = writeAll(currentHook(), fd, static_cast<const char*>(bytes), size);
     const int savedErrno = errno;
     if (::close(fd) != 0 && ok) {
         error = "cannot write " + path + ": " + std::strerror(errno);
@@ -329,12 +341,13 @@ std::vector<std::string> keptCopies(const std::string& path) {
 }
 
 std::string keepAside(const std::string& path, std::string& error) {
+    const HookRef hook = currentHook();
     struct stat self {};
     if (::lstat(path.c_str(), &self) != 0) {
         error = std::strerror(errno);
         return {};
     }
-    if (ask(Step::KeepAside, 0, EIO) < 0) {
+    if (ask(hook, Step::KeepAside, 0, EIO) < 0) {
         error = std::strerror(errno);
         return {};
     }
@@ -373,10 +386,13 @@ std::string keepAside(const std::string& path, std::string& error) {
 
 namespace testing {
 void setHook(Hook hook) {
-    gHook = std::move(hook);
+    HookRef next = hook ? std::make_shared<const Hook>(std::move(hook)) : nullptr;
+    std::lock_guard<std::mutex> lock(gHookMutex);
+    gHook = std::move(next);
     if (!gHookResetRegistered) {
         gHookResetRegistered = true;
         lifecycle::onReset([] {
+            std::lock_guard<std::mutex> resetLock(gHookMutex);
             gHook = nullptr;
             gHookResetRegistered = false;
         });

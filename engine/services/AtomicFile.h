@@ -19,7 +19,9 @@
 // where it is until a repaired file is renamed over it; where the file system cannot
 // link (a folder, some file systems) it renames instead, never over an existing name.
 //
-// Not thread-safe: called on the main thread (or a test's child process).
+// Called on the main thread, or on the save writer's thread (SaveWriter.h) for the
+// profile; two calls never write the same file at once. Lines are logged on the
+// calling thread (a writer thread holds them for the main thread).
 
 #include <cstddef>
 #include <functional>
@@ -63,6 +65,9 @@ namespace testing {
 // a negative value makes that step fail (ENOSPC for Write, EIO otherwise); for Write a
 // value > 0 caps the bytes that write call may write; 0 lets the step run as it would.
 // A test may also end the process inside the hook. Cleared by lifecycle::resetAll().
+// The hook runs on the thread that writes (the save writer's, for a save made while
+// a frame runs); each write asks the hook that was set when it began, so a hook set
+// while a write is in flight applies from the next one.
 using Hook = std::function<long(Step step, std::size_t done)>;
 void setHook(Hook hook);
 } // namespace testing

@@ -51,12 +51,15 @@ TEST(FrameStatsTest, PercentilesAndTheMaximumOfARun) {
 TEST(FrameStatsTest, TheReportIsOneJsonLine) {
     FrameStats stats;
     stats.addFrame(0.000120, 0.004);
-    stats.addFrame(0.000130, 0.005);
+    stats.addFrame(0.000130, 0.005, 0, 0.000250); // it waited 0.25 ms for a save
     EXPECT_EQ(stats.toJson(), "{\"frames\": 2, \"logic_ms\": {\"p50\": 0.120, \"p99\": 0.130, "
                               "\"max\": 0.130}, \"draw_ms\": {\"p50\": 4.000, \"p99\": 5.000, "
-                              "\"max\": 5.000}, \"memcpy_floor_ms\": 0.0000, \"slowest\": "
-                              "[{\"frame\": 2, \"logic_ms\": 0.130, \"draw_ms\": 5.000}, "
-                              "{\"frame\": 1, \"logic_ms\": 0.120, \"draw_ms\": 4.000}]}");
+                              "\"max\": 5.000}, \"save_wait_ms\": {\"p50\": 0.000, \"p99\": "
+                              "0.250, \"max\": 0.250}, \"memcpy_floor_ms\": 0.0000, \"slowest\": "
+                              "[{\"frame\": 2, \"logic_ms\": 0.130, \"draw_ms\": 5.000, "
+                              "\"save_wait_ms\": 0.250}, "
+                              "{\"frame\": 1, \"logic_ms\": 0.120, \"draw_ms\": 4.000, "
+                              "\"save_wait_ms\": 0.000}]}");
     stats.clear();
     EXPECT_EQ(stats.frames(), 0u);
 }
