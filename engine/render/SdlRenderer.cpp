@@ -480,9 +480,11 @@ void SdlRenderer::flush() {
         workers_ = std::make_unique<BandWorkers>(threads - 1);
     }
     // Where later opaque art covers earlier triangles (only the vector code leaves
-    // those pixels out).
+    // those pixels out). Worked out here, before the bands draw, it pays on one thread;
+    // on several, the bands would wait for it longer than it spares them.
     cover_.reset(width_, height_);
-    if (turnedQueued_ && raster::vectorCode() && commands_.size() > 1) {
+    const bool alone = !workers_ || workers_->helpers() == 0;
+    if (alone && turnedQueued_ && raster::vectorCode() && commands_.size() > 1) {
         for (std::size_t i = 1; i < commands_.size(); ++i) {
             const Command& c = commands_[i];
             if (c.solid) {

@@ -70,13 +70,17 @@ TEST_F(RollingPetsTest, TheFrameIsTheSameInVectorAndPlainCodeAtEveryAngle) {
         raster::setVectorCode(true);
         return out.renderer().lastFrame().pixels;
     };
-    for (float turn : {0.f, 90.f, 90.5f, 180.f, 7.3f, 45.f, 133.7f, 271.2f}) {
-        SCOPED_TRACE("turned " + std::to_string(turn));
-        for (std::size_t i = 0; i < pets.size(); ++i) {
-            pets[i]->setRotation(turn + 29.f * static_cast<float>(i % 2 ? i : 0));
+    // On one thread the renderer also leaves out what later pets cover.
+    for (int threads : {1, 4}) {
+        out.renderer().setRasterThreads(threads);
+        for (float turn : {0.f, 90.f, 90.5f, 180.f, 7.3f, 45.f, 133.7f, 271.2f}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, turned " + std::to_string(turn));
+            for (std::size_t i = 0; i < pets.size(); ++i) {
+                pets[i]->setRotation(turn + 29.f * static_cast<float>(i % 2 ? i : 0));
+            }
+            const std::vector<uint8_t> vector = draw(true);
+            EXPECT_TRUE(vector == draw(false)) << "the vector code drew other pixels";
         }
-        const std::vector<uint8_t> vector = draw(true);
-        EXPECT_TRUE(vector == draw(false)) << "the vector code drew other pixels";
     }
 }
 
