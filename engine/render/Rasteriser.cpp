@@ -1299,29 +1299,19 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
 #if defined(__x86_64__)
     const bool vector = hasAvx2();
     if (vector && texture && oneColour) {
-        const bool add = blendMode == BlendMode::Additive;
-        const Color4B k = a.color;
-        const int64_t du = span.du, dv = span.dv;
-        switch (uniform.tint) {
-        case Tint::White:
-            add ? texturedRowsAvx2<BlendMode::Additive, Tint::White>(
-                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index)
-                : texturedRowsAvx2<BlendMode::Alpha, Tint::White>(
-                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index);
-            break;
-        case Tint::Opacity:
-            add ? texturedRowsAvx2<BlendMode::Additive, Tint::Opacity>(
-                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index)
-                : texturedRowsAvx2<BlendMode::Alpha, Tint::Opacity>(
-                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index);
-            break;
-        case Tint::Colour:
-            add ? texturedRowsAvx2<BlendMode::Additive, Tint::Colour>(
-                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index)
-                : texturedRowsAvx2<BlendMode::Alpha, Tint::Colour>(
-                      setup, yFrom, yTo, target, *texture, uniform, k, du, dv, cover, index);
-            break;
-        }
+        using Rows = void (*)(const RowSetup&, int, int, const Target&, const TexelBuffer&,
+                              const Uniform&, Color4B, int64_t, int64_t, const Cover*, int);
+        // By blend mode (alpha, additive) and tint (white, opacity, colour).
+        static constexpr Rows kRows[2][3] = {
+            {&texturedRowsAvx2<BlendMode::Alpha, Tint::White>,
+             &texturedRowsAvx2<BlendMode::Alpha, Tint::Opacity>,
+             &texturedRowsAvx2<BlendMode::Alpha, Tint::Colour>},
+            {&texturedRowsAvx2<BlendMode::Additive, Tint::White>,
+             &texturedRowsAvx2<BlendMode::Additive, Tint::Opacity>,
+             &texturedRowsAvx2<BlendMode::Additive, Tint::Colour>}};
+        static_assert(static_cast<int>(Tint::White) == 0 && static_cast<int>(Tint::Colour) == 2);
+        kRows[blendMode == BlendMode::Additive ? 1 : 0][static_cast<int>(uniform.tint)](
+            setup, yFrom, yTo, target, *texture, uniform, a.color, span.du, span.dv, cover, index);
         return;
     }
 #else
