@@ -31,9 +31,13 @@ const std::string kSoundBomb = "sounds/bomb_0.mp3";
 // The level whose big pets always leave a bomb (the second level).
 constexpr int kBombLessonLevel = 1;
 
-// A particle burst at `at` that removes itself when it has finished.
-void addBurst(eng::Node* parent, eng::Vec2 at, int z) {
-    if (eng::ParticleSystem* burst = eng::ParticleSystem::create(kBurstFile)) {
+// A particle burst at `at` that removes itself when it has finished, from the burst file's
+// configuration when it was read with the playfield (else from the file).
+void addBurst(const std::shared_ptr<eng::ParticleConfig>& config, eng::Node* parent, eng::Vec2 at,
+              int z) {
+    eng::ParticleSystem* burst =
+        config ? eng::ParticleSystem::create(config) : eng::ParticleSystem::create(kBurstFile);
+    if (burst) {
         burst->setPosition(at);
         burst->setAutoRemoveOnFinish(true);
         parent->addChild(burst, z);
@@ -43,7 +47,9 @@ void addBurst(eng::Node* parent, eng::Vec2 at, int z) {
 } // namespace
 
 void GameplayLayer::preloadEffects() {
-    eng::ParticleSystem::preload(kBurstFile);
+    if (eng::ParticleSystem::preload(kBurstFile)) {
+        burstConfig = eng::ParticleSystem::parsed(kBurstFile);
+    }
 }
 
 void GameplayLayer::onDestroyPet(eng::Node* node) {
@@ -92,7 +98,7 @@ void GameplayLayer::onDestroyPet(eng::Node* node) {
 
     if (particles) {
         GameManager::getInstance()->playEffect(kSoundBlast);
-        addBurst(this, at, kZEffect);
+        addBurst(burstConfig, this, at, kZEffect);
     }
     if (ring) {
         eng::Sprite* circle = eng::Sprite::createWithSpriteFrameName("last.png");
@@ -188,7 +194,7 @@ void GameplayLayer::onMoveEndCoin(eng::Node* marker) {
     LevelManager::getInstance()->countUpCoin();
     const eng::Vec2 at = marker->getPosition();
     marker->removeFromParentAndCleanup(true);
-    addBurst(hud, at, kZEffect);
+    addBurst(burstConfig, hud, at, kZEffect);
 }
 
 void GameplayLayer::checkSameColor(Pet* target) {

@@ -14,10 +14,12 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/StateDump.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/label/Label.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/services/UserDefault.h"
 #include "engine/sprite/Sprite.h"
@@ -152,11 +154,18 @@ bool GameplayLayer::init() {
     pets.reserve(static_cast<std::size_t>(std::max(map.totalPet, 0)) + kRoomForSpecialPets);
     reserveChildren(getChildren().size() + pets.capacity() + kRoomForEffects);
     shelf.plan(map);
+    // Once the shelf is full, the physics world makes its memory ready for the drop's
+    // pile, a block a frame, and the frame's updates make room for the pets dropped (each
+    // updates itself and its armature).
+    const int dropped = map.totalPet;
     schedule(
-        [this](float) {
-            if (!shelf.stock(kPetsBuiltAFrame)) {
-                unschedule(kShelfKey);
+        [this, dropped](float) {
+            if (shelf.stock(kPetsBuiltAFrame) || (world && world->prepareForPile(dropped))) {
+                return;
             }
+            eng::Director::getInstance()->getScheduler()->reserveUpdates(
+                2 * static_cast<std::size_t>(std::max(dropped, 0)));
+            unschedule(kShelfKey);
         },
         0.f, eng::kRepeatForever, kShelfStartDelay, kShelfKey);
     hud->showTarget();

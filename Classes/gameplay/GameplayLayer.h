@@ -42,6 +42,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace hintsearch {
@@ -49,6 +50,7 @@ class Budget;
 } // namespace hintsearch
 
 namespace eng {
+struct ParticleConfig;
 class PhysicsWorld;
 class Sprite;
 class Touch;
@@ -258,8 +260,10 @@ private:
     // and its rings, links and coins leave the HUD.
     void dropChain();
     // Loads what the first destruction shows (its burst's file and texture) with the
-    // playfield, so that the first chain destroyed costs its frame no more than the next.
+    // playfield, so that the first chain destroyed costs its frame no more than the next;
+    // the bursts are then made from the configuration kept here, with no file looked up.
     void preloadEffects();
+    std::shared_ptr<eng::ParticleConfig> burstConfig;
     // The release, in its three parts: a tap on a bomb sets it off (over a shape); a
     // chain is let go (too short) or marked for the sweep, its rings flying to the
     // power bar and its coins to the coin counter; a chain that scores counts a move

@@ -8,6 +8,22 @@ namespace eng {
 namespace {
 // Frames step in float seconds; a tiny slack keeps 30 steps of 1/60 s equal to 0.5 s.
 constexpr double kTimeEpsilon = 1e-5;
+
+// Sorted lists of targets (a target may stand in one more than once).
+using Targets = std::vector<const void*>;
+bool holds(const Targets& list, const void* target) {
+    return std::binary_search(list.begin(), list.end(), target);
+}
+void addTo(Targets& list, const void* target) {
+    list.insert(std::upper_bound(list.begin(), list.end(), target), target);
+}
+// Takes one of the target's places out, if it has one.
+void forgetOnce(Targets& list, const void* target) {
+    if (auto it = std::lower_bound(list.begin(), list.end(), target);
+        it != list.end() && *it == target) {
+        list.erase(it);
+    }
+}
 } // namespace
 
 struct Scheduler::Entry {
@@ -44,7 +60,7 @@ std::unique_ptr<Scheduler::Entry> Scheduler::newEntry() {
 }
 
 bool Scheduler::paused(const void* target) const {
-    return std::binary_search(paused_.begin(), paused_.end(), target);
+    return holds(paused_, target);
 }
 
 Scheduler::Entry* Scheduler::find(const void* target, const std::string& key, bool update) const {
@@ -68,6 +84,7 @@ Scheduler::Entry* Scheduler::find(const void* target, const std::string& key, bo
 
 void Scheduler::scheduleUpdate(const void* target, Callback callback) {
     unscheduleUpdate(target);
+    addTo(updated_, target);
     std::unique_ptr<Entry> e = newEntry();
     e->target = target;
     e->callback = std::move(callback);
@@ -80,6 +97,10 @@ void Scheduler::scheduleUpdate(const void* target, Callback callback) {
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
+    if (!holds(updated_, target)) {
+        return;
+    }
+    forgetOnce(updated_, target);
     if (Entry* e = find(target, {}, true)) {
         e->removed = true;
         needsCompact_ = true;
@@ -90,12 +111,22 @@ void Scheduler::unscheduleUpdate(const void* target) {
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
-    return find(target, {}, true) != nullptr;
+    return holds(updated_, target);
+}
+
+void Scheduler::reserveUpdates(std::size_t count) {
+    updates_.reserve(updates_.size() + pending_.size() + count);
+    updated_.reserve(updated_.size() + count);
+    spare_.reserve(count);
+    while (spare_.size() < count) {
+        spare_.push_back(std::make_unique<Entry>());
+    }
 }
 
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
                          float delay, const std::string& key) {
     unschedule(key, target);
+    addTo(timed_, target);
     std::unique_ptr<Entry> e = newEntry();
     e->target = target;
     e->key = key.empty() ? std::string("_") : key;
@@ -112,7 +143,11 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
+    if (!holds(timed_, target)) {
+        return;
+    }
     if (Entry* e = find(target, key.empty() ? std::string("_") : key, false)) {
+        forgetOnce(timed_, target);
         e->removed = true;
         needsCompact_ = true;
         if (!updating_) {
@@ -122,10 +157,16 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    return find(target, key.empty() ? std::string("_") : key, false) != nullptr;
+    return holds(timed_, target) &&
+           find(target, key.empty() ? std::string("_") : key, false) != nullptr;
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
+    resumeTarget(target);
+    if (!holds(timed_, target)) {
+        unscheduleUpdate(target); // its only entry, if it has one
+        return;
+    }
     auto mark = [&](auto& list) {
         for (auto& e : list) {
             if (e->target == target && !e->removed) {
@@ -137,8 +178,10 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     mark(updates_);
     mark(timers_);
     mark(pending_);
-    resumeTarget(target);
-    if (!updating_) {
+    forgetOnce(updated_, target);
+    const auto [first, last] = std::equal_range(timed_.begin(), timed_.end(), target);
+    timed_.erase(first, last);
+    if (!updating_ && needsCompact_) {
         compact();
     }
 }
@@ -153,6 +196,8 @@ void Scheduler::unscheduleAll() {
     mark(timers_);
     mark(pending_);
     paused_.clear();
+    updated_.clear();
+    timed_.clear();
     needsCompact_ = true;
     if (!updating_) {
         compact();
@@ -167,10 +212,7 @@ void Scheduler::pauseTarget(const void* target) {
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    if (auto it = std::lower_bound(paused_.begin(), paused_.end(), target);
-        it != paused_.end() && *it == target) {
-        paused_.erase(it);
-    }
+    forgetOnce(paused_, target);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
@@ -179,8 +221,11 @@ bool Scheduler::isTargetPaused(const void* target) const {
 
 void Scheduler::compact() {
     for (auto* list : {&updates_, &timers_, &pending_}) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < list->size(); ++i) {
+        // Entries before the first removed one stay where they are.
+        std::size_t kept = static_cast<std::size_t>(
+            std::find_if(list->begin(), list->end(), [](const auto& e) { return e->removed; }) -
+            list->begin());
+        for (std::size_t i = kept; i < list->size(); ++i) {
             std::unique_ptr<Entry>& e = (*list)[i];
             if (e->removed) {
                 retiring_.push_back(std::move(e));
@@ -251,6 +296,7 @@ void Scheduler::update(float dt) {
             --e->repeat;
         }
         if (last) {
+            forgetOnce(timed_, e->target);
             e->removed = true; // before the call, so it may schedule the same key again
             needsCompact_ = true;
         }

@@ -29,6 +29,9 @@ public:
     void scheduleUpdate(const void* target, Callback callback);
     void unscheduleUpdate(const void* target);
     bool isUpdateScheduled(const void* target) const;
+    // Makes room ahead for `count` more per-frame updates, so that scheduling them (many
+    // at once, as a level's drop does) allocates nothing.
+    void reserveUpdates(std::size_t count);
 
     // Calls `callback` every `interval` seconds (0: every frame) after waiting
     // `delay` seconds; runs repeat + 1 times in all, forever when repeat is UINT_MAX.
@@ -67,6 +70,12 @@ private:
     std::unique_ptr<Entry> newEntry();
     // Paused targets, sorted (its storage is kept as targets come and go).
     std::vector<const void*> paused_;
+    // Targets that have a per-frame update, sorted: a new target's update is scheduled
+    // without looking through every other one.
+    std::vector<const void*> updated_;
+    // The target of every timed callback, sorted (a target once per callback): a target
+    // with none (most nodes) is unscheduled without looking through the lists.
+    std::vector<const void*> timed_;
     bool paused(const void* target) const;
     bool updating_ = false;
     bool needsCompact_ = false;

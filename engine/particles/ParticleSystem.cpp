@@ -78,7 +78,14 @@ Texture* softParticleTexture() {
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    std::shared_ptr<ParticleConfig> config = parsedFile(plistFile);
+    return create(parsedFile(plistFile));
+}
+
+std::shared_ptr<ParticleConfig> ParticleSystem::parsed(const std::string& plistFile) {
+    return parsedFile(plistFile);
+}
+
+ParticleSystem* ParticleSystem::create(std::shared_ptr<ParticleConfig> config) {
     if (!config) {
         return nullptr;
     }

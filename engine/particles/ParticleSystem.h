@@ -35,6 +35,13 @@ public:
     // it costs no more than the next ones. Nothing happens (and nothing is logged) for
     // a file that is not there; false then, or when it cannot be read.
     static bool preload(const std::string& plistFile);
+    // The configuration parsed from `plistFile` (read once, then shared), or nullptr as
+    // create() would give. Systems made from it by create(config) look no file up: a
+    // burst made every few frames costs no file system call.
+    static std::shared_ptr<ParticleConfig> parsed(const std::string& plistFile);
+    // A system sharing a parsed file's configuration, with the file's texture; nullptr
+    // for no configuration.
+    static ParticleSystem* create(std::shared_ptr<ParticleConfig> config);
     bool init(const ParticleConfig& config);
     // Shares `config` (a parsed file's) until a setter below changes this system's own.
     bool init(std::shared_ptr<ParticleConfig> config);

@@ -2,6 +2,7 @@
 
 #include "engine/base/AsanPoison.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +22,7 @@ namespace eng {
 namespace {
 
 constexpr std::size_t kSmallest = 16;
-constexpr int kClasses = 9; // 16 ... 4096
+constexpr int kClasses = 12; // 16 ... 32768
 static_assert(kSmallest << (kClasses - 1) == kPhysicsMemoryLargestKept);
 constexpr std::uint32_t kHeap = 0xffffffffu; // the class of a block of the C heap
 
@@ -40,12 +41,16 @@ static_assert(sizeof(Header) % alignof(std::max_align_t) == 0);
 
 // When a class has no kept block left, it gains as many as it has out (at least kBatch),
 // as a vector grows: a field of sleeping bodies holds a copy of each arbiter's contacts,
-// and the first seconds of a level reach all but a rare peak of them.
+// and the first seconds of a level reach all but a rare peak of them. A batch holds no
+// more than kBatchBytes (one block at least), so that a single large block (a hash
+// table, one of the library's buffers) does not make and touch dozens in its step.
 constexpr std::size_t kBatch = 64;
+constexpr std::size_t kBatchBytes = 32768;
 
 struct Pool {
     std::mutex mutex; // Chipmunk's spaces may be stepped on any thread
     std::array<Header*, kClasses> kept{};
+    std::array<std::size_t, kClasses> keptIn{};
     std::array<std::size_t, kClasses> live{};
     std::size_t keptCount = 0;
 };
@@ -86,7 +91,21 @@ void keep(Pool& p, Header* h, std::uint32_t k) {
     h->state = kKept;
     h->next = p.kept[k];
     p.kept[k] = h;
+    ++p.keptIn[k];
     ++p.keptCount;
+}
+
+// Makes `count` new blocks of class k and keeps them; false when the C heap refused one
+// (the pool's mutex held).
+bool gain(Pool& p, std::uint32_t k, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* h = static_cast<Header*>(std::calloc(1, sizeof(Header) + capacityOf(k)));
+        if (h == nullptr) {
+            return false;
+        }
+        keep(p, h, k);
+    }
+    return true;
 }
 
 // A block of class k from its list, which gains a batch from the C heap first when it is
@@ -95,18 +114,13 @@ Header* takeKept(std::uint32_t k) {
     Pool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);
     if (p.kept[k] == nullptr) {
-        const std::size_t batch = p.live[k] > kBatch ? p.live[k] : kBatch;
-        for (std::size_t i = 0; i < batch; ++i) {
-            auto* h = static_cast<Header*>(std::calloc(1, sizeof(Header) + capacityOf(k)));
-            if (h == nullptr) {
-                break;
-            }
-            keep(p, h, k);
-        }
+        const std::size_t most = std::max<std::size_t>(1, kBatchBytes / capacityOf(k));
+        gain(p, k, std::min(std::max(p.live[k], kBatch), most));
     }
     Header* h = p.kept[k];
     if (h != nullptr) {
         p.kept[k] = h->next;
+        --p.keptIn[k];
         --p.keptCount;
         ++p.live[k];
         ENG_UNPOISON(h + 1, capacityOf(k));
@@ -158,6 +172,21 @@ std::size_t physicsMemoryKeptBlocks() {
     Pool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);
     return p.keptCount;
+}
+
+std::size_t physicsMemoryReserve(std::size_t size, std::size_t count, std::size_t atMost) {
+    const std::uint32_t k = classOf(size);
+    if (k == kHeap) {
+        return 0;
+    }
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.keptIn[k] >= count) {
+        return 0;
+    }
+    const std::size_t before = p.keptIn[k];
+    gain(p, k, std::min(count - before, atMost));
+    return p.keptIn[k] - before;
 }
 
 } // namespace eng

@@ -8,6 +8,7 @@
  * contracts: calloc's blocks are zeroed, a reallocated block keeps its bytes up to the
  * smaller size, and freeing a null pointer does nothing. They may be called on any thread. */
 #include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -22,11 +23,18 @@ void carrowdeen_physics_free(void* block);
 
 namespace eng {
 
-// The largest block kept by size class; larger ones go to the C heap and back.
-inline constexpr size_t kPhysicsMemoryLargestKept = 4096;
+// The largest block kept by size class; larger ones go to the C heap and back. It holds
+// the library's own buffers (32 KiB each, for its arbiters, contacts and hash bins).
+inline constexpr size_t kPhysicsMemoryLargestKept = 32768;
 
 // How many freed blocks the pool holds, all classes together.
 size_t physicsMemoryKeptBlocks();
+
+// Makes sure at least `count` blocks of the class holding `size` bytes are kept, made
+// now (their memory zeroed and touched), so that the next `count` blocks of that size
+// are handed out without going to the C heap; makes `atMost` of them in one call. Nothing
+// for a size past the largest kept. Returns how many blocks it made.
+size_t physicsMemoryReserve(size_t size, size_t count, size_t atMost = SIZE_MAX);
 
 } // namespace eng
 #endif

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/physics/PhysicsMemory.h"
 
 #include <chipmunk/chipmunk.h>
 
@@ -44,6 +45,15 @@ void keepFirstShape(cpShape* shape, cpVect /*point*/, cpFloat /*distance*/, cpVe
         }
     }
 }
+
+// A pile's first steps, as measured on drops of 48 to 68 pets: about one library buffer
+// per eight bodies, and a few tables and lists of each size from 2 to 16 KiB, grown on the
+// way.
+constexpr int kBodiesPerBuffer = 8;
+struct PileBlocks {
+    std::size_t size, count;
+};
+constexpr PileBlocks kPileTables[] = {{2048, 4}, {4096, 4}, {8192, 4}, {16384, 2}};
 
 } // namespace
 
@@ -168,6 +178,20 @@ void PhysicsWorld::removeAllBodies() {
     while (!bodies_.empty()) {
         removeBody(bodies_.back());
     }
+}
+
+bool PhysicsWorld::prepareForPile(int bodies) {
+    const std::size_t buffers =
+        static_cast<std::size_t>(std::max(bodies, 0) / kBodiesPerBuffer) + 1;
+    if (physicsMemoryReserve(CP_BUFFER_BYTES, buffers, 1) > 0) {
+        return true;
+    }
+    for (const PileBlocks& tables : kPileTables) {
+        if (physicsMemoryReserve(tables.size, tables.count, 1) > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<PhysicsShape*> PhysicsWorld::queryPoint(Vec2 point) const {

@@ -81,6 +81,14 @@ public:
     // The first shape of queryPoint(point), or nullptr.
     PhysicsShape* getShapeAt(Vec2 point) const;
 
+    // Memory made ready ahead for `bodies` bodies that will join at once, piled on one
+    // another as a level's drop piles them. Their first steps take the library's buffers
+    // (arbiters, contacts, hash bins) and its larger tables, which then come from blocks
+    // made beforehand instead of fresh memory in that step. One block per call, so that
+    // the caller spreads the work over frames; true while some is left to make. What the
+    // world does is unchanged.
+    bool prepareForPile(int bodies);
+
     cpSpace* cpHandle() const { return space_; }
 
 private:

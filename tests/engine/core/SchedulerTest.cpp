@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,6 +140,114 @@ TEST_F(SchedulerTest, CallbacksMayScheduleAndUnscheduleDuringAFrame) {
     n->schedule([&](float) { log.push_back("b"); }, 0.f, "b");
     frames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+}
+
+// Per-frame updates of three targets as they are scheduled, replaced and taken away,
+// from outside a frame and from inside one: which run, in which order, and which the
+// scheduler says it holds.
+TEST(SchedulerUpdatesTest, UpdatesComeAndGoInTheOrderTheyWereScheduled) {
+    Scheduler s;
+    int a = 0, b = 0, c = 0;
+    std::string ran;
+    auto add = [&](const int* target, char name) {
+        s.scheduleUpdate(target, [&ran, name](float) { ran += name; });
+    };
+    auto frame = [&] {
+        ran.clear();
+        s.update(1.f / 60.f);
+        return ran;
+    };
+    auto held = [&] {
+        std::string h;
+        h += s.isUpdateScheduled(&a) ? "a" : "";
+        h += s.isUpdateScheduled(&b) ? "b" : "";
+        h += s.isUpdateScheduled(&c) ? "c" : "";
+        return h;
+    };
+    add(&b, 'b');
+    add(&a, 'a');
+    s.reserveUpdates(40);
+    add(&c, 'c');
+    EXPECT_EQ(frame(), "bac");
+    EXPECT_EQ(held(), "abc");
+    add(&a, 'A'); // a second update of a target replaces the first, at the end
+    EXPECT_EQ(frame(), "bcA");
+    s.unscheduleUpdate(&b);
+    s.unscheduleUpdate(&b); // twice is nothing
+    EXPECT_EQ(frame(), "cA");
+    EXPECT_EQ(held(), "ac");
+    // From inside a frame: c takes itself away and brings b back, which first runs
+    // the next frame.
+    s.scheduleUpdate(&c, [&](float) {
+        ran += 'c';
+        s.unscheduleUpdate(&c);
+        add(&b, 'B');
+    });
+    EXPECT_EQ(frame(), "Ac");
+    EXPECT_EQ(held(), "ab");
+    EXPECT_EQ(frame(), "AB");
+    s.unscheduleAllForTarget(&a);
+    EXPECT_EQ(held(), "b");
+    EXPECT_EQ(frame(), "B");
+    add(&a, 'a');
+    add(&c, 'c');
+    s.unscheduleAll();
+    EXPECT_EQ(held(), "");
+    EXPECT_EQ(frame(), "");
+    EXPECT_EQ(s.entryCount(), 0u);
+    add(&c, 'c');
+    EXPECT_EQ(frame(), "c");
+    EXPECT_EQ(held(), "c");
+}
+
+// Timed callbacks of targets beside their updates: keys replaced and taken away, a
+// one-shot callback leaving after its run (and scheduling its key again from inside it),
+// and every callback of a target taken away at once.
+TEST(SchedulerUpdatesTest, TimedCallbacksOfATargetComeAndGoWithItsKeys) {
+    Scheduler s;
+    int a = 0, b = 0, none = 0;
+    std::string ran;
+    auto every = [&](const int* target, const char* key, char name, unsigned repeat) {
+        s.schedule([&ran, name](float) { ran += name; }, target, 0.f, repeat, 0.f, key);
+    };
+    auto frame = [&] {
+        ran.clear();
+        s.update(1.f / 60.f);
+        return ran;
+    };
+    every(&a, "x", 'x', UINT_MAX);
+    every(&a, "y", 'y', 0); // once
+    every(&b, "x", 'b', UINT_MAX);
+    s.scheduleUpdate(&b, [&](float) { ran += 'u'; });
+    EXPECT_EQ(frame(), "uxyb");
+    EXPECT_FALSE(s.isScheduled("y", &a)) << "a one-shot callback leaves after its run";
+    EXPECT_TRUE(s.isScheduled("x", &a));
+    EXPECT_FALSE(s.isScheduled("x", &none));
+    s.unschedule("nothing", &a);
+    s.unscheduleAllForTarget(&none);
+    EXPECT_EQ(frame(), "uxb");
+    every(&a, "x", 'X', UINT_MAX); // replaces a's x, now after b's
+    EXPECT_EQ(frame(), "ubX");
+    // A one-shot callback that schedules its own key again runs again the next frame.
+    s.schedule(
+        [&](float) {
+            ran += 'z';
+            every(&b, "z", 'Z', 0);
+        },
+        &b, 0.f, 0, 0.f, "z");
+    EXPECT_EQ(frame(), "ubXz");
+    EXPECT_TRUE(s.isScheduled("z", &b));
+    EXPECT_EQ(frame(), "ubXZ");
+    EXPECT_FALSE(s.isScheduled("z", &b));
+    s.unscheduleAllForTarget(&b);
+    EXPECT_FALSE(s.isScheduled("x", &b));
+    EXPECT_FALSE(s.isUpdateScheduled(&b));
+    EXPECT_EQ(frame(), "X");
+    s.unschedule("x", &a);
+    EXPECT_EQ(frame(), "");
+    EXPECT_EQ(s.entryCount(), 0u);
+    every(&b, "x", 'b', UINT_MAX);
+    EXPECT_EQ(frame(), "b");
 }
 
 TEST_F(SchedulerTest, ReschedulingAKeyReplacesIt) {

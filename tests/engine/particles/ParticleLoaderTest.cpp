@@ -65,6 +65,32 @@ TEST_F(ParticleLoaderTest, ABurstFileIsReadAndParsedOnceForEverySystemMadeFromIt
     EXPECT_EQ(eng::ParticleSystem::create(broken), nullptr);
 }
 
+TEST_F(ParticleLoaderTest, SystemsMadeFromAParsedConfigurationLookNoFileUp) {
+    testsupport::TempDir dir;
+    std::ifstream in(testsupport::dataPath("particles/sparks.plist"), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string file = dir.write("burst.plist", text);
+    std::filesystem::copy_file(testsupport::dataPath("particles/spark.png"),
+                               std::filesystem::path(file).parent_path() / "spark.png");
+    std::shared_ptr<eng::ParticleConfig> config = eng::ParticleSystem::parsed(file);
+    ASSERT_NE(config, nullptr);
+    eng::RefPtr<eng::ParticleSystem> fromFile = eng::ParticleSystem::create(file);
+    ASSERT_NE(fromFile, nullptr);
+    // The file goes away: a system made by name is gone with it, one made from the
+    // configuration is the file's system all the same.
+    std::filesystem::remove(file);
+    eng::logcapture::clear();
+    EXPECT_EQ(eng::ParticleSystem::create(file), nullptr);
+    eng::logcapture::clear();
+    eng::RefPtr<eng::ParticleSystem> fromConfig = eng::ParticleSystem::create(config);
+    ASSERT_NE(fromConfig, nullptr);
+    EXPECT_TRUE(eng::logcapture::lines().empty());
+    EXPECT_EQ(fromConfig->getTotalParticles(), fromFile->getTotalParticles());
+    EXPECT_EQ(fromConfig->getTexture(), fromFile->getTexture());
+    EXPECT_NE(fromConfig->getTexture(), nullptr);
+    EXPECT_EQ(eng::ParticleSystem::create(std::shared_ptr<eng::ParticleConfig>()), nullptr);
+}
+
 TEST_F(ParticleLoaderTest, ResolvesThroughTheSearchPaths) {
     eng::FileUtils::getInstance()->setSearchPaths({testsupport::dataPath("particles")});
     auto c = eng::loadParticleConfig("sparks.plist");

@@ -13,6 +13,7 @@ namespace {
 
 using eng::kPhysicsMemoryLargestKept;
 using eng::physicsMemoryKeptBlocks;
+using eng::physicsMemoryReserve;
 
 bool allZero(const void* p, std::size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
@@ -42,8 +43,9 @@ bool filled(const void* p, std::size_t n) {
 }
 
 // Sizes in every class, at and just past class boundaries, and past the largest kept one.
-const std::vector<std::size_t> kSizes = {1,    15,   16,   17,   96,   192,  256,  257,
-                                         1000, 2048, 2049, 4095, 4096, 4097, 40000};
+const std::vector<std::size_t> kSizes = {1,     15,    16,    17,    96,   192,  256,
+                                         257,   1000,  2048,  2049,  4095, 4096, 4097,
+                                         16384, 32767, 32768, 32769, 40000};
 
 TEST(PhysicsMemoryTest, ACallocatedBlockIsZeroedAlsoWhenItIsAKeptOneHandedOutAgain) {
     for (std::size_t size : kSizes) {
@@ -74,15 +76,16 @@ TEST(PhysicsMemoryTest, AReallocatedBlockKeepsItsBytesAcrossClasses) {
         std::size_t from, to;
     };
     const Case cases[] = {
-        {20, 30},      // within a class
-        {30, 20},      // smaller, within a class
-        {10, 100},     // into a larger class
-        {100, 10},     // into a smaller class
-        {4000, 5000},  // from a class to the C heap
-        {5000, 4000},  // from the C heap to a class
-        {5000, 90000}, // within the C heap
-        {90000, 5000}, //
-        {64, 0},       // to nothing: still a block
+        {20, 30},       // within a class
+        {30, 20},       // smaller, within a class
+        {10, 100},      // into a larger class
+        {100, 10},      // into a smaller class
+        {4000, 5000},   // into a larger class, past a page
+        {30000, 40000}, // from a class to the C heap
+        {40000, 30000}, // from the C heap to a class
+        {40000, 90000}, // within the C heap
+        {90000, 40000}, //
+        {64, 0},        // to nothing: still a block
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
@@ -115,6 +118,52 @@ TEST(PhysicsMemoryTest, NothingAndTooMuchAreAnsweredAsTheCLibraryDoes) {
     void* none = carrowdeen_physics_calloc(0, 8);
     EXPECT_NE(none, nullptr);
     carrowdeen_physics_free(none);
+}
+
+TEST(PhysicsMemoryTest, ALargeBlockGrowsItsClassByAFewBlocksNotDozens) {
+    // One hash table or buffer of the library makes no more than 32 KiB of blocks at once.
+    struct Case {
+        std::size_t size, mostKeptBeside;
+    };
+    for (const Case& c : {Case{4096, 7}, Case{16384, 1}, Case{32768, 0}}) {
+        SCOPED_TRACE(c.size);
+        std::vector<void*> held;
+        for (int i = 0; i < 12; ++i) {
+            const std::size_t before = physicsMemoryKeptBlocks();
+            held.push_back(carrowdeen_physics_calloc(1, c.size));
+            ASSERT_NE(held.back(), nullptr);
+            EXPECT_LE(physicsMemoryKeptBlocks(), before + c.mostKeptBeside);
+        }
+        for (void* p : held) {
+            carrowdeen_physics_free(p);
+        }
+    }
+}
+
+TEST(PhysicsMemoryTest, BlocksReservedAheadAreHandedOutWithoutMakingMore) {
+    struct Case {
+        std::size_t size, count;
+    };
+    for (const Case& c : {Case{48, 100}, Case{2048, 3}, Case{32768, 5}}) {
+        SCOPED_TRACE(c.size);
+        physicsMemoryReserve(c.size, c.count);
+        EXPECT_EQ(physicsMemoryReserve(c.size, c.count), 0u) << "enough are kept already";
+        const std::size_t kept = physicsMemoryKeptBlocks();
+        std::vector<void*> held;
+        for (std::size_t i = 0; i < c.count; ++i) {
+            held.push_back(carrowdeen_physics_calloc(1, c.size));
+            ASSERT_NE(held.back(), nullptr);
+            EXPECT_TRUE(allZero(held.back(), c.size));
+        }
+        EXPECT_EQ(physicsMemoryKeptBlocks(), kept - c.count) << "every block was a kept one";
+        // A call makes no more than it is allowed to.
+        EXPECT_EQ(physicsMemoryReserve(c.size, SIZE_MAX, 1), 1u);
+        for (void* p : held) {
+            carrowdeen_physics_free(p);
+        }
+    }
+    EXPECT_EQ(physicsMemoryReserve(kPhysicsMemoryLargestKept + 1, 4), 0u)
+        << "a size past the largest kept is the C heap's";
 }
 
 TEST(PhysicsMemoryTest, ChipmunksBodiesAndShapesComeFromThePool) {

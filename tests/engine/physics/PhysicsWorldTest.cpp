@@ -22,6 +22,22 @@ using eng::PhysicsWorld;
 using eng::RefPtr;
 using eng::Vec2;
 
+// The funnel container in `w` and `count` circles dropped into it; returns the circles.
+std::vector<PhysicsBody*> addPile(PhysicsWorld& w, int count) {
+    w.setGravity(pile::kGravity);
+    w.addBody(pile::createFloor());
+    w.addBody(pile::createBox());
+    pile::DropPoints drops;
+    std::vector<PhysicsBody*> circles;
+    for (int i = 0; i < count; ++i) {
+        auto* c = PhysicsBody::createCircle(pile::radiusOf(i), pile::kPetMaterial);
+        c->setPosition(drops.point());
+        w.addBody(c);
+        circles.push_back(c);
+    }
+    return circles;
+}
+
 class PhysicsWorldTest : public ::testing::Test {
 protected:
     void SetUp() override { eng::lifecycle::resetAll(); }
@@ -36,20 +52,7 @@ protected:
         }
     }
     // Builds the container and drops `count` circles; returns them.
-    std::vector<PhysicsBody*> dropPile(int count) {
-        world.setGravity(pile::kGravity);
-        world.addBody(pile::createFloor());
-        world.addBody(pile::createBox());
-        pile::DropPoints drops;
-        std::vector<PhysicsBody*> circles;
-        for (int i = 0; i < count; ++i) {
-            auto* c = PhysicsBody::createCircle(pile::radiusOf(i), pile::kPetMaterial);
-            c->setPosition(drops.point());
-            world.addBody(c);
-            circles.push_back(c);
-        }
-        return circles;
-    }
+    std::vector<PhysicsBody*> dropPile(int count) { return addPile(world, count); }
     PhysicsWorld world;
 };
 
@@ -152,17 +155,7 @@ TEST_F(PhysicsWorldTest, AFrameOfOneSixtiethRunsOneStep) {
 TEST_F(PhysicsWorldTest, TheResultDoesNotDependOnTheFrameRate) {
     auto run = [](int framesPerSecond) {
         PhysicsWorld w;
-        w.setGravity(pile::kGravity);
-        w.addBody(pile::createFloor());
-        w.addBody(pile::createBox());
-        pile::DropPoints drops;
-        std::vector<PhysicsBody*> circles;
-        for (int i = 0; i < 20; ++i) {
-            auto* c = PhysicsBody::createCircle(pile::radiusOf(i), pile::kPetMaterial);
-            c->setPosition(drops.point());
-            w.addBody(c);
-            circles.push_back(c);
-        }
+        std::vector<PhysicsBody*> circles = addPile(w, 20);
         const float dt = 1.f / static_cast<float>(framesPerSecond);
         for (int f = 0; f < 2 * framesPerSecond; ++f) {
             w.step(dt);
@@ -244,17 +237,7 @@ TEST_F(PhysicsWorldTest, TheEdgeGuardLeavesAPileThatCrossesNoEdgeExactlyAsItWas)
     auto run = [](bool guard) {
         PhysicsWorld w;
         w.setEdgeGuard(guard);
-        w.setGravity(pile::kGravity);
-        w.addBody(pile::createFloor());
-        w.addBody(pile::createBox());
-        pile::DropPoints drops;
-        std::vector<PhysicsBody*> circles;
-        for (int i = 0; i < 40; ++i) {
-            auto* c = PhysicsBody::createCircle(pile::radiusOf(i), pile::kPetMaterial);
-            c->setPosition(drops.point());
-            w.addBody(c);
-            circles.push_back(c);
-        }
+        std::vector<PhysicsBody*> circles = addPile(w, 40);
         std::vector<Vec2> at;
         for (int step = 0; step < 300; ++step) {
             w.stepOnce();
@@ -272,6 +255,31 @@ TEST_F(PhysicsWorldTest, TheEdgeGuardLeavesAPileThatCrossesNoEdgeExactlyAsItWas)
         return at;
     };
     EXPECT_EQ(run(true), run(false));
+}
+
+TEST_F(PhysicsWorldTest, AWorldPreparedForAPileStepsItAsAnUnpreparedOne) {
+    auto run = [](bool prepared) {
+        PhysicsWorld w;
+        if (prepared) {
+            int calls = 0;
+            while (w.prepareForPile(64) && calls < 64) {
+                ++calls;
+            }
+            EXPECT_LT(calls, 64) << "preparing comes to an end";
+            EXPECT_FALSE(w.prepareForPile(64)) << "nothing is left to make once prepared";
+        }
+        std::vector<PhysicsBody*> circles = addPile(w, 64);
+        for (int step = 0; step < 120; ++step) {
+            w.stepOnce();
+        }
+        std::vector<Vec2> at;
+        for (auto* c : circles) {
+            at.push_back(c->getPosition());
+        }
+        w.removeAllBodies();
+        return at;
+    };
+    EXPECT_EQ(run(false), run(true));
 }
 
 TEST_F(PhysicsWorldTest, GravityCanBeSwitchedOffPerBody) {
