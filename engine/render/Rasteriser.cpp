@@ -205,15 +205,31 @@ AVX2_FN __m256i pickTexels16(const uint32_t* row, __m256i pick, __m256i second) 
     return _mm256_blendv_epi8(pickTexels(row, pick), pickTexels(row + 8, pick), second);
 }
 
+// The offsets of eight texels from a buffer's first (none is negative, so they need
+// no widening to address it).
+struct Offsets {
+    std::size_t at[8];
+};
+AVX2_FN Offsets offsetsOf(__m256i at) {
+    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
+    auto lane = [](uint32_t x) { return static_cast<std::size_t>(x); };
+    return {{lane(static_cast<uint32_t>(_mm_cvtsi128_si32(lo))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(lo, 1))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(lo, 2))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(lo, 3))),
+             lane(static_cast<uint32_t>(_mm_cvtsi128_si32(hi))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(hi, 1))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(hi, 2))),
+             lane(static_cast<uint32_t>(_mm_extract_epi32(hi, 3)))}};
+}
+
 // Two neighbouring texels of eight pixels: lane i of `left` takes row[at[i]] and of
 // `right` row[at[i] + 1]. Eight loads of a pair each cost less than two gathers.
-AVX2_FN void loadPairs(const uint32_t* row, __m256i at, __m256i& left, __m256i& right) {
-    alignas(32) int first[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(first), at);
+AVX2_FN void loadPairs(const uint32_t* row, const Offsets& at, __m256i& left, __m256i& right) {
     auto two = [&](int a, int b) __attribute__((target("avx2"))) {
-        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[a]));
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + at.at[a]));
         return _mm_castpd_si128(
-            _mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + first[b])));
+            _mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + at.at[b])));
     };
     // Pixels 0, 1, 4, 5 and 2, 3, 6, 7: one shuffle then puts each in its lane.
     const __m256 a = _mm256_castsi256_ps(
@@ -258,20 +274,18 @@ AVX2_FN void storeGroup(uint32_t* out, __m256i result, __m256i live, bool whole,
     }
 }
 
-// Draws the whole span (returns its length). `AlongRows`: the texture coordinates
-// move along a row of texels, left to right (dv == 0, du >= 0); turned art never
-// does, and its loop is kept free of the test.
-template <BlendMode B, Tint T, bool AlongRows>
-__attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBuffer& tex,
-                                                    const Uniform& m) {
-    // Copies, so that writing pixels does not make the compiler read them again.
-    const uint32_t* const base = tex.texel(0, 0);
+// Draws spans of one triangle: `eachSpan(draw)` calls draw(span) for each, all with
+// steps du, dv. `AlongRows`: the texture coordinates move along a row of texels,
+// left to right (dv == 0, du >= 0); turned art never does, and its loop is kept
+// free of the test. What stays the same from span to span is set up once.
+template <BlendMode B, Tint T, bool AlongRows, typename EachSpan>
+AVX2_FN void texturedSpansAvx2(const TexelBuffer& tex, const Uniform& m, int64_t du, int64_t dv,
+                               EachSpan&& eachSpan) {
+    // Coordinates count from the bordered buffer's first texel, one up and left of
+    // (0, 0), so that no texel's offset is negative; the filter's fractions are the
+    // same.
+    const uint32_t* const base = tex.texel(-1, -1);
     const int stride = tex.stride();
-    const int count = s.count;
-    const bool roomy = s.room - count >= 8; // the short last group may load and store 8
-    const int64_t su = s.u, sv = s.v, du = s.du, dv = s.dv;
-    uint32_t* const pixels = s.out;
-
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i duLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(du)));
     const __m256i dvLanes = _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dv)));
@@ -282,85 +296,119 @@ __attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBu
                 mb = static_cast<short>(m.mb), ma = static_cast<short>(m.ma);
     const __m256i tint =
         _mm256_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma, mr, mg, mb, ma);
-    // One group of eight pixels from i, `left` of them in the span (8 or fewer).
-    auto group = [&](int i, int left) __attribute__((target("avx2"), always_inline)) {
-        // The last group may be short: its missing lanes repeat the first pixel's
-        // samples and write nothing.
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
-        const int64_t u0 = su + du * i;
-        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)),
-                                           _mm256_and_si256(duLanes, live));
-        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + dv * i)),
-                                           _mm256_and_si256(dvLanes, live));
-        Texels8 x;
-        const int64_t firstTexel = u0 >> 16;
-        // Texels from the first pixel's to the last one's.
-        const int64_t reach = ((u0 + du * (std::min(left, 8) - 1)) >> 16) - firstTexel;
-        if (AlongRows && reach <= 15) {
-            // Along one row of texels, eight pixels read at most seventeen neighbours
-            // of two rows: contiguous loads, each pixel picking its own texel (from the
-            // first eight or the next eight).
-            const __m256i pick = _mm256_sub_epi32(_mm256_srai_epi32(u, 16),
-                                                  _mm256_set1_epi32(static_cast<int>(firstTexel)));
-            const uint32_t* row =
-                base + static_cast<std::ptrdiff_t>(sv >> 16) * stride + firstTexel;
-            if (reach <= 7) {
-                x.t00 = pickTexels(row, pick);
-                x.t01 = pickTexels(row + 1, pick);
-                x.t10 = pickTexels(row + stride, pick);
-                x.t11 = pickTexels(row + stride + 1, pick);
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(dv * 8));
+    auto draw = [&](const Span& s) __attribute__((target("avx2"), always_inline)) {
+        // Copies, so that writing pixels does not make the compiler read them again.
+        const int count = s.count;
+        const bool roomy = s.room - count >= 8; // the short last group may load and store 8
+        const int64_t su = s.u + 65536, sv = s.v + 65536;
+        uint32_t* const pixels = s.out;
+        // One group of eight pixels from i, `left` of them in the span (8 or fewer), at
+        // sample points u, v (16.16, the low 32 bits).
+        auto group = [&](int i, int left, __m256i u, __m256i v)
+            __attribute__((target("avx2"), always_inline)) {
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+            const int64_t u0 = su + du * i;
+            Texels8 x;
+            const int64_t firstTexel = u0 >> 16;
+            // Texels from the first pixel's to the last one's.
+            const int64_t reach = ((u0 + du * (std::min(left, 8) - 1)) >> 16) - firstTexel;
+            if (AlongRows && reach <= 15) {
+                // Along one row of texels, eight pixels read at most seventeen neighbours
+                // of two rows: contiguous loads, each pixel picking its own texel (from the
+                // first eight or the next eight).
+                const __m256i pick = _mm256_sub_epi32(
+                    _mm256_srai_epi32(u, 16), _mm256_set1_epi32(static_cast<int>(firstTexel)));
+                const uint32_t* row =
+                    base + static_cast<std::ptrdiff_t>(sv >> 16) * stride + firstTexel;
+                if (reach <= 7) {
+                    x.t00 = pickTexels(row, pick);
+                    x.t01 = pickTexels(row + 1, pick);
+                    x.t10 = pickTexels(row + stride, pick);
+                    x.t11 = pickTexels(row + stride + 1, pick);
+                } else {
+                    const __m256i second = _mm256_cmpgt_epi32(pick, _mm256_set1_epi32(7));
+                    x.t00 = pickTexels16(row, pick, second);
+                    x.t01 = pickTexels16(row + 1, pick, second);
+                    x.t10 = pickTexels16(row + stride, pick, second);
+                    x.t11 = pickTexels16(row + stride + 1, pick, second);
+                }
             } else {
-                const __m256i second = _mm256_cmpgt_epi32(pick, _mm256_set1_epi32(7));
-                x.t00 = pickTexels16(row, pick, second);
-                x.t01 = pickTexels16(row + 1, pick, second);
-                x.t10 = pickTexels16(row + stride, pick, second);
-                x.t11 = pickTexels16(row + stride + 1, pick, second);
+                const Offsets at = offsetsOf(
+                    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV),
+                                     _mm256_srai_epi32(u, 16)));
+                loadPairs(base, at, x.t00, x.t01);
+                loadPairs(base + stride, at, x.t10, x.t11);
             }
-        } else {
-            const __m256i at = _mm256_add_epi32(
-                _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), strideV), _mm256_srai_epi32(u, 16));
-            loadPairs(base, at, x.t00, x.t01);
-            loadPairs(base + stride, at, x.t10, x.t11);
-        }
-        const __m256i any =
-            _mm256_or_si256(_mm256_or_si256(x.t00, x.t01), _mm256_or_si256(x.t10, x.t11));
-        if (_mm256_testz_si256(any, any)) {
-            // Clear art (the margins around a picture): nothing to draw. Looking at
-            // the texels costs less than any test that would spare the loads.
-            return;
-        }
-        const Weights w = weightsOf(u, v);
-        const __m256i sLo = filter4<false, T>(x, w.lo, tint);
-        const __m256i sHi = filter4<true, T>(x, w.hi, tint);
-        uint32_t* out = pixels + i;
-        __m256i result;
-        bool solid = false;
-        if constexpr (B == BlendMode::Alpha && T == Tint::White) {
-            // Every corner opaque: the weights add up to 256, so the sample is opaque
-            // and covers what is there.
-            const __m256i all =
-                _mm256_and_si256(_mm256_and_si256(x.t00, x.t01), _mm256_and_si256(x.t10, x.t11));
-            solid = _mm256_testc_si256(all, alphaBytes);
-        }
-        if (solid) {
-            result = _mm256_packus_epi16(sLo, sHi);
-        } else {
-            const __m256i d = left >= 8 || roomy
-                                  ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
-                                  : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
-            if constexpr (B == BlendMode::Additive) {
-                const __m256i src =
-                    _mm256_and_si256(_mm256_packus_epi16(sLo, sHi), _mm256_set1_epi32(0x00ffffff));
-                result = _mm256_adds_epu8(d, src);
+            const __m256i any =
+                _mm256_or_si256(_mm256_or_si256(x.t00, x.t01), _mm256_or_si256(x.t10, x.t11));
+            if (_mm256_testz_si256(any, any)) {
+                // Clear art (the margins around a picture): nothing to draw. Looking at
+                // the texels costs less than any test that would spare the loads.
+                return;
+            }
+            const Weights w = weightsOf(u, v);
+            const __m256i sLo = filter4<false, T>(x, w.lo, tint);
+            const __m256i sHi = filter4<true, T>(x, w.hi, tint);
+            uint32_t* out = pixels + i;
+            __m256i result;
+            bool solid = false;
+            if constexpr (B == BlendMode::Alpha && T == Tint::White) {
+                // Every corner opaque: the weights add up to 256, so the sample is opaque
+                // and covers what is there.
+                const __m256i all = _mm256_and_si256(_mm256_and_si256(x.t00, x.t01),
+                                                     _mm256_and_si256(x.t10, x.t11));
+                solid = _mm256_testc_si256(all, alphaBytes);
+            }
+            if (solid) {
+                result = _mm256_packus_epi16(sLo, sHi);
             } else {
-                result = _mm256_packus_epi16(over4(sLo, _mm256_unpacklo_epi8(d, zero)),
-                                             over4(sHi, _mm256_unpackhi_epi8(d, zero)));
+                const __m256i d =
+                    left >= 8 || roomy
+                        ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
+                        : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), live);
+                if constexpr (B == BlendMode::Additive) {
+                    const __m256i src = _mm256_and_si256(_mm256_packus_epi16(sLo, sHi),
+                                                         _mm256_set1_epi32(0x00ffffff));
+                    result = _mm256_adds_epu8(d, src);
+                } else {
+                    result = _mm256_packus_epi16(over4(sLo, _mm256_unpacklo_epi8(d, zero)),
+                                                 over4(sHi, _mm256_unpackhi_epi8(d, zero)));
+                }
             }
+            storeGroup(out, result, live, left >= 8, roomy);
+        };
+        // Whole groups step their sample points; the last one may be short, and its
+        // missing lanes repeat the first pixel's sample point and write nothing.
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(su)), duLanes);
+        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv)), dvLanes);
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            group(i, 8, u, v);
+            u = _mm256_add_epi32(u, du8);
+            v = _mm256_add_epi32(v, dv8);
         }
-        storeGroup(out, result, live, left >= 8, roomy);
+        if (i < count) {
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
+            group(i, count - i,
+                  _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(su + du * i)),
+                                   _mm256_and_si256(duLanes, live)),
+                  _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sv + dv * i)),
+                                   _mm256_and_si256(dvLanes, live)));
+        }
     };
-    eachGroup(count, group);
-    return count;
+    eachSpan(draw);
+}
+
+// One span (returns its length).
+template <BlendMode B, Tint T, bool AlongRows>
+__attribute__((target("avx2"))) int texturedRunAvx2(const Span& s, const TexelBuffer& tex,
+                                                    const Uniform& m) {
+    texturedSpansAvx2<B, T, AlongRows>(
+        tex, m, s.du,
+        s.dv, [&](auto&& draw) __attribute__((target("avx2"), always_inline)) { draw(s); });
+    return s.count;
 }
 // Premultiplied texels over the pixels, one for one (returns `count`): the same
 // arithmetic as blendOver, which an opaque or clear texel reaches exactly too.
@@ -405,6 +453,36 @@ bool hasAvx2() {
 }
 #endif
 
+// Draws `s` when its texels land on pixels one for one (an upright, unscaled sprite),
+// with no filter; false when they do not.
+template <BlendMode B, Tint T> bool oneForOne(const Span& s, const TexelBuffer& tex) {
+    if (!(T == Tint::White && B == BlendMode::Alpha && s.du == 65536 && s.dv == 0 &&
+          ((s.u >> 8) & 0xff) == 0 && ((s.v >> 8) & 0xff) == 0)) {
+        return false;
+    }
+    uint32_t* out = s.out;
+    const uint32_t* row = tex.texel(static_cast<int>(s.u >> 16), static_cast<int>(s.v >> 16));
+    if (tex.opaque()) {
+        std::memcpy(out, row, static_cast<std::size_t>(s.count) * 4);
+        return true;
+    }
+    int i = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        i = overAvx2(out, row, s.count, s.room);
+    }
+#endif
+    for (; i < s.count; ++i) {
+        const uint32_t t = row[i];
+        if ((t >> 24) == 255) {
+            out[i] = t;
+        } else if (t != 0) {
+            blendOver(out[i], expand(t));
+        }
+    }
+    return true;
+}
+
 // Textured, one colour for the whole triangle, coordinates known to stay inside.
 template <BlendMode B, Tint T>
 void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
@@ -419,34 +497,13 @@ void texturedSpan(const Span& s, const TexelBuffer& tex, const Uniform& m) {
         texturedSpan<B, T>(t, *tex.columns(), m);
         return;
     }
+    if (oneForOne<B, T>(s, tex)) {
+        return;
+    }
     const uint32_t* base = tex.texel(0, 0);
     const int stride = tex.stride();
     int64_t u = s.u, v = s.v;
     uint32_t* out = s.out;
-    if (T == Tint::White && B == BlendMode::Alpha && s.du == 65536 && s.dv == 0 &&
-        ((u >> 8) & 0xff) == 0 && ((v >> 8) & 0xff) == 0) {
-        // Texels land on pixels one for one (an upright, unscaled sprite): no filter.
-        const uint32_t* row = base + static_cast<std::ptrdiff_t>(v >> 16) * stride + (u >> 16);
-        if (tex.opaque()) {
-            std::memcpy(out, row, static_cast<std::size_t>(s.count) * 4);
-            return;
-        }
-        int i = 0;
-#if defined(__x86_64__)
-        if (hasAvx2()) {
-            i = overAvx2(out, row, s.count, s.room);
-        }
-#endif
-        for (; i < s.count; ++i) {
-            const uint32_t t = row[i];
-            if ((t >> 24) == 255) {
-                out[i] = t;
-            } else if (t != 0) {
-                blendOver(out[i], expand(t));
-            }
-        }
-        return;
-    }
     int i = 0;
 #if defined(__x86_64__)
     if (hasAvx2()) {
@@ -684,6 +741,126 @@ __attribute__((target("avx2"))) void rowsAvx2(const RowSetup& k, int y, int n, R
 int64_t fixed16(double value) {
     return roundToInt(std::clamp(value, -kMaxFixed, kMaxFixed) * 65536.0);
 }
+
+#if defined(__x86_64__)
+// The rows yFrom .. yTo - 1 of a textured, one-colour triangle with steps du, dv,
+// drawn as drawTriangle draws them, with what stays the same from row to row (the
+// kind of span, the vector constants) set up once.
+template <BlendMode B, Tint T>
+__attribute__((target("avx2"))) void texturedRowsAvx2(const RowSetup& k, int yFrom, int yTo,
+                                                      const Target& target, const TexelBuffer& tex,
+                                                      const Uniform& m, Color4B colour, int64_t du,
+                                                      int64_t dv, const Cover* cover, int index) {
+    // Texture coordinates that stay in [-1, size) read inside the bordered texels.
+    const int64_t lo = -65536;
+    const int64_t uHi = static_cast<int64_t>(tex.width()) * 65536 - 1;
+    const int64_t vHi = static_cast<int64_t>(tex.height()) * 65536 - 1;
+    // Down a column of texels: along a row of the turned copy (see texturedSpan).
+    const bool down = du == 0 && dv > 0 && tex.columns();
+    const TexelBuffer& read = down ? *tex.columns() : tex;
+    const int64_t rdu = down ? dv : du, rdv = down ? 0 : dv;
+    const bool maybeOneForOne =
+        T == Tint::White && B == BlendMode::Alpha && rdu == 65536 && rdv == 0;
+    // Rows along rows of texels cost less than looking for what covers them.
+    const bool covered = cover && !(rdv == 0 && rdu >= 0);
+    auto eachSpan = [&](auto&& draw) __attribute__((target("avx2"), always_inline)) {
+        RowBatch rows;
+        for (int batch = yFrom; batch < yTo; batch += kBatch) {
+            const int n = std::min(kBatch, yTo - batch);
+            rowsAvx2(k, batch, n, rows);
+            for (int r = 0; r < n; ++r) {
+                const int xFrom = rows.xFrom[r], xTo = rows.xTo[r];
+                if (xFrom >= xTo) {
+                    continue;
+                }
+                Span span;
+                span.out =
+                    target.pixels + static_cast<std::ptrdiff_t>(batch + r) * target.stride + xFrom;
+                span.count = xTo - xFrom;
+                span.room = target.stride - xFrom;
+                span.u = rows.u[r];
+                span.v = rows.v[r];
+                span.du = du;
+                span.dv = dv;
+                const int64_t uLast = span.u + du * (span.count - 1);
+                const int64_t vLast = span.v + dv * (span.count - 1);
+                if (!(span.u >= lo && span.u <= uHi && uLast >= lo && uLast <= uHi &&
+                      span.v >= lo && span.v <= vHi && vLast >= lo && vLast <= vHi)) {
+                    const int64_t cc[4] = {colour.r, colour.g, colour.b, colour.a};
+                    for (int i = 0; i < 4; ++i) {
+                        span.c[i] = cc[i] * 65536;
+                        span.dc[i] = 0;
+                    }
+                    generalSpan(span, &tex, B);
+                    continue;
+                }
+                if (down) {
+                    std::swap(span.u, span.v);
+                    span.du = rdu;
+                    span.dv = rdv;
+                }
+                if (!covered) {
+                    if (!maybeOneForOne || !oneForOne<B, T>(span, read)) {
+                        draw(span);
+                    }
+                    continue;
+                }
+                // The pieces of the row outside tiles a later triangle covers: bit k
+                // of `hidden` for tile t0 + k, eight tiles a compare (tiles past the
+                // row's last read as hidden).
+                const int* tiles = cover->row(batch + r);
+                const int t0 = xFrom / Cover::kTile, n = (xTo - 1) / Cover::kTile - t0 + 1;
+                if (n > 64) {
+                    draw(span); // a row this long is not worth cutting
+                    continue;
+                }
+                const __m256i after = _mm256_set1_epi32(index);
+                uint64_t hidden = 0;
+                for (int k = 0; k < n; k += 8) {
+                    const __m256i at =
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tiles + t0 + k));
+                    hidden |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_ps(
+                                  _mm256_castsi256_ps(_mm256_cmpgt_epi32(at, after)))))
+                              << k;
+                }
+                if (n < 64) {
+                    hidden |= ~uint64_t{0} << n;
+                }
+                if (hidden == (n < 64 ? ~uint64_t{0} << n : 0)) {
+                    draw(span);
+                    continue;
+                }
+                uint32_t* const out = span.out;
+                const int room = span.room;
+                const int64_t u = span.u, v = span.v;
+                for (int k = 0; k < n;) {
+                    const uint64_t shown = ~hidden >> k;
+                    if (shown == 0) {
+                        break;
+                    }
+                    k += __builtin_ctzll(shown);
+                    const uint64_t rest = hidden >> k;
+                    const int end = rest ? k + __builtin_ctzll(rest) : 64;
+                    const int from = std::max((t0 + k) * Cover::kTile, xFrom) - xFrom;
+                    const int to = std::min((t0 + end) * Cover::kTile, xTo) - xFrom;
+                    span.out = out + from;
+                    span.count = to - from;
+                    span.room = room - from;
+                    span.u = u + rdu * from;
+                    span.v = v + rdv * from;
+                    draw(span);
+                    k = end;
+                }
+            }
+        }
+    };
+    if (rdv == 0 && rdu >= 0) {
+        texturedSpansAvx2<B, T, true>(read, m, rdu, rdv, eachSpan);
+    } else {
+        texturedSpansAvx2<B, T, false>(read, m, rdu, rdv, eachSpan);
+    }
+}
+#endif
 int64_t fixedColour(double value) {
     return fixed16(value);
 }
@@ -692,6 +869,7 @@ int64_t fixedColour(double value) {
 
 void TexelBuffer::assign(const Image& image) {
     columns_.reset();
+    solids_.clear();
     width_ = image.empty() ? 0 : image.width;
     opaque_ = !image.empty();
     height_ = image.empty() ? 0 : image.height;
@@ -744,6 +922,185 @@ void TexelBuffer::keepColumns() {
     columns_ = std::move(t);
 }
 
+const SolidRect* TexelBuffer::solidFor(float u0, float v0, float u1, float v1) {
+    if (empty()) {
+        return nullptr;
+    }
+    // The texels the filter reads between these coordinates.
+    auto range = [](float from, float to, int size, int& first, int& last) {
+        const double lo = std::min(from, to) * static_cast<double>(size) - 0.5;
+        const double hi = std::max(from, to) * static_cast<double>(size) - 0.5;
+        if (!std::isfinite(lo) || !std::isfinite(hi)) {
+            return false;
+        }
+        first = static_cast<int>(std::clamp(std::floor(lo), -1.0, double(size)));
+        last = static_cast<int>(std::clamp(std::floor(hi) + 1.0, -1.0, double(size)));
+        return true;
+    };
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (width_ > 65534 || height_ > 65534 || !range(u0, u1, width_, left, right) ||
+        !range(v0, v1, height_, top, bottom)) {
+        return nullptr;
+    }
+    // Never 0: the texels are counted from -1, one up.
+    const uint64_t key = static_cast<uint64_t>(left + 2) | static_cast<uint64_t>(top + 2) << 16 |
+                         static_cast<uint64_t>(right + 2) << 32 |
+                         static_cast<uint64_t>(bottom + 2) << 48;
+    if (solids_.empty()) {
+        solids_.resize(kSolids);
+    }
+    Solid& kept = solids_[(key * 0x9e3779b97f4a7c15ull) >> 55]; // 9 bits: kSolids places
+    static_assert(kSolids == 512);
+    if (kept.key == key) {
+        return kept.found ? &kept.rect : nullptr;
+    }
+    // The largest rectangle of opaque texels: for each row, how many opaque texels
+    // stand in each column down to it, and the widest span under each such height.
+    const int w = right - left + 1;
+    std::vector<int>& height = solidHeights_;
+    std::vector<int>& stack = solidStack_;
+    height.assign(static_cast<std::size_t>(w) + 1, 0);
+    long best = 0;
+    SolidRect found;
+    for (int y = top; y <= bottom; ++y) {
+        const uint32_t* row = texel(0, y);
+        for (int i = 0; i < w; ++i) {
+            height[static_cast<std::size_t>(i)] =
+                (row[left + i] >> 24) == 255 ? height[static_cast<std::size_t>(i)] + 1 : 0;
+        }
+        stack.clear();
+        for (int i = 0; i <= w; ++i) {
+            const int h = height[static_cast<std::size_t>(i)]; // height[w] stays 0
+            while (!stack.empty() && height[static_cast<std::size_t>(stack.back())] >= h) {
+                const int hTop = height[static_cast<std::size_t>(stack.back())];
+                stack.pop_back();
+                const int from = stack.empty() ? 0 : stack.back() + 1;
+                const long area = static_cast<long>(hTop) * (i - from);
+                if (area > best && hTop >= 2 && i - from >= 2) {
+                    best = area;
+                    found = {left + from, left + i - 1, y - hTop + 1, y};
+                }
+            }
+            stack.push_back(i);
+        }
+    }
+    // Too small to cover a tile of pixels at any scale worth the marking.
+    kept.key = key;
+    kept.found = best >= 64;
+    kept.rect = found;
+    return kept.found ? &kept.rect : nullptr;
+}
+
+void Cover::reset(int width, int height) {
+    wide_ = (width + kTile - 1) / kTile;
+    high_ = (height + kTile - 1) / kTile;
+    // Eight more, read (as uncovered) past the last row's end.
+    tiles_.assign(static_cast<std::size_t>(wide_) * static_cast<std::size_t>(high_) + 8, -1);
+    marked_ = false;
+}
+
+void Cover::mark(const Target& clip, const TexelBuffer& texture, const SolidRect& solid,
+                 const Vertex& a, const Vertex& b, const Vertex& c, int index) {
+    for (const Vertex* p : {&a, &b, &c}) {
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->u) ||
+            !std::isfinite(p->v) || std::fabs(p->x) > 1e6 || std::fabs(p->y) > 1e6) {
+            return;
+        }
+    }
+    // A row's sample points are its first one, rounded to 1/256 texel, and steps off
+    // the exact one by at most half a unit of 16.16 each: within 1/16 texel of the
+    // planes' values over a row of 4096 pixels.
+    if (texture.empty() || clip.clipX1 - clip.clipX0 > 4096) {
+        return;
+    }
+    const Planes planes(a, b, c);
+    if (!planes.hasArea()) {
+        return;
+    }
+    const Plane pu = planes.u(a, b, c, texture.width());
+    const Plane pv = planes.v(a, b, c, texture.height());
+    constexpr double kSlack = 1.0 / 16.0;
+    const double uLo = solid.x0 + kSlack, uHi = solid.x1 - kSlack;
+    const double vLo = solid.y0 + kSlack, vHi = solid.y1 - kSlack;
+    // The region as half-planes a x + b y + c >= 0: each edge as a distance in pixels,
+    // positive inside (a pixel centre a quarter of a pixel inside every edge is drawn
+    // by the triangle whatever the rounding), and the solid rectangle's four sides.
+    struct Half {
+        double a, b, c;
+    };
+    Half halves[7];
+    const Vertex* v[3] = {&a, &b, &c};
+    const double turn = planes.area > 0 ? 1.0 : -1.0;
+    for (int i = 0; i < 3; ++i) {
+        const Vertex& p = *v[i];
+        const Vertex& q = *v[(i + 1) % 3];
+        const double dx = static_cast<double>(q.x) - p.x, dy = static_cast<double>(q.y) - p.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0.0)) {
+            return;
+        }
+        const double ea = -dy * turn / length, eb = dx * turn / length;
+        halves[i] = {ea, eb, -(ea * p.x + eb * p.y) - 0.25};
+    }
+    auto sides = [&](const Plane& f, double from, double to, Half* out) {
+        const double at = f.at - f.dx * planes.x0 - f.dy * planes.y0;
+        out[0] = {f.dx, f.dy, at - from};
+        out[1] = {-f.dx, -f.dy, to - at};
+    };
+    sides(pu, uLo, uHi, halves + 3);
+    sides(pv, vLo, vHi, halves + 5);
+    // Along the line at height y the region is [from, to] (empty when from > to).
+    double across1[7];
+    for (int i = 0; i < 7; ++i) {
+        across1[i] = std::fabs(halves[i].a) > 1e-12 ? -1.0 / halves[i].a : 0.0;
+    }
+    auto across = [&](double y, double& from, double& to) {
+        from = -1e9;
+        to = 1e9;
+        for (int i = 0; i < 7; ++i) {
+            const Half& h = halves[i];
+            const double k = h.b * y + h.c;
+            if (h.a > 1e-12) {
+                from = std::max(from, k * across1[i]);
+            } else if (h.a < -1e-12) {
+                to = std::min(to, k * across1[i]);
+            } else if (k < 0.0) {
+                to = -1e9;
+            }
+        }
+        // Well past the rounding of these doubles.
+        from += 1e-6;
+        to -= 1e-6;
+    };
+    const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+    // Tiles wholly inside the clip and the frame.
+    const int tx0 = std::max((clip.clipX0 + kTile - 1) / kTile, 0);
+    const int tx1 = std::min(clip.clipX1 / kTile, wide_);
+    const int ty0 =
+        std::max({(clip.clipY0 + kTile - 1) / kTile, static_cast<int>(minY) / kTile, 0});
+    const int ty1 = std::min({clip.clipY1 / kTile, high_, static_cast<int>(maxY) / kTile + 1});
+    for (int ty = ty0; ty < ty1; ++ty) {
+        // The tile's pixel centres lie in the square of its corner ones, and the
+        // region is convex: the square's top and bottom lines decide.
+        double from0, to0, from1, to1;
+        across(ty * kTile + 0.5, from0, to0);
+        across(ty * kTile + kTile - 0.5, from1, to1);
+        const double from = std::max(from0, from1), to = std::min(to0, to1);
+        if (!(to - from >= kTile - 1)) {
+            continue;
+        }
+        // Tile tx's centres run from tx * kTile + 0.5 to tx * kTile + kTile - 0.5.
+        const int first = std::max(tx0, static_cast<int>(std::ceil((from - 0.5) / kTile)));
+        const int last =
+            std::min(tx1 - 1, static_cast<int>(std::floor((to - (kTile - 0.5)) / kTile)));
+        for (int tx = first; tx <= last; ++tx) {
+            tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(wide_) +
+                   static_cast<std::size_t>(tx)] = index;
+            marked_ = true;
+        }
+    }
+}
+
 void setVectorCode(bool on) {
 #if defined(__x86_64__)
     gVectorCode.store(on);
@@ -788,8 +1145,19 @@ bool walksColumns(const TexelBuffer& texture, const Vertex& a, const Vertex& b, 
            fixed16(planes.v(a, b, c, texture.height()).dx) > 0;
 }
 
+bool walksTurned(const TexelBuffer& texture, const Vertex& a, const Vertex& b, const Vertex& c) {
+    const Planes planes(a, b, c);
+    if (texture.empty() || !planes.hasArea()) {
+        return false;
+    }
+    const int64_t du = fixed16(planes.u(a, b, c, texture.width()).dx);
+    const int64_t dv = fixed16(planes.v(a, b, c, texture.height()).dx);
+    return !(dv == 0 && du >= 0) && !(du == 0 && dv > 0);
+}
+
 void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex& a,
-                  const Vertex& b, const Vertex& c, BlendMode blendMode) {
+                  const Vertex& b, const Vertex& c, BlendMode blendMode, const Cover* cover,
+                  int index) {
     if (target.clipX0 >= target.clipX1 || target.clipY0 >= target.clipY1) {
         return;
     }
@@ -930,6 +1298,25 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
     setup.clipX1 = target.clipX1;
 #if defined(__x86_64__)
     const bool vector = hasAvx2();
+    if (vector && texture && oneColour) {
+        using Rows = void (*)(const RowSetup&, int, int, const Target&, const TexelBuffer&,
+                              const Uniform&, Color4B, int64_t, int64_t, const Cover*, int);
+        // By blend mode (alpha, additive) and tint (white, opacity, colour).
+        static constexpr Rows kRows[2][3] = {
+            {&texturedRowsAvx2<BlendMode::Alpha, Tint::White>,
+             &texturedRowsAvx2<BlendMode::Alpha, Tint::Opacity>,
+             &texturedRowsAvx2<BlendMode::Alpha, Tint::Colour>},
+            {&texturedRowsAvx2<BlendMode::Additive, Tint::White>,
+             &texturedRowsAvx2<BlendMode::Additive, Tint::Opacity>,
+             &texturedRowsAvx2<BlendMode::Additive, Tint::Colour>}};
+        static_assert(static_cast<int>(Tint::White) == 0 && static_cast<int>(Tint::Colour) == 2);
+        kRows[blendMode == BlendMode::Additive ? 1 : 0][static_cast<int>(uniform.tint)](
+            setup, yFrom, yTo, target, *texture, uniform, a.color, span.du, span.dv, cover, index);
+        return;
+    }
+#else
+    (void)cover; // only the vector code leaves covered pixels out
+    (void)index;
 #endif
     RowBatch rows;
     for (int batch = yFrom; batch < yTo; batch += kBatch) {

@@ -334,8 +334,22 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
                 rows[0] = std::max(clipY0_, static_cast<int>(std::floor(top)) - 1);
                 rows[1] = std::min(clipY1_, static_cast<int>(std::ceil(bottom)) + 1);
             }
-            commands_.push_back(
-                {{va, vb, vc}, texels, blend, {clipX0_, rows[0], clipX1_, rows[1]}});
+            Command& queued = commands_.emplace_back(Command{
+                {va, vb, vc}, texels, blend, {clipX0_, rows[0], clipX1_, rows[1]}, false, {}});
+            // Art that may cover turned pets: turned, or kept turned in its atlas (the
+            // pets themselves), opaque where it is solid, drawn over in plain white.
+            const Color4B white{255, 255, 255, 255};
+            const bool turned = texels && raster::walksTurned(*texels, va, vb, vc);
+            turnedQueued_ = turnedQueued_ || turned;
+            if (texels && blend == BlendMode::Alpha && va.color == white && vb.color == white &&
+                vc.color == white && (turned || raster::walksColumns(*texels, va, vb, vc))) {
+                const auto [u0, u1] = std::minmax({va.u, vb.u, vc.u});
+                const auto [v0, v1] = std::minmax({va.v, vb.v, vc.v});
+                if (const raster::SolidRect* rect = texels->solidFor(u0, v0, u1, v1)) {
+                    queued.solid = true;
+                    queued.rect = *rect;
+                }
+            }
         }
     }
 }
@@ -436,14 +450,17 @@ void SdlRenderer::drawBand(void* self, int y0, int y1) {
         band.clipX1 = r->width_;
         raster::clear(band, r->clearColour_);
     }
-    for (const Command& c : r->commands_) {
+    const raster::Cover* cover = r->cover_.any() ? &r->cover_ : nullptr;
+    for (std::size_t i = 0; i < r->commands_.size(); ++i) {
+        const Command& c = r->commands_[i];
         raster::Target t = band;
         t.clipX0 = c.clip[0];
         t.clipX1 = c.clip[2];
         t.clipY0 = std::max(y0, c.clip[1]);
         t.clipY1 = std::min(y1, c.clip[3]);
         if (t.clipY0 < t.clipY1) {
-            raster::drawTriangle(t, c.texels, c.v[0], c.v[1], c.v[2], c.blend);
+            raster::drawTriangle(t, c.texels, c.v[0], c.v[1], c.v[2], c.blend, cover,
+                                 static_cast<int>(i));
         }
     }
 }
@@ -462,6 +479,21 @@ void SdlRenderer::flush() {
         }
         workers_ = std::make_unique<BandWorkers>(threads - 1);
     }
+    // Where later opaque art covers earlier triangles (only the vector code leaves
+    // those pixels out). Worked out here, before the bands draw, it pays on one thread;
+    // on several, the bands would wait for it longer than it spares them.
+    cover_.reset(width_, height_);
+    const bool alone = !workers_ || workers_->helpers() == 0;
+    if (alone && turnedQueued_ && raster::vectorCode() && commands_.size() > 1) {
+        for (std::size_t i = 1; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
+            if (c.solid) {
+                const raster::Target clip{frame_.data(), width_,    c.clip[0],
+                                          c.clip[1],     c.clip[2], c.clip[3]};
+                cover_.mark(clip, *c.texels, c.rect, c.v[0], c.v[1], c.v[2], static_cast<int>(i));
+            }
+        }
+    }
     if (workers_) {
         workers_->run(height_, &SdlRenderer::drawBand, this);
     } else {
@@ -469,6 +501,7 @@ void SdlRenderer::flush() {
     }
     commands_.clear();
     clearQueued_ = false;
+    turnedQueued_ = false;
 }
 
 void SdlRenderer::presentSoftware() {

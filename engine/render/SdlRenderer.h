@@ -131,8 +131,14 @@ private:
         const raster::TexelBuffer* texels = nullptr;
         BlendMode blend = BlendMode::Alpha;
         int clip[4] = {0, 0, 0, 0};
+        bool solid = false; // opaque art in plain white over `rect`: it covers what is under
+        raster::SolidRect rect;
     };
     std::vector<Command> commands_;
+    // The tiles each frame's later triangles cover (see raster::Cover), worked out
+    // when turned art is queued.
+    raster::Cover cover_;
+    bool turnedQueued_ = false;
     bool clearQueued_ = false;
     Color4B clearColour_;
     int rasterThreads_ = 0;

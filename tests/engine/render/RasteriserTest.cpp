@@ -482,3 +482,93 @@ TEST_F(RasteriserTest, HostileTrianglesDrawInsideTheClipOrNotAtAll) {
 }
 
 } // namespace
+
+TEST_F(RasteriserTest, PixelsLeftOutUnderOpaqueArtAboveAreThoseItCovers) {
+    if (!raster::vectorCode()) {
+        GTEST_SKIP() << "no vector code on this processor";
+    }
+    // Quads under opaque art drawn later (a disc, a framed window), at many angles,
+    // scales and sub-pixel places: the pixels the lower quads leave out under the
+    // art's tiles are all painted by it, so the frame is the one drawn without the
+    // cover.
+    std::mt19937 rng(41);
+    int marked = 0;
+    for (int n = 0; n < 40; ++n) {
+        SCOPED_TRACE("case " + std::to_string(n));
+        raster::TexelBuffer below, above;
+        below.assign(noise(24 + static_cast<int>(rng() % 40), 24 + static_cast<int>(rng() % 40),
+                           rng, false));
+        const int w = 32 + static_cast<int>(rng() % 48), h = 32 + static_cast<int>(rng() % 48);
+        // A disc, or an opaque window framed by clear texels (the solid part then
+        // ends exactly where the art does).
+        Image art = cutOut(w, h, rng);
+        if (n % 2) {
+            art = noise(w, h, rng, true);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    if (x < w / 4 || x >= 3 * w / 4 || y < h / 4 || y >= 3 * h / 4) {
+                        art.set(x, y, {0, 0, 0, 0});
+                    }
+                }
+            }
+        }
+        above.assign(art);
+        std::vector<Quad> quads;
+        for (int k = 0; k < 3; ++k) {
+            Quad q = randomQuad(rng, true);
+            q.turned = false;
+            for (float& c : q.c) {
+                c = k == 0 ? 255.f : c; // plain white, tinted and translucent below
+            }
+            quads.push_back(q);
+        }
+        Quad top = randomQuad(rng, true);
+        const float angle = 0.37f * static_cast<float>(n), grow = 0.7f + 0.04f * n;
+        const float cs = std::cos(angle), sn = std::sin(angle);
+        top.e1x = static_cast<float>(w) * grow * cs;
+        top.e1y = static_cast<float>(w) * grow * sn;
+        top.e2x = -static_cast<float>(h) * grow * sn;
+        top.e2y = static_cast<float>(h) * grow * cs;
+        top.px = kWidth / 2.f - 0.5f * (top.e1x + top.e2x) + static_cast<float>(rng() % 97) / 97.f;
+        top.py = kHeight / 2.f - 0.5f * (top.e1y + top.e2y) + static_cast<float>(rng() % 89) / 89.f;
+        top.u0 = top.v0 = 0.f;
+        top.u1 = top.v1 = 1.f;
+        top.turned = n % 4 == 0;
+        for (float& c : top.c) {
+            c = 255.f;
+        }
+        top.blend = BlendMode::Alpha;
+        const raster::Vertex a = top.corner(0, 0), b = top.corner(1, 0), c = top.corner(0, 1),
+                             d = top.corner(1, 1);
+        const raster::Vertex tri[2][3] = {{a, b, c}, {c, b, d}};
+        const Frame before = background(rng);
+
+        Frame plain = before, covered = before;
+        raster::Cover cover;
+        cover.reset(kWidth, kHeight);
+        const int first = static_cast<int>(quads.size()) * 2;
+        for (int t = 0; t < 2; ++t) {
+            const raster::SolidRect* solid = above.solidFor(0.f, 0.f, 1.f, 1.f);
+            ASSERT_NE(solid, nullptr);
+            cover.mark(covered.target(), above, *solid, tri[t][0], tri[t][1], tri[t][2], first + t);
+        }
+        marked += cover.any();
+        int index = 0;
+        for (const Quad& q : quads) {
+            const raster::Vertex qa = q.corner(0, 0), qb = q.corner(1, 0), qc = q.corner(0, 1),
+                                 qd = q.corner(1, 1);
+            raster::drawTriangle(plain.target(), &below, qa, qb, qc, q.blend);
+            raster::drawTriangle(plain.target(), &below, qc, qb, qd, q.blend);
+            raster::drawTriangle(covered.target(), &below, qa, qb, qc, q.blend, &cover, index++);
+            raster::drawTriangle(covered.target(), &below, qc, qb, qd, q.blend, &cover, index++);
+        }
+        for (int t = 0; t < 2; ++t) {
+            raster::drawTriangle(plain.target(), &above, tri[t][0], tri[t][1], tri[t][2],
+                                 BlendMode::Alpha);
+            raster::drawTriangle(covered.target(), &above, tri[t][0], tri[t][1], tri[t][2],
+                                 BlendMode::Alpha, &cover, first + t);
+        }
+        EXPECT_EQ(covered.pixels, plain.pixels);
+    }
+    EXPECT_GE(marked, 30); // most discs are large enough to cover whole tiles
+}
