@@ -113,6 +113,25 @@ struct Span {
     int64_t dc[4] = {0, 0, 0, 0};
 };
 
+// Whether every texture coordinate of `s` stays in [-1, size) of a texture whose last
+// coordinates are uHi, vHi (size * 65536 - 1): then it reads inside the bordered texels.
+bool readsInside(const Span& s, int64_t uHi, int64_t vHi) {
+    constexpr int64_t lo = -65536;
+    const int64_t uLast = s.u + s.du * (s.count - 1);
+    const int64_t vLast = s.v + s.dv * (s.count - 1);
+    return s.u >= lo && s.u <= uHi && uLast >= lo && uLast <= uHi && s.v >= lo && s.v <= vHi &&
+           vLast >= lo && vLast <= vHi;
+}
+
+// The span's colour: `k` all along it.
+void setUniformColour(Span& s, Color4B k) {
+    const int64_t cc[4] = {k.r, k.g, k.b, k.a};
+    for (int i = 0; i < 4; ++i) {
+        s.c[i] = cc[i] * 65536;
+        s.dc[i] = 0;
+    }
+}
+
 enum class Tint { White, Opacity, Colour };
 
 struct Uniform {
@@ -751,8 +770,6 @@ __attribute__((target("avx2"))) void texturedRowsAvx2(const RowSetup& k, int yFr
                                                       const Target& target, const TexelBuffer& tex,
                                                       const Uniform& m, Color4B colour, int64_t du,
                                                       int64_t dv, const Cover* cover, int index) {
-    // Texture coordinates that stay in [-1, size) read inside the bordered texels.
-    const int64_t lo = -65536;
     const int64_t uHi = static_cast<int64_t>(tex.width()) * 65536 - 1;
     const int64_t vHi = static_cast<int64_t>(tex.height()) * 65536 - 1;
     // Down a column of texels: along a row of the turned copy (see texturedSpan).
@@ -782,15 +799,8 @@ __attribute__((target("avx2"))) void texturedRowsAvx2(const RowSetup& k, int yFr
                 span.v = rows.v[r];
                 span.du = du;
                 span.dv = dv;
-                const int64_t uLast = span.u + du * (span.count - 1);
-                const int64_t vLast = span.v + dv * (span.count - 1);
-                if (!(span.u >= lo && span.u <= uHi && uLast >= lo && uLast <= uHi &&
-                      span.v >= lo && span.v <= vHi && vLast >= lo && vLast <= vHi)) {
-                    const int64_t cc[4] = {colour.r, colour.g, colour.b, colour.a};
-                    for (int i = 0; i < 4; ++i) {
-                        span.c[i] = cc[i] * 65536;
-                        span.dc[i] = 0;
-                    }
+                if (!readsInside(span, uHi, vHi)) {
+                    setUniformColour(span, colour);
                     generalSpan(span, &tex, B);
                     continue;
                 }
@@ -1218,8 +1228,6 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
             span.dc[k] = fixedColour(pc[k].dx);
         }
     }
-    // Texture coordinates that stay in [-1, size) read inside the bordered texels.
-    const int64_t uLo = -65536, vLo = -65536;
     const int64_t uHi = texture ? static_cast<int64_t>(texture->width()) * 65536 - 1 : 0;
     const int64_t vHi = texture ? static_cast<int64_t>(texture->height()) * 65536 - 1 : 0;
     uint64_t flat = 0;
@@ -1248,23 +1256,14 @@ void drawTriangle(const Target& target, const TexelBuffer* texture, const Vertex
         }
         span.u = u;
         span.v = v;
-        const int64_t uLast = span.u + span.du * (span.count - 1);
-        const int64_t vLast = span.v + span.dv * (span.count - 1);
-        const bool inside = texture && span.u >= uLo && span.u <= uHi && uLast >= uLo &&
-                            uLast <= uHi && span.v >= vLo && span.v <= vHi && vLast >= vLo &&
-                            vLast <= vHi;
+        const bool inside = texture && readsInside(span, uHi, vHi);
         if (!oneColour || !inside) {
             if (!oneColour) {
                 for (int k = 0; k < 4; ++k) {
                     span.c[k] = fixedColour(pc[k].valueAt(xc, yc, x0, y0));
                 }
             } else {
-                const Color4B k = a.color;
-                const int64_t cc[4] = {k.r, k.g, k.b, k.a};
-                for (int i = 0; i < 4; ++i) {
-                    span.c[i] = cc[i] * 65536;
-                    span.dc[i] = 0;
-                }
+                setUniformColour(span, a.color);
             }
             generalSpan(span, texture, blendMode);
             return;
