@@ -31,9 +31,10 @@ inline constexpr size_t kPhysicsMemoryLargestKept = 32768;
 size_t physicsMemoryKeptBlocks();
 
 // Makes sure at least `count` blocks of the class holding `size` bytes are kept, made
-// now (their memory zeroed and touched), so that the next `count` blocks of that size
-// are handed out without going to the C heap; makes `atMost` of them in one call. Nothing
-// for a size past the largest kept. Returns how many blocks it made.
+// now (zeroed by the C heap, which may leave fresh pages untouched until first use), so
+// that the next `count` blocks of that size are handed out without going to the C heap;
+// makes `atMost` of them in one call. Nothing for a size past the largest kept. Returns
+// how many blocks it made.
 size_t physicsMemoryReserve(size_t size, size_t count, size_t atMost = SIZE_MAX);
 
 } // namespace eng
